@@ -1,0 +1,278 @@
+// The stage scene's pause menu, continue menu and game over through the player binary:
+// key scripts on the fast clock, read back from the trace. Story mode runs on the
+// sample's world map with its first stage replaced by a tiny stage whose time limit
+// kills the hero after 3 seconds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e/PlayerProcess.h"
+#include "e2e/TinyStage.h"
+#include "gamedata/Command.h"
+#include "gamedata/Flow.h"
+#include "gamedata/System.h"
+#include "gamedata/Vocabulary.h"
+#include "gamedata/WorldMap.h"
+#include "platform/fs.h"
+#include "test_support/TempDir.h"
+
+namespace {
+
+namespace fs = e2e::fs;
+
+// The events of the trace that tell the road through the stage scene: scene switches,
+// stage starts and phases, deaths and the end.
+std::vector<std::string> Road(const std::vector<std::string>& trace) {
+  std::vector<std::string> out;
+  for (const std::string& event : e2e::TraceEvents(trace))
+    for (const char* prefix : {"scene ", "stage start", "stage phase", "hero dead", "quit"})
+      if (event.rfind(prefix, 0) == 0) {
+        // The stage file's path is the test's own folder.
+        out.push_back(event.rfind("stage start", 0) == 0 ? "stage start" : event);
+        break;
+      }
+  return out;
+}
+
+// The game frame of the first trace line whose event is exactly this, -1 when none.
+int FrameOf(const std::vector<std::string>& trace, const std::string& event) {
+  for (const std::string& line : trace)
+    if (line.substr(line.find(' ') + 1) == event) return std::atoi(line.c_str());
+  return -1;
+}
+
+// The play-frame numbers of the "play" lines, with the game frame of each.
+struct PlayAt {
+  int frame;  // game frame
+  int play;   // play frame
+};
+std::vector<PlayAt> Plays(const std::vector<std::string>& trace) {
+  std::vector<PlayAt> out;
+  for (const std::string& line : trace) {
+    const std::size_t sp = line.find(' ');
+    if (line.compare(sp + 1, 5, "play ") == 0) out.push_back({std::atoi(line.c_str()), std::atoi(line.c_str() + sp + 6)});
+  }
+  return out;
+}
+
+// The sounds played in the game frames from..to, as "<frame> sound <n>".
+std::vector<std::string> Sounds(const std::vector<std::string>& trace, int from, int to) {
+  std::vector<std::string> out;
+  for (const std::string& line : trace) {
+    const int frame = std::atoi(line.c_str());
+    if (frame < from || frame > to || line.find(" sound ") == std::string::npos) continue;
+    out.push_back(line.substr(0, line.find(" vol")));
+  }
+  return out;
+}
+
+class StageMenusDrive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game_ = e2e::FreshSampleCopy(tmp_.path());
+    ASSERT_FALSE(game_.empty()) << "the sample project could not be made";
+    e2e::CopyDefaultToData(game_);
+  }
+
+  // The map's first stage: a floor, the hero, and a time limit of 3 seconds.
+  void WriteTimedStage() {
+    ASSERT_TRUE(e2e::WriteTinyStage(game_, "Stage01-1", [](cEdStage& s, const e2e::StageParts& p) {
+      s.m_bTimeLimit = 1;
+      s.m_nTimeLimit = 3;
+      for (int x = 0; x < 20; ++x) s.m_Blocks.push_back(e2e::BlockAt(p.block, x, 13));
+      s.m_Charas.push_back(e2e::CharaAt(p.hero, 5, 12));
+    }));
+  }
+
+  // Story mode with limited lives, with or without the continue menu after a miss; the
+  // first map point leads into its stage without asking, so a return to the map that
+  // forgot where the hero came from would lead him in again at once.
+  void SetUpStory(int nStartLives, int bContinueMenu) {
+    const std::string system = plat::fs::fromNative((game_ / "data" / "System.dat").string());
+    cEdSystem sys;
+    ASSERT_EQ(1, sys.LoadFromFile(system));
+    sys.m_UnlimitedLives[GAME_MODE_STORY] = 0;
+    sys.m_StartLives[GAME_MODE_STORY] = nStartLives;
+    sys.m_bStoryContinueOnMiss = bContinueMenu;
+    ASSERT_EQ(1, sys.SaveToFile(system));
+    const std::string worldMap = plat::fs::fromNative((game_ / "data" / "WorldMap.dat").string());
+    cEdWorldMap map;
+    ASSERT_EQ(1, map.LoadFromFile(worldMap));
+    ASSERT_FALSE(map.m_Points.empty());
+    map.m_Points[0].m_Entries[0].m_bAskFirst = 0;
+    ASSERT_EQ(1, map.SaveToFile(worldMap));
+  }
+
+  e2e::DrivenRun Run(const std::string& keys, int quitAt, std::vector<std::string> args = {}) {
+    e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run" + std::to_string(++runs_)), keys,
+                                        {.quitAt = quitAt > 0 ? std::to_string(quitAt) : std::string(),
+                                         .args = std::move(args),
+                                         .uiAnswers = {},
+                                         .env = {{"PELLMOOR_TRACE_FRAMES", "1"}}});
+    EXPECT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("Sanitizer"), std::string::npos) << run.stderrText;
+    return run;
+  }
+
+  test_support::TempDir tmp_;
+  fs::path game_;
+  int runs_ = 0;
+};
+
+// Start lives 2: one life is played, one is in reserve. The first miss retries the stage
+// and takes the reserve; the second is game over, and the confirm button leads to the
+// title.
+TEST_F(StageMenusDrive, TheLastLifeLostEndsInGameOverAndTheTitle) {
+  WriteTimedStage();
+  SetUpStory(2, 0);
+  const e2e::DrivenRun run = Run("60 Z press 1\n900 Z press 1\n", 1000);
+  const std::vector<std::string> expected = {
+      "scene -1 -> 0",        "scene 0 -> 1",        "scene 1 -> 4",        "stage start",
+      "stage phase 0 -> 1",   "stage phase 1 -> 2",  "hero dead",           "stage start",
+      "stage phase 2 -> 1",   "stage phase 1 -> 2",  "hero dead",           "stage phase 2 -> 6",
+      "stage phase 6 -> 7",   "scene 4 -> 0",        "quit 0"};
+  EXPECT_EQ(expected, Road(run.trace));
+  // The game over waits for the key, whatever the time.
+  EXPECT_EQ(900, FrameOf(run.trace, "stage phase 6 -> 7"));
+  // Each life lasts the 3 seconds of the limit: the hero dies in play frame 180.
+  std::vector<int> deaths;
+  int nPlay = 0;
+  for (const std::string& line : run.trace) {
+    const std::string event = line.substr(line.find(' ') + 1);
+    if (event.rfind("play ", 0) == 0) nPlay = std::atoi(event.c_str() + 5);
+    if (event == "hero dead") deaths.push_back(nPlay);
+  }
+  EXPECT_EQ((std::vector<int>{180, 180}), deaths);
+}
+
+// With the continue menu: the first miss offers it, "continue" retries; the second miss
+// offers it again and "back to the map" ends on the map, which does not lead the hero
+// into the stage again.
+TEST_F(StageMenusDrive, TheContinueMenuRetriesOrGivesUpForTheMap) {
+  WriteTimedStage();
+  SetUpStory(3, 1);
+  const e2e::DrivenRun first = Run("60 Z press 1\n", 700);
+  const int nMenu = FrameOf(first.trace, "stage phase 2 -> 5");
+  ASSERT_GT(nMenu, 0);
+  // The menu stands as long as nothing is chosen.
+  EXPECT_EQ(-1, FrameOf(first.trace, "stage phase 5 -> 1"));
+
+  const int nContinue = nMenu + 20;
+  const std::string keys = "60 Z press 1\n" + std::to_string(nContinue) + " Z press 1\n";
+  const e2e::DrivenRun second = Run(keys, nContinue + 600);
+  const int nMenu2 = [&] {
+    int n = -1;
+    for (const std::string& line : second.trace)
+      if (line.substr(line.find(' ') + 1) == "stage phase 2 -> 5") n = std::atoi(line.c_str());
+    return n;
+  }();
+  ASSERT_GT(nMenu2, nContinue);
+  const int nDown = nMenu2 + 20, nGiveUp = nMenu2 + 30;
+  const e2e::DrivenRun run = Run(keys + std::to_string(nDown) + " DOWN press 1\n" + std::to_string(nGiveUp) +
+                                     " Z press 1\n",
+                                 nGiveUp + 200);
+  const std::vector<std::string> expected = {
+      "scene -1 -> 0",      "scene 0 -> 1",       "scene 1 -> 4",       "stage start",
+      "stage phase 0 -> 1", "stage phase 1 -> 2", "hero dead",          "stage phase 2 -> 5",
+      "stage start",        "stage phase 5 -> 1", "stage phase 1 -> 2", "hero dead",
+      "stage phase 2 -> 5", "stage phase 5 -> 7", "scene 4 -> 1",       "quit 0"};
+  EXPECT_EQ(expected, Road(run.trace));
+  EXPECT_EQ(nContinue, FrameOf(run.trace, "stage phase 5 -> 1"));
+  // The cursor's sound for the move, the confirm for the choice.
+  EXPECT_EQ((std::vector<std::string>{std::to_string(nDown) + " sound 0", std::to_string(nGiveUp) + " sound 1"}),
+            Sounds(run.trace, nDown, nGiveUp));
+}
+
+// The pause menu of a test play (free play: three rows, the cursor on "resume"): each
+// way out, with the play-frame count standing while the menu is shown.
+TEST_F(StageMenusDrive, ThePauseMenuStopsThePlayAndLeavesByEachOfItsRows) {
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "Pause", [](cEdStage& s, const e2e::StageParts& p) {
+    for (int x = 0; x < 20; ++x) s.m_Blocks.push_back(e2e::BlockAt(p.block, x, 13));
+    s.m_Charas.push_back(e2e::CharaAt(p.hero, 5, 12));
+  }));
+  const std::vector<std::string> args = {"data\\stg4\\Pause.stg4"};
+  constexpr int PAUSE_AT = 100, CHOOSE_AT = 140;
+  struct Case {
+    const char* name;
+    std::string keys;  // at CHOOSE_AT and after
+    std::string sound;
+    std::string phase;  // the phase change at CHOOSE_AT
+    int nNextPlay;      // the play frame after the menu; 0 when the program ends
+  };
+  const std::string at = std::to_string(CHOOSE_AT);
+  const std::vector<Case> cases = {
+      {"resume", at + " Z press 1\n", "sound 1", "stage phase 3 -> 2", -1},
+      {"cancel", at + " X press 1\n", "sound 2", "stage phase 3 -> 2", -1},
+      {"retry", std::to_string(CHOOSE_AT - 5) + " DOWN press 1\n" + at + " Z press 1\n", "sound 1",
+       "stage phase 3 -> 1", 1},
+      {"end", std::to_string(CHOOSE_AT - 5) + " UP press 1\n" + at + " Z press 1\n", "sound 1", "stage phase 3 -> 7",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::DrivenRun run = Run(std::to_string(PAUSE_AT) + " SPACE press 1\n" + c.keys, 260, args);
+    EXPECT_EQ(PAUSE_AT, FrameOf(run.trace, "stage phase 2 -> 3"));
+    EXPECT_EQ(CHOOSE_AT, FrameOf(run.trace, c.phase));
+    const std::vector<std::string> sounds = Sounds(run.trace, PAUSE_AT, CHOOSE_AT);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(std::to_string(PAUSE_AT) + " sound 4", sounds.front());
+    EXPECT_EQ(at + " " + c.sound, sounds.back());
+    // No play frame while the menu is shown; the count goes on where it stood.
+    int nBefore = 0, nAfter = 0;
+    for (const PlayAt& p : Plays(run.trace)) {
+      EXPECT_FALSE(p.frame >= PAUSE_AT && p.frame <= CHOOSE_AT) << p.frame;
+      if (p.frame < PAUSE_AT) nBefore = p.play;
+      if (p.frame > CHOOSE_AT && nAfter == 0) nAfter = p.play;
+    }
+    ASSERT_GT(nBefore, 0);
+    if (c.nNextPlay < 0) {
+      EXPECT_EQ(nBefore + 1, nAfter);
+    } else {
+      EXPECT_EQ(c.nNextPlay, nAfter);
+    }
+    // Ending the game of a test play closes the program rather than showing the title.
+    if (c.nNextPlay == 0) {
+      EXPECT_GE(FrameOf(run.trace, "quit 0"), CHOOSE_AT);
+      EXPECT_EQ(-1, FrameOf(run.trace, "scene 4 -> 0"));
+    }
+  }
+}
+
+// A close request while the pause menu is shown ends the program at once.
+TEST_F(StageMenusDrive, ACloseDuringThePauseMenuEndsTheProgram) {
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "Pause", [](cEdStage& s, const e2e::StageParts& p) {
+    for (int x = 0; x < 20; ++x) s.m_Blocks.push_back(e2e::BlockAt(p.block, x, 13));
+    s.m_Charas.push_back(e2e::CharaAt(p.hero, 5, 12));
+  }));
+  const e2e::DrivenRun run = Run("100 SPACE press 1\n", 130, {"data\\stg4\\Pause.stg4"});
+  EXPECT_EQ(100, FrameOf(run.trace, "stage phase 2 -> 3"));
+  // The close is served while the game thread goes on: a few frames may pass.
+  EXPECT_GE(FrameOf(run.trace, "quit 0"), 130);
+  EXPECT_LT(run.wallMs, 10000);
+}
+
+// A close during the first of two game waits of a flow: the second is never started and
+// the program ends.
+TEST_F(StageMenusDrive, ACloseDuringConsecutiveWaitsEndsTheProgram) {
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "Waits", [](cEdStage& s, const e2e::StageParts& p) {
+    cEdChara hero = e2e::CharaAt(p.hero, 5, 12);
+    cEdFlow flow;
+    flow.m_nTrigger = 0;
+    for (int i = 0; i < 2; ++i) {
+      cEdCommand wait;
+      wait.m_nType = CMD_GAME_WAIT;
+      wait.m_Params.push_back(10000);  // 1000 seconds
+      flow.m_Commands.push_back(wait);
+    }
+    hero.m_Flows.push_back(flow);
+    for (int x = 0; x < 20; ++x) s.m_Blocks.push_back(e2e::BlockAt(p.block, x, 13));
+    s.m_Charas.push_back(hero);
+  }));
+  const e2e::DrivenRun run = Run("", 150, {"data\\stg4\\Waits.stg4"});
+  EXPECT_LT(run.wallMs, 10000);
+  EXPECT_EQ(1u, Plays(run.trace).size());
+}
+
+}  // namespace
