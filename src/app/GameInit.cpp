@@ -142,7 +142,6 @@ void LinkFrontend() {
   InstallFrontendLinks();
   g_FrontendLinks.testPlay = [] { return static_cast<int>(g_bTestPlay); };
   g_StageLinks.resetMenuCursor = [] { g_MenuCursor.Reset(); };
-  g_StageLinks.setMenuCursorRow = [](int nRow) { g_MenuCursor.m_pTop->m_nRow = nRow; };
   g_StageLinks.restartFreeStage = [] {
     if (!StartStageFile(g_Stage.m_strPath, 0)) return false;
     // A test play stays off the stage list at every restart, so that each one reads the

@@ -32,7 +32,6 @@ std::vector<std::string> MissingLinks() {
   Check("cStageLinks::resetMenuCursor", s.resetMenuCursor);
   Check("cStageLinks::restartFreeStage", s.restartFreeStage);
   Check("cStageLinks::loadStageRankings", s.loadStageRankings);
-  Check("cStageLinks::setMenuCursorRow", s.setMenuCursorRow);
   Check("cStageLinks::beginSubLoopFrame", s.beginSubLoopFrame);
   Check("cStageLinks::presentSubLoopFrame", s.presentSubLoopFrame);
   Check("cStageLinks::setMenuRow", s.setMenuRow);

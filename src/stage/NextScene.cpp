@@ -35,8 +35,8 @@ bool LoadNextPart(cStageScene& scene, int nPart) {
   return true;
 }
 
-void SetMenuCursorRow(int nRow) {
-  if (g_StageLinks.setMenuCursorRow) g_StageLinks.setMenuCursorRow(nRow);
+void SetMenuRow(int nRow) {
+  if (g_StageLinks.setMenuRow) g_StageLinks.setMenuRow(nRow);
 }
 
 // A story stage (of its last part) is cleared: its switch, its best value and the map
@@ -51,7 +51,7 @@ int StoryCleared() {
     return SCENE_WORLDMAP;
   }
   if (nAfter == AFTER_CLEAR_TITLE) {
-    SetMenuCursorRow(g_SceneManager.m_nMenuChoice);
+    SetMenuRow(g_SceneManager.m_nMenuChoice);
     return SCENE_TITLE;
   }
   return SCENE_WORLDMAP;

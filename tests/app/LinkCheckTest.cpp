@@ -32,7 +32,7 @@ TEST_F(LinkCheck, StartUpInstallsEveryLink) {
   g_FrontendLinks = cFrontendLinks();
   g_StageLinks = cStageLinks();
   g_BgmRequestLinks = cBgmRequestLinks();
-  EXPECT_EQ(MissingLinks().size(), 21u);  // nothing installed: every link is named
+  EXPECT_EQ(MissingLinks().size(), 20u);  // nothing installed: every link is named
   InstallLinks();
   EXPECT_EQ(MissingLinks(), std::vector<std::string>{});
   const std::string before = Report();
