@@ -15,7 +15,3 @@ constexpr T ClampTo(std::int64_t v) {
 constexpr std::int32_t AddClamped(std::int32_t a, std::int32_t b) {
   return ClampTo<std::int32_t>(static_cast<std::int64_t>(a) + b);
 }
-
-constexpr std::int32_t MulClamped(std::int32_t a, std::int32_t b) {
-  return ClampTo<std::int32_t>(static_cast<std::int64_t>(a) * b);
-}

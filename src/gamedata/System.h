@@ -175,12 +175,6 @@ class cEdSystem : public cRecord {
 
 extern cEdSystem g_System;
 
-// An item of a menu or game-mode list by kind, through the checked subscript.
-template <class T>
-T& MenuItemAt(cVector<T>& list, int nKind) {
-  return list[nKind];
-}
-
 // Captions of m_nColorMode.
 extern const char* const g_ColorModeNames[2];
 // The faces that m_nFontFace indexes.

@@ -458,10 +458,6 @@ bool DDLock(DDSURFACEDATA* lpSD, DDLOCKDESC* desc, void** pixels, std::int32_t) 
   return true;
 }
 
-void DDUnlock(DDSURFACEDATA* lpSD) {
-  if (lpSD && lpSD->lpDD && lpSD->lpDD->lpDDSurface) lpSD->lpDD->lpDDSurface->unlock();
-}
-
 bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
   Unlock();
   if (!lpSD) return false;

@@ -131,7 +131,6 @@ struct DDLOCKDESC {
   void* lpSurface = nullptr;
 };
 bool DDLock(DDSURFACEDATA* lpSD, DDLOCKDESC* desc, void** pixels, std::int32_t bpp);
-void DDUnlock(DDSURFACEDATA* lpSD);
 
 // Pixel access to one surface in either mode; unlocks in its destructor.
 class cSurfaceLock {

@@ -22,10 +22,6 @@ int LineCount(std::string_view text) {
 // ---------------------------------------------------------------------------------------
 // cControl
 
-void cControl::Enable(std::int32_t flag) {
-  if (plat::ui::Dialog* d = PlatformOf(m_hDialog)) d->enable(m_nId, flag != 0);
-}
-
 void cControl::Attach(cDialog* dialog, std::int32_t id) {
   m_pDialog = dialog;
   m_hDialog = dialog ? dialog->m_hWnd : 0;

@@ -26,7 +26,6 @@ class cControl {
   cControl(const cControl&) = delete;
   cControl& operator=(const cControl&) = delete;
 
-  virtual void Enable(std::int32_t flag);
   virtual void LoadValue() {}
   virtual void StoreValue() {}
   virtual void OnChange() {}
