@@ -13,7 +13,7 @@ namespace {
 // list that falls behind.
 constexpr std::size_t kLink = sizeof(std::function<void()>);
 static_assert(sizeof(cFrontendLinks) == 4 * kLink, "list every member of cFrontendLinks below");
-static_assert(sizeof(cStageLinks) == 10 * kLink, "list every member of cStageLinks below");
+static_assert(sizeof(cStageLinks) == 9 * kLink, "list every member of cStageLinks below");
 static_assert(sizeof(cBgmRequestLinks) == 7 * kLink, "list every member of cBgmRequestLinks below");
 
 }  // namespace
