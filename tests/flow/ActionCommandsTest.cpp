@@ -21,13 +21,7 @@ class ActionCommandsTest : public stagetest::StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    savedSwords_ = g_Database.m_SwordTypes;
-    savedCharas_ = g_Stage.m_Palette.m_Charas;
-    savedBlocks_ = g_Stage.m_Palette.m_Blocks;
-    for (int i = 0; i < 4; ++i) {
-      savedBoxA_[i] = g_Stage.m_CharaBoxA[i];
-      g_Stage.m_CharaBoxA[i] = 32;
-    }
+    for (int i = 0; i < 4; ++i) g_Stage.m_CharaBoxA[i] = 32;
     MakeMap();
     chara_.m_SwitchBusy.assign(27, 0);
     chara_.m_SwitchEnded.assign(27, 0);
@@ -45,10 +39,6 @@ class ActionCommandsTest : public stagetest::StageFixture {
     g_hWnd.store(0);
     plat::unregisterWindow(window_);
     Scene().m_Shots.clear();
-    g_Database.m_SwordTypes = savedSwords_;
-    g_Stage.m_Palette.m_Charas = savedCharas_;
-    g_Stage.m_Palette.m_Blocks = savedBlocks_;
-    for (int i = 0; i < 4; ++i) g_Stage.m_CharaBoxA[i] = savedBoxA_[i];
     g_Charas.clear();
     StageFixture::TearDown();
   }
@@ -80,10 +70,6 @@ class ActionCommandsTest : public stagetest::StageFixture {
   }
 
   stagetest::cTestActor chara_;
-  cVector<cEdSwordType> savedSwords_;
-  cVector<cEdChara> savedCharas_;
-  cVector<cEdBlock> savedBlocks_;
-  std::int32_t savedBoxA_[4] = {};
   plat::WindowToken window_ = 0;
   int sounds_ = 0;
 };

@@ -50,12 +50,8 @@ class CommandsTest : public FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    savedSteps_ = g_SubSteps;
     SetSubSteps(1);
     std::copy(std::begin(g_CommandExecutors), std::end(g_CommandExecutors), savedExecutors_);
-    savedAnimes_ = g_Database.m_Animes;
-    savedTables_ = g_AnimeFrameTables;
-    savedBackgrounds_ = g_Stage.m_Backgrounds;
     chara_.m_SwitchBusy.assign(27, 0);
     chara_.m_SwitchEnded.assign(27, 0);
     chara_.m_SwitchStarted.assign(27, 0);
@@ -68,10 +64,6 @@ class CommandsTest : public FlowFixture {
       plat::unregisterWindow(window_);
     }
     std::copy(std::begin(savedExecutors_), std::end(savedExecutors_), g_CommandExecutors);
-    g_Database.m_Animes = savedAnimes_;
-    g_AnimeFrameTables = savedTables_;
-    g_Stage.m_Backgrounds = savedBackgrounds_;
-    g_SubSteps = savedSteps_;
     FlowFixture::TearDown();
   }
   static void SetSubSteps(int m) {
@@ -109,11 +101,7 @@ class CommandsTest : public FlowFixture {
     BuildAnimeTables(g_AnimeFrameTables);
   }
 
-  int savedSteps_ = 0;
   CommandExecutor savedExecutors_[COMMAND_TYPE_COUNT] = {};
-  cVector<cEdAnime> savedAnimes_;
-  cAnimeStepTables savedTables_;
-  cVector<cEdBackground> savedBackgrounds_;
   plat::WindowToken window_ = 0;
   std::vector<plat::Msg> sent_;
 };

@@ -59,14 +59,9 @@ class ControlCommandsTest : public FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    savedSteps_ = g_SubSteps;
     g_SubSteps = 1;
     g_Stage.m_dSubSteps = 1.0;
     g_Stage.m_dSubSteps2 = 1.0;
-    savedPalette_ = g_Stage.m_Palette.m_Items;
-    savedCommon_ = g_CommonPalette.m_Items;
-    savedMap_ = {g_WorldMap.m_nWidth,  g_WorldMap.m_nHeight, g_PlayRecord.m_nPart,
-                 g_PlayRecord.m_nMapX, g_PlayRecord.m_nMapY, g_PlayRecord.m_nMapFacing};
     for (cActor* a : {static_cast<cActor*>(&chara_), static_cast<cActor*>(&Player())}) {
       a->m_SwitchBusy.assign(27, 0);
       a->m_SwitchEnded.assign(27, 0);
@@ -75,18 +70,7 @@ class ControlCommandsTest : public FlowFixture {
     chara_.m_nKind = 1;
     Player().m_nKind = 0;
   }
-  void TearDown() override {
-    g_Stage.m_Palette.m_Items = savedPalette_;
-    g_CommonPalette.m_Items = savedCommon_;
-    g_WorldMap.m_nWidth = savedMap_[0];
-    g_WorldMap.m_nHeight = savedMap_[1];
-    g_PlayRecord.m_nPart = savedMap_[2];
-    g_PlayRecord.m_nMapX = savedMap_[3];
-    g_PlayRecord.m_nMapY = savedMap_[4];
-    g_PlayRecord.m_nMapFacing = savedMap_[5];
-    g_SubSteps = savedSteps_;
-    FlowFixture::TearDown();
-  }
+  void TearDown() override { FlowFixture::TearDown(); }
   void Give(std::vector<cEdFlow> flows) {
     chara_.m_Def.m_Flows.clear();
     for (cEdFlow& f : flows) chara_.m_Def.m_Flows.push_back(f);
@@ -113,11 +97,6 @@ class ControlCommandsTest : public FlowFixture {
     for (std::size_t at = Report().find(text); at != std::string::npos; at = Report().find(text, at + 1)) ++n;
     return n;
   }
-
-  int savedSteps_ = 0;
-  cVector<cEdItem> savedPalette_;
-  cVector<cEdItem> savedCommon_;
-  std::vector<std::int32_t> savedMap_;
 };
 
 TEST_F(ControlCommandsTest, FlowOperationOnAnotherFlowFollowsTheTableOfOperations) {

@@ -31,7 +31,6 @@ class EffectCommandsTest : public FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    savedPictures_ = g_Database.m_Pictures;
     cScrollAxis& x = scene_->m_ScrollX;
     cScrollAxis& y = scene_->m_ScrollY;
     x.m_nMargin = y.m_nMargin = 10;
@@ -47,7 +46,6 @@ class EffectCommandsTest : public FlowFixture {
   void TearDown() override {
     scene_->ReleasePictures();
     graphics_.Close();
-    g_Database.m_Pictures = savedPictures_;
     FlowFixture::TearDown();
   }
   // One step of a flow holding the command.
@@ -73,7 +71,6 @@ class EffectCommandsTest : public FlowFixture {
 
   ScopedEffectData data_;
   test_support::Graphics graphics_;
-  cVector<cEdPicture> savedPictures_;
 };
 
 TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "stage/Chara.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
+#include "test_support/GameStateGuard.h"
 #include "test_support/LogCapture.h"
 
 namespace flowtest {
@@ -23,12 +25,9 @@ class FlowFixture : public test_support::LogCapture {
  protected:
   void SetUp() override {
     LogCapture::SetUp();
-    savedSubSteps_ = g_Stage.m_dSubSteps;
-    savedSubSteps2_ = g_Stage.m_dSubSteps2;
-    savedRecord_ = {g_PlayRecord.m_nLives, g_PlayRecord.m_nStageScore};
+    guard_.emplace();
     g_Stage.m_dSubSteps = 2.0;
     g_Stage.m_dSubSteps2 = 4.0;
-    savedVariables_ = g_PlayRecord.m_CommonVariables;
     g_PlayRecord.m_CommonVariables.assign(COMMON_VARIABLE_COUNT, 0);
     g_PlayRecord.m_nLives = 3;
     g_PlayRecord.m_nStageScore = 0;
@@ -44,15 +43,7 @@ class FlowFixture : public test_support::LogCapture {
     Srand(1);
   }
   void TearDown() override {
-    g_StageScene = nullptr;
-    g_Players.clear();
-    g_Stage.m_dSubSteps = savedSubSteps_;
-    g_Stage.m_dSubSteps2 = savedSubSteps2_;
-    g_PlayRecord.m_CommonVariables = savedVariables_;
-    g_PlayRecord.m_nLives = savedRecord_[0];
-    g_PlayRecord.m_nStageScore = savedRecord_[1];
-    g_Stage.m_nScrollModeX = g_Stage.m_nScrollModeY = 0;
-    g_Stage.m_nAutoScrollX = g_Stage.m_nAutoScrollY = 0;
+    guard_.reset();
     LogCapture::TearDown();
   }
 
@@ -75,9 +66,7 @@ class FlowFixture : public test_support::LogCapture {
 
   std::unique_ptr<cStageScene> scene_;
   cChara chara_;
-  double savedSubSteps_ = 0, savedSubSteps2_ = 0;
-  std::vector<std::int32_t> savedRecord_;
-  cVector<std::int32_t> savedVariables_;
+  std::optional<test_support::GameStateGuard> guard_;
 };
 
 // A flow of the given trigger and commands, as the editor saves it.

@@ -32,7 +32,6 @@ class FlowRuntimeTest : public FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    savedSteps_ = g_SubSteps;
     g_SubSteps = 1;
     s_log = &log_;
     std::copy(std::begin(g_CommandExecutors), std::end(g_CommandExecutors), savedExecutors_);
@@ -49,7 +48,6 @@ class FlowRuntimeTest : public FlowFixture {
   }
   void TearDown() override {
     std::copy(std::begin(savedExecutors_), std::end(savedExecutors_), g_CommandExecutors);
-    g_SubSteps = savedSteps_;
     FlowFixture::TearDown();
   }
   void Give(std::vector<cEdFlow> flows) {
@@ -67,7 +65,6 @@ class FlowRuntimeTest : public FlowFixture {
 
   static inline std::vector<int>* s_log = nullptr;
   std::vector<int> log_;
-  int savedSteps_ = 0;
   CommandExecutor savedExecutors_[COMMAND_TYPE_COUNT] = {};
 };
 

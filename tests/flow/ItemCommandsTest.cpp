@@ -35,8 +35,6 @@ class ItemCommandsTest : public stagetest::StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    savedBackgrounds_ = g_Stage.m_Backgrounds;
-    savedPictures_ = g_Database.m_Pictures;
     window_ = plat::registerWindow([this](plat::WindowToken, const plat::Msg& m) -> std::intptr_t {
       sent_.push_back(m);
       return 0;
@@ -46,18 +44,14 @@ class ItemCommandsTest : public stagetest::StageFixture {
   void TearDown() override {
     g_hWnd.store(0);
     plat::unregisterWindow(window_);
-    g_Stage.m_Backgrounds = savedBackgrounds_;
     Scene().ReleasePictures();
     graphics_.Close();
-    g_Database.m_Pictures = savedPictures_;
     StageFixture::TearDown();
   }
   cPlayer& Player() { return g_Players[0]; }
 
   plat::WindowToken window_{};
   std::vector<plat::Msg> sent_;
-  cVector<cEdBackground> savedBackgrounds_;
-  cVector<cEdPicture> savedPictures_;
   stagetest::ScopedEffectData effects_;
   test_support::Graphics graphics_;
 };

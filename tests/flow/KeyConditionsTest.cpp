@@ -26,16 +26,12 @@ class KeyConditionsTest : public FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    savedPad_ = g_Pads[0];
     g_Pads[0].ResetCommandHistory();
     flow_.m_nKeyTolerance = 0;
     chara_.m_SwitchBusy.assign(27, 0);
     chara_.m_SwitchEnded.assign(27, 0);
   }
-  void TearDown() override {
-    g_Pads[0] = savedPad_;
-    FlowFixture::TearDown();
-  }
+  void TearDown() override { FlowFixture::TearDown(); }
   // One frame of input: direction bits (1 left, 2 right, 4 up, 8 down) and buttons.
   static void Frame(int dir, int buttons = 0, int count = 1) {
     cPad& pad = g_Pads[0];
@@ -53,7 +49,6 @@ class KeyConditionsTest : public FlowFixture {
   }
   bool Gate() { return chara_.CheckKeyConditions(runtime_); }
 
-  cPad savedPad_;
   cEdFlow flow_;
   cFlowRuntime runtime_;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "base/SceneManager.h"
 #include "frontend/MenuCursor.h"
@@ -15,6 +16,7 @@
 #include "records/FrontendLinks.h"
 #include "records/PlayRecord.h"
 #include "sound/SoundTable.h"
+#include "test_support/GameStateGuard.h"
 #include "ui/Pad.h"
 
 namespace fe {
@@ -28,6 +30,7 @@ class SceneFixture : public gfxtest::GfxFixture {
     oldDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     ASSERT_TRUE(Open(mode_));
+    guard_.emplace();
     ResetGlobals();
     g_Pads.assign(1, cPad());
     g_SceneManager.m_nScene = g_SceneManager.m_nNextScene = sceneId;
@@ -36,7 +39,7 @@ class SceneFixture : public gfxtest::GfxFixture {
   void TearDown() override {
     scene_.reset();
     g_SoundTable.clear();
-    ResetGlobals();
+    guard_.reset();
     std::filesystem::current_path(oldDir_);
     GfxFixture::TearDown();
   }
@@ -76,6 +79,7 @@ class SceneFixture : public gfxtest::GfxFixture {
   std::unique_ptr<Scene> scene_;
   gfxtest::Mode mode_ = gfxtest::Mode::DD32;  // the drawing mode SetUpScene opens
   std::filesystem::path oldDir_;
+  std::optional<test_support::GameStateGuard> guard_;
 };
 
 }  // namespace fe

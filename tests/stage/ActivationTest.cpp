@@ -23,7 +23,6 @@ class ActivationTest : public stagetest::StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    savedCommonItems_ = g_CommonPalette.m_Items;
     window_ = plat::registerWindow([this](plat::WindowToken, const plat::Msg& m) -> std::intptr_t {
       if (m.id == appmsg::PlaySound) sounds_.push_back(static_cast<int>(m.w));
       return 0;
@@ -37,7 +36,6 @@ class ActivationTest : public stagetest::StageFixture {
   void TearDown() override {
     g_hWnd.store(0);
     plat::unregisterWindow(window_);
-    g_CommonPalette.m_Items = savedCommonItems_;
     StageFixture::TearDown();
   }
   cPlayer& Hero() { return g_Players[0]; }
@@ -65,7 +63,6 @@ class ActivationTest : public stagetest::StageFixture {
 
   plat::WindowToken window_{};
   std::vector<int> sounds_;
-  cVector<cEdItem> savedCommonItems_;
 };
 
 // The height a jump at upward speed u rises at gravity g: each frame gravity takes g off

@@ -19,22 +19,11 @@ class ActorDamageTest : public StageFixture {
   void SetUp() override {
     StageFixture::SetUp();
     g_System.m_bEndCheckRule = 0;
-    savedScore_ = g_PlayRecord.m_nStageScore;
-    for (int i = 0; i < 4; ++i) savedTimes_[i] = g_Stage.m_HitTimes[i];
-  }
-  void TearDown() override {
-    g_PlayRecord.m_nStageScore = savedScore_;
-    for (int i = 0; i < 4; ++i) g_Stage.m_HitTimes[i] = savedTimes_[i];
-    StageFixture::TearDown();
   }
   static void SetHp(cActor& a, int nHp, int nMax) {
     a.m_Def.m_nMaxHP = nMax;
     a.m_nHp = nHp;
   }
-
- private:
-  std::int32_t savedScore_ = 0;
-  std::int32_t savedTimes_[4] = {};
 };
 
 TEST_F(ActorDamageTest, HitsByACharacter) {

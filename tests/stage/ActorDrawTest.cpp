@@ -32,16 +32,10 @@ class ActorDrawTest : public DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    savedByLayer_ = g_Stage.m_bDrawByLayer;
-    savedFrameRate_ = g_SceneManager.m_nFrameRate;
     g_SceneManager.m_nFrameRate = 60;
     ScrollTo(320, 320);
   }
-  void TearDown() override {
-    g_Stage.m_bDrawByLayer = savedByLayer_;
-    g_SceneManager.m_nFrameRate = savedFrameRate_;
-    DrawFixture::TearDown();
-  }
+  void TearDown() override { DrawFixture::TearDown(); }
 
   // An actor whose 32 x 32 cell is drawn at (SX, SY) with graphic (kind, index, column)
   // and one held pattern.
@@ -68,9 +62,6 @@ class ActorDrawTest : public DrawFixture {
     c.m_bOnScreen = 1;
     return c;
   }
-
-  std::int32_t savedByLayer_ = 0;
-  std::int32_t savedFrameRate_ = 0;
 };
 
 TEST_F(ActorDrawTest, CharacterCellAtItsPlaceFromTheSheetOfItsFacing) {

@@ -52,12 +52,6 @@ class GameEnd : public stagetest::StageFixture {
     oldDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     std::filesystem::create_directories("data/stg4");
-    savedRecord_ = g_PlayRecord;
-    savedSystem_ = g_System;
-    savedRanks_ = g_SceneManager.m_bModeRanks;
-    savedMode_ = g_SceneManager.m_nGameMode;
-    savedChoice_ = g_SceneManager.m_nMenuChoice;
-    savedTestPlay_ = g_bTestPlay;
     g_bTestPlay = 0;
     g_bFromEditor = 0;
     g_RankingSet.Reset();
@@ -73,16 +67,6 @@ class GameEnd : public stagetest::StageFixture {
     g_PlayRecord.m_strStageName = "data\\stg4\\c01.";
   }
   void TearDown() override {
-    g_PlayRecord = savedRecord_;
-    g_System = savedSystem_;
-    g_SceneManager.m_bModeRanks = savedRanks_;
-    g_SceneManager.m_nGameMode = savedMode_;
-    g_SceneManager.m_nMenuChoice = savedChoice_;
-    g_bTestPlay = savedTestPlay_;
-    g_RankingSet.Reset();
-    g_Stage.m_RankFlags.clear();
-    g_Stage.m_bPassOnStatus = 0;
-    g_Stage.m_bCarryStatus = 0;
     std::filesystem::current_path(oldDir_);
     StageFixture::TearDown();
   }
@@ -96,10 +80,6 @@ class GameEnd : public stagetest::StageFixture {
   }
 
   std::filesystem::path oldDir_;
-  cPlayRecord savedRecord_;
-  cEdSystem savedSystem_;
-  std::int32_t savedRanks_ = 0, savedMode_ = 0, savedChoice_ = 0;
-  std::int32_t savedTestPlay_ = 0;
 };
 
 TEST_F(GameEnd, TheTallyAddsTheStageAndEarnsExtraLivesUpToTheCap) {
@@ -399,9 +379,6 @@ class GameEndPicture : public stagetest::DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    savedSystem_ = g_System;
-    savedOption_ = g_Option;
-    savedRanks_ = g_SceneManager.m_bModeRanks;
     savedInk_ = g_Palette[241];
     g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
     g_Fonts[0].Create("ＭＳ ゴシック", 0, 9, 10, 10, 241, nullptr, 1, 240, nullptr);
@@ -409,10 +386,6 @@ class GameEndPicture : public stagetest::DrawFixture {
   void TearDown() override {
     g_Fonts[0].Release();
     g_Palette[241] = savedInk_;
-    g_System = savedSystem_;
-    g_Option = savedOption_;
-    g_SceneManager.m_bModeRanks = savedRanks_;
-    g_Stage.m_bShowClear = 0;
     DrawFixture::TearDown();
   }
   // Rows 456 to 465 of the screen after one result frame showing the prompt text.
@@ -434,9 +407,6 @@ class GameEndPicture : public stagetest::DrawFixture {
     return band;
   }
 
-  cEdSystem savedSystem_;
-  cOption savedOption_;
-  std::int32_t savedRanks_ = 0;
   PALETTEENTRY savedInk_{};
 };
 

@@ -24,7 +24,6 @@ class PlayFrameTest : public StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    savedEndRule_ = g_System.m_bEndCheckRule;
     g_System.m_bEndCheckRule = 0;
     MakeMap();
     Scene().m_nPhase = STAGE_PHASE_PLAY;
@@ -35,10 +34,7 @@ class PlayFrameTest : public StageFixture {
     hero.m_Def.m_nMaxHP = hero.m_nHp = 3;
     Place(hero, 480, 480, 16, 24, 0);
   }
-  void TearDown() override {
-    g_System.m_bEndCheckRule = savedEndRule_;
-    StageFixture::TearDown();
-  }
+  void TearDown() override { StageFixture::TearDown(); }
   // A flying character that passes through blocks, at map pixel (x, y), running.
   cChara& AddChara(double x, double y, double dStepX) {
     g_Charas.emplace_back();
@@ -61,7 +57,6 @@ class PlayFrameTest : public StageFixture {
   test_support::SoundRequests sounds_;
 
  private:
-  std::int32_t savedEndRule_ = 0;
 };
 
 TEST_F(PlayFrameTest, PlayTimeCountsFramesAsHundredthsAtSixtyFramesASecond) {

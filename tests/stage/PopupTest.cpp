@@ -19,7 +19,6 @@ class PopupTest : public DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    savedCommon_ = g_PlayRecord.m_CommonVariables;
     g_PlayRecord.m_CommonVariables.assign(256, 0);
     Scene().m_StageVariables.assign(STAGE_VARIABLE_COUNT, 0);
     ASSERT_TRUE(DDCreateSurface(&frame_, 64, 64, 0, 0, 0, 0, false));
@@ -32,7 +31,6 @@ class PopupTest : public DrawFixture {
     Scene().ReleaseMessageSurfaces();
     g_Fonts[1].Release();
     DDReleaseSurface(&frame_);
-    g_PlayRecord.m_CommonVariables = savedCommon_;
     DrawFixture::TearDown();
   }
 
@@ -50,7 +48,6 @@ class PopupTest : public DrawFixture {
   }
 
   DDSURFACEDATA frame_;
-  cVector<std::int32_t> savedCommon_;
 };
 
 TEST_F(PopupTest, PlacementsFollowTheScreenTheActorOrTheStage) {

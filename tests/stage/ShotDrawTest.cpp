@@ -27,7 +27,6 @@ class ShotDrawTest : public stagetest::StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    savedSwords_ = g_Database.m_SwordTypes;
     ASSERT_TRUE(graphics_.Open(false, false));
     MakeMap();
   }
@@ -36,7 +35,6 @@ class ShotDrawTest : public stagetest::StageFixture {
     Scene().m_SwordSurfaces.clear();
     for (int n : {SHOT_SHEET, SHOT_SHEET + 1}) DDReleaseSurface(&g_SurfaceData[n]);
     graphics_.Close();
-    g_Database.m_SwordTypes = savedSwords_;
     StageFixture::TearDown();
   }
   static void MakeMarked(DDSURFACEDATA* sd, int k, int w, int h) {
@@ -53,7 +51,6 @@ class ShotDrawTest : public stagetest::StageFixture {
   }
 
   test_support::Graphics graphics_;
-  cVector<cEdSwordType> savedSwords_;
 };
 
 TEST_F(ShotDrawTest, AShotDrawsTheSheetCellOfItsGraphicAndPattern) {

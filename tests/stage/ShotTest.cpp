@@ -27,8 +27,6 @@ class ShotTest : public stagetest::StageFixture {
   void SetUp() override {
     StageFixture::SetUp();
     saved_ = g_Stage;
-    savedSwords_ = g_Database.m_SwordTypes;
-    savedScore_ = g_PlayRecord.m_nStageScore;
     for (std::int32_t* p :
          {g_Stage.m_PlayerShotSize, g_Stage.m_PlayerShotAttack, g_Stage.m_CharaShotSize, g_Stage.m_CharaShotAttack}) {
       p[0] = p[1] = 16;
@@ -48,8 +46,6 @@ class ShotTest : public stagetest::StageFixture {
   void TearDown() override {
     Scene().m_Shots.clear();
     CopyShotSettings(saved_);
-    g_Database.m_SwordTypes = savedSwords_;
-    g_PlayRecord.m_nStageScore = savedScore_;
     StageFixture::TearDown();
   }
   static void CopyShotSettings(const cEdStage& from) {
@@ -106,8 +102,6 @@ class ShotTest : public stagetest::StageFixture {
   cEdCommand command_;
   cCommandRuntime runtime_;
   cEdStage saved_;
-  cVector<cEdSwordType> savedSwords_;
-  std::int32_t savedScore_ = 0;
 };
 
 struct Element {

@@ -21,20 +21,12 @@ class StageDrawTest : public DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    savedBackgrounds_ = g_Stage.m_Backgrounds;
-    savedPauseFront_ = g_System.m_bPauseFrontLayers;
-    savedHud_ = g_System.m_HudItems;
-    savedStatusBar_ = g_Stage.m_bStatusBar;
     savedPalette16_ = g_Palette[16];
     g_Palette[16] = PALETTEENTRY{0x20, 0x40, 0x60, 0};
     g_System.m_HudItems.assign(5, cEdHudItem{});
     g_Stage.m_Backgrounds.clear();
   }
   void TearDown() override {
-    g_Stage.m_Backgrounds = savedBackgrounds_;
-    g_System.m_bPauseFrontLayers = savedPauseFront_;
-    g_System.m_HudItems = savedHud_;
-    g_Stage.m_bStatusBar = savedStatusBar_;
     g_Palette[16] = savedPalette16_;
     DrawFixture::TearDown();
   }
@@ -47,10 +39,6 @@ class StageDrawTest : public DrawFixture {
     return g_Stage.m_Backgrounds[g_Stage.m_Backgrounds.Size() - 1];
   }
 
-  cVector<cEdBackground> savedBackgrounds_;
-  std::int32_t savedPauseFront_ = 0;
-  cVector<cEdHudItem> savedHud_;
-  std::int32_t savedStatusBar_ = 0;
   PALETTEENTRY savedPalette16_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gamedata/Database.h"
@@ -17,6 +18,7 @@
 #include "stage/Item.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
+#include "test_support/GameStateGuard.h"
 #include "test_support/LogCapture.h"
 
 namespace stagetest {
@@ -46,13 +48,7 @@ class StageFixture : public test_support::LogCapture {
  protected:
   void SetUp() override {
     LogCapture::SetUp();
-    savedAnimeSets_ = g_Database.m_AnimeSets;
-    savedBitmaps_ = g_Database.m_BmpCharaExcs;
-    savedKeepFoot_ = g_System.m_bKeepFootOnScale;
-    savedScrollRule_ = g_System.m_bScrollMoveRule;
-    savedHitLevel_ = g_Stage.m_nHitLevel;
-    savedGravity_ = g_Stage.m_dGravity;
-    savedOnScreenHits_ = g_Stage.m_bOnScreenHits;
+    guard_.emplace();
     g_Stage.m_dGravity = 0.4;
     g_Stage.SetHitLevel(1);
     scene_ = std::make_unique<cStageScene>();
@@ -70,20 +66,7 @@ class StageFixture : public test_support::LogCapture {
     flowhook::g_pfnConditionProbe = [](const cVector<cEdCondition>&, int, cActor&) { return s_self->conditionsHold_; };
   }
   void TearDown() override {
-    flowhook::g_pfnTriggerProbe = nullptr;
-    flowhook::g_pfnConditionProbe = nullptr;
-    g_StageScene = nullptr;
-    g_Players.clear();
-    g_Charas.clear();
-    g_Items.clear();
-    g_BlockMap.clear();
-    g_Database.m_AnimeSets = savedAnimeSets_;
-    g_Database.m_BmpCharaExcs = savedBitmaps_;
-    g_System.m_bKeepFootOnScale = savedKeepFoot_;
-    g_System.m_bScrollMoveRule = savedScrollRule_;
-    g_Stage.m_dGravity = savedGravity_;
-    g_Stage.m_bOnScreenHits = savedOnScreenHits_;
-    g_Stage.SetHitLevel(savedHitLevel_);
+    guard_.reset();
     LogCapture::TearDown();
   }
 
@@ -160,13 +143,7 @@ class StageFixture : public test_support::LogCapture {
 
  private:
   static inline StageFixture* s_self = nullptr;
-  cVector<cEdAnimeSet> savedAnimeSets_;
-  cVector<cEdBmpCharaExc> savedBitmaps_;
-  std::int32_t savedKeepFoot_ = 0;
-  std::int32_t savedScrollRule_ = 0;
-  std::int32_t savedHitLevel_ = 0;
-  double savedGravity_ = 0;
-  std::int32_t savedOnScreenHits_ = 0;
+  std::optional<test_support::GameStateGuard> guard_;  // the first member set up, the last put back
 };
 
 }  // namespace stagetest
