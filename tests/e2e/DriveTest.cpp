@@ -141,6 +141,17 @@ TEST_F(Drive, TheExitItemClosesThePlayerWithCodeZero) {
   EXPECT_TRUE(InOrder(run.trace, {"60 sound 0" + vol, "62 sound 1" + vol}));
 }
 
+// A direction held in a menu moves the cursor at once, again 18 frames later and then
+// every 6 frames: 80 frames of a held key make 12 moves, each with the cursor's sound.
+TEST_F(Drive, AHeldKeyRepeatsInTheMenuAfterItsDelayAtItsInterval) {
+  const e2e::DrivenRun run = Start("60 DOWN press 80\n", "160");
+  ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  std::vector<int> moves;
+  for (const std::string& l : run.trace)
+    if (l.find(" sound 0 ") != std::string::npos) moves.push_back(std::stoi(l));
+  EXPECT_EQ(moves, (std::vector<int>{60, 78, 84, 90, 96, 102, 108, 114, 120, 126, 132, 138}));
+}
+
 TEST_F(Drive, ABadKeyScriptIsRefusedWithItsLineBeforeThePlayerStarts) {
   struct Case {
     const char* script;

@@ -524,4 +524,35 @@ TEST_F(GameEndDrive, ARankingThatCannotBeSavedIsToldWithItsFileAndReason) {
   EXPECT_EQ(nEnd + 120, e2e::FrameStarting(run.trace, "game end next scene 4"));
 }
 
+// A stage whose goal gives a random score, 0 to 30000: its replay plays from the seed it
+// recorded, so the replay's result is the recorded one.
+TEST_F(GameEndDrive, AReplayOfAStageWithRandomLogicRepeatsItsRandomNumbers) {
+  ASSERT_TRUE(WriteGoalStage("c01-1", 0, [](cEdStage& s) {
+    std::vector<std::int32_t> p(18, 0);
+    p[3] = 2;  // the system's value
+    p[4] = 3;  // the score
+    p[5] = 1;  // +
+    p[6] = 1;  // a random number
+    p[9] = 30000;
+    cEdItem& goal = s.m_Items[0];
+    goal.m_Commands.clear();
+    goal.m_Commands.push_back(e2e::ItemCommand(CMD_STATUS, p));
+    goal.m_Commands.push_back(e2e::ClearStage());
+  }));
+  const std::string toStage = "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n";
+  const e2e::DrivenRun probe = Run({}, toStage, 300);
+  const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
+  ASSERT_GT(nEnd, 0) << probe.stderrText;
+  const e2e::DrivenRun recorded =
+      Run({}, toStage + std::to_string(nEnd + 70) + " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 1\n",
+          nEnd + 200, {"file=Mine.rpl4_513"});
+  const std::vector<std::string> end = e2e::EventsStarting(recorded.trace, "stage end clear");
+  ASSERT_EQ(1u, end.size()) << recorded.stderrText;
+  ASSERT_TRUE(fs::is_regular_file(game_ / "user_data" / "rpl4" / "Mine.rpl4_513"));
+
+  const std::string toReplay = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n";
+  const e2e::DrivenRun replay = Run({}, toReplay, 400, {"file=Mine.rpl4_513"});
+  EXPECT_EQ(end, e2e::EventsStarting(replay.trace, "stage end clear")) << replay.stderrText;
+}
+
 }  // namespace

@@ -249,15 +249,14 @@ std::vector<int> GameFramesOf(const std::vector<std::string>& trace, const std::
   return out;
 }
 
-// A spring block (kind 1, 4 half blocks) under the hero throws it up with its sound (10)
-// whenever it lands on it. The hero's launch speed is (-g - sqrt(g (g + 8 x 64))) / 2 x
-// (0.99 - G x 0.025) with g = G / m²; every sub-step adds g to it before the move, so the
-// rise is the sum of the speeds from the first sub-step on until they turn.
+// A spring block (kind 1, 4 half blocks: a launch for a 64-pixel rise) under the hero
+// throws it up with its sound (10) whenever it lands on it. At gravity 0.4 and three
+// sub-steps a frame the hero's launch is slowed by 0.99 - 0.4 x 0.025 = 0.98: the apex
+// is 61.44 pixels above its rest.
 TEST_F(PlayDrive, ASpringBlockLaunchesTheHeroAgainAndAgainWithItsSound) {
-  double gravity = 0;
   ASSERT_TRUE(e2e::WriteTinyStage(game_, "Spring", [&](cEdStage& s, const e2e::StageParts& p) {
     s.m_nHitLevel = 3;
-    gravity = s.m_dGravity;
+    s.m_dGravity = 0.4;
     for (int x = 0; x < 20; ++x) {
       cEdBlock b = p.block;
       if (x == 5) {
@@ -272,10 +271,6 @@ TEST_F(PlayDrive, ASpringBlockLaunchesTheHeroAgainAndAgainWithItsSound) {
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
   const std::vector<int> springs = GameFramesOf(run.trace, "sound 10 ");
   ASSERT_GE(springs.size(), 3u);
-  const double g = gravity / 9;
-  double v = (-g - std::sqrt(g * (g + 8 * 64.0))) * 0.5 * (0.99 - gravity * 0.025);
-  double rise = 0;
-  for (v += g; v < 0; v += g) rise -= v;  // gravity comes before the move in each sub-step
   const std::vector<PlayLine> lines = PlayLines(run.trace);
   const double rest = (12 + 10) * 32 + 8;
   double top = rest;
@@ -283,8 +278,9 @@ TEST_F(PlayDrive, ASpringBlockLaunchesTheHeroAgainAndAgainWithItsSound) {
     top = std::min(top, l.y);
     EXPECT_EQ(l.x, lines[0].x);
   }
-  // Frames sample the flight: the highest of them lies within a frame's move of the apex.
-  EXPECT_NEAR(rest - top, rise, 3 * 3 * g + 1);
+  // Frames sample the flight: the highest of them lies less than a frame's move at the
+  // apex below it (three sub-steps under 3 x 0.4 / 9 pixels each: 0.4 pixels).
+  EXPECT_NEAR(rest - top, 61.44, 0.4);
   // Each bounce takes as long as the one before, give or take a frame.
   for (std::size_t i = 2; i < springs.size(); ++i)
     EXPECT_NEAR(springs[i] - springs[i - 1], springs[1] - springs[0], 1) << i;

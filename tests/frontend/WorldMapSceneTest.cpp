@@ -241,6 +241,17 @@ TEST_F(WorldMapSceneTest, HeroWalksOneDirectionAtATimeAndStopsAtWalls) {
   EXPECT_EQ(scene_->m_nPhase, 1);
 }
 
+TEST_F(WorldMapSceneTest, TheLastColumnAndRowHoldHim) {
+  PlaceHero(28, 18);  // the map is 30 x 20
+  StartOnMap();
+  for (int i = 0; i < 3; ++i) Step(cPad::DirRight);
+  EXPECT_EQ(Cell(), std::make_pair(29, 18));
+  for (int i = 0; i < 3; ++i) Step(cPad::DirDown);
+  EXPECT_EQ(Cell(), std::make_pair(29, 19));
+  EXPECT_EQ(g_PlayRecord.m_nMapFacing, 0);
+  EXPECT_EQ(scene_->m_nPhase, 1);
+}
+
 TEST_F(WorldMapSceneTest, MapImageShowsCellsIconsAndBackground) {
   // A 3 x 2 map: the view around (1, 1) leaves most of the screen outside it.
   g_WorldMap.SetSize(3, 2);

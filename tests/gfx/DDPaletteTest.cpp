@@ -156,4 +156,35 @@ TEST_F(DDPaletteTest, SmallPaletteBitmapReadsOnlyWhatItHolds) {
   EXPECT_EQ(g_Palette[16].peRed, 0);
 }
 
+// A key whose red and blue differ, taken from the palette bitmap at 32 bits: sprites drop
+// that colour and keep the one with red and blue the other way round.
+TEST_F(DDPaletteTest, KeyFromTheBitmapDropsThatColourAndKeepsItsRedBlueMirror) {
+  const std::uint32_t key = 0x2080E0, mirror = 0xE08020;
+  const std::string palette =
+      Write8("plt.bmp", 16, 16, {key, 0x404040}, [](int x, int y) { return x + y == 0 ? 0 : 1; });
+  const std::string sprite = Write24("sprite.bmp", 3, 1, [&](int x, int) {
+    return x == 0 ? key : x == 1 ? mirror : 0xFFFFFFu;
+  });
+  for (Mode mode : {Mode::D3D32, Mode::DD32}) {
+    SCOPED_TRACE(Name(mode));
+    ResetAll();
+    ASSERT_TRUE(Open(mode));
+    ASSERT_EQ(DDSetTransmitFromFile(palette), 1);
+    DDSURFACEDATA keyed, plain;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&keyed, sprite, 1, 32, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
+    ASSERT_EQ(DDCreateSurfaceFromFile(&plain, sprite, 0, 32, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
+    DDBlt(&BackBuffer, 0, 0, 3, 1, &plain, 0, 0, 0);
+    const std::uint32_t drawnMirror = Px(&BackBuffer, 1, 0), white = Px(&BackBuffer, 2, 0);
+    DDFillRect(&BackBuffer, 0, 0, 3, 1, 1);
+    const std::uint32_t screen = Px(&BackBuffer, 0, 0);
+    ASSERT_NE(screen, drawnMirror);
+    DDBlt(&BackBuffer, 0, 0, 3, 1, &keyed, 0, 0, 1);
+    EXPECT_EQ(Px(&BackBuffer, 0, 0), screen);
+    EXPECT_EQ(Px(&BackBuffer, 1, 0), drawnMirror);
+    EXPECT_EQ(Px(&BackBuffer, 2, 0), white);
+    DDReleaseSurface(&keyed);
+    DDReleaseSurface(&plain);
+  }
+}
+
 }  // namespace

@@ -231,6 +231,18 @@ TEST_F(BlockMapTest, CellUnderTheCentreOfTheHero) {
   Block(7, 6).m_nHit = 2;
   Block(7, 6).m_nImage = 1;
   EXPECT_EQ(Scene().StrongestBlockUnderCentre(a), Scene().CellIndex(17, row));
+  // A hero whose right edge is the last pixel of cell 4 does not see the stronger cell 5
+  // beyond: the last probe is that pixel, at either scale.
+  Block(4, 6).m_nHit = 1;
+  Block(5, 6).m_nHit = 2;
+  for (int scale : {1, 3}) {
+    SCOPED_TRACE(scale);
+    a.m_Def.m_nScale = scale;
+    a.m_nHitW = 32 * scale;
+    a.m_dX = Px(5) - a.m_nHitW + 0.5;
+    a.m_dRight = a.m_dX + a.m_nHitW - 1;
+    EXPECT_EQ(Scene().StrongestBlockUnderCentre(a), Scene().CellIndex(14, row));
+  }
 }
 
 // One probe against the cell next to the actor, for each of the four edges.

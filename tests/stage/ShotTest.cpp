@@ -406,6 +406,40 @@ TEST_F(ShotTest, ThreeHitsOfPowerTwoKillAWalkerOfThreeHpAndDefenceOne) {
   EXPECT_EQ(friendly.m_nHp, 3);
 }
 
+// A hit that leaves the character alive starts its invincibility (3 frames here): a
+// second shot touching it meanwhile does no damage and, not piercing, stays on it until
+// the time has run out.
+TEST_F(ShotTest, ASecondShotWaitsOutTheInvincibilityOfTheFirstHit) {
+  cChara& enemy = g_Charas.emplace_back();
+  Place(enemy, 600, 400);
+  enemy.m_nSide = 2;
+  enemy.m_bExists = 1;
+  enemy.m_Def.m_nMaxHP = 5;
+  enemy.m_nHp = 5;
+  enemy.m_BoxB.m_nW = enemy.m_BoxB.m_nH = 32;
+  enemy.m_BoxB.UpdateX(enemy.m_dX);
+  enemy.m_BoxB.UpdateY(enemy.m_dY);
+  g_Stage.m_HitTimes[1] = 0;
+  g_Stage.m_HitTimes[3] = 3;
+  Scene().m_SideActors[2].push_back(&enemy);
+  const cEdShot p = Payload([](cEdShot& s) { s.m_nPower = 2; });
+  Add(user_, p, 608, 408);
+  EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+  EXPECT_EQ(enemy.m_nHp, 3);
+  EXPECT_TRUE(Scene().m_Shots.empty());
+  Add(user_, p, 608, 408);
+  for (int step = 0; step < 3 * g_SubSteps; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+    EXPECT_EQ(enemy.m_nHp, 3);
+    EXPECT_EQ(Scene().m_Shots.size(), 1u);
+    enemy.TickInvincibility();
+  }
+  EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+  EXPECT_EQ(enemy.m_nHp, 1);
+  EXPECT_TRUE(Scene().m_Shots.empty());
+}
+
 TEST_F(ShotTest, AttacksOfDifferentSidesClashByStrength) {
   struct Case {
     int clashQ, strengthQ, clashS, strengthS;

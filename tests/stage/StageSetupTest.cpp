@@ -11,6 +11,7 @@
 #include "base/Failure.h"
 #include "base/Random.h"
 #include "base/SceneManager.h"
+#include "records/KeyLog.h"
 #include "records/PlayRecord.h"
 #include "platform/messaging.h"
 #include "platform/msgbox.h"
@@ -356,6 +357,35 @@ TEST_F(StageSetupTest, RetryRestoresTheHeaderAndRepeatsTheRandomSequence) {
   EXPECT_DOUBLE_EQ(g_Gravity, 0.4 / 4);
   EXPECT_EQ(Scene().m_nTimeLeft, 120);
   EXPECT_EQ((std::vector<int>{Rand(), Rand(), Rand()}), first);
+}
+
+// A recorded start seeds the generator and keeps the seed in the key log; playing the
+// log back seeds it with that seed, not with the one of the attempt before.
+TEST_F(StageSetupTest, PlaybackSeedsTheGeneratorWithTheReplaysOwnSeed) {
+  const cKeyLog savedLog = g_KeyLog, savedPrevLog = g_PrevKeyLog;
+  const cPlayRecord savedStart = g_StartPlayRecord, savedPrevStart = g_PrevStartPlayRecord;
+  const std::int32_t savedRecord = g_System.m_bRecordReplay;
+  g_System.m_bRecordReplay = 1;
+  g_KeyLog.Clear();
+  g_KeyLog.m_nRandomSeed = 4321;  // the attempt before
+  SetUpStage();
+  const std::vector<int> recorded = {Rand(), Rand(), Rand()};
+  EXPECT_EQ(g_PrevKeyLog.m_nRandomSeed, 4321);
+  EXPECT_NE(g_KeyLog.m_nRandomSeed, 4321);
+
+  g_SceneManager.m_nMenuChoice = 4;  // replay
+  SetUpStage();
+  EXPECT_EQ((std::vector<int>{Rand(), Rand(), Rand()}), recorded);
+  // A replay that stored 1234 plays the generator's sequence of 1234.
+  g_KeyLog.m_nRandomSeed = 1234;
+  SetUpStage();
+  EXPECT_EQ((std::vector<int>{Rand(), Rand(), Rand()}), (std::vector<int>{4068, 213, 12761}));
+
+  g_KeyLog = savedLog;
+  g_PrevKeyLog = savedPrevLog;
+  g_StartPlayRecord = savedStart;
+  g_PrevStartPlayRecord = savedPrevStart;
+  g_System.m_bRecordReplay = savedRecord;
 }
 
 TEST_F(StageSetupTest, UnplayableStagesAreRefusedAndTheSceneCloses) {
