@@ -28,12 +28,6 @@ void CmdGameWait(cActor&, const cEdCommand& command) {
 
 int ExecGameWait(cActor& actor, cCommandRuntime& runtime) { return ExecBody<CmdGameWait>(actor, runtime); }
 
-namespace {
-
-constexpr int SOUND_MESSAGE = 11;
-
-}  // namespace
-
 void CmdMessage(cActor& actor, const cEdCommand& command, int bContinued) {
   cStageScene* pScene = g_StageScene.load(std::memory_order_relaxed);
   if (!pScene || pScene->m_bQuit.load()) return;
@@ -54,7 +48,7 @@ void CmdMessage(cActor& actor, const cEdCommand& command, int bContinued) {
   if (!bHalting) return;  // stage play draws it and ends it
   if (nMode == SHOW_UNTIL_KEY) {
     pScene->m_Wait.Start(WAIT_MESSAGE, 1, 0, bContinued);
-    if (!bContinued) RequestSystemSound(SOUND_MESSAGE);
+    if (!bContinued) RequestSystemSound(syssound::Message);
   } else if (nMode == SHOW_FOR_TIME) {
     pScene->m_Wait.Start(WAIT_MESSAGE, 0, nFrames, bContinued);
   }

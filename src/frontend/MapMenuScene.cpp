@@ -51,7 +51,7 @@ void DrawCursor() {
 // A two-line yes/no box of system texts nFirst and nFirst + 1 centred at y.
 void MoveInBox(const cPad& pad, int nFirst, int y) {
   g_MenuCursor.MoveGrid(pad, CenteredBoxX(SCREEN_WIDTH / 2, nFirst, 2, 1), y, 0, kPitch, 1, 2);
-  PlayCursorSound(pad, 2, 0);
+  PlayCursorSound(pad, 2, syssound::Cursor);
 }
 
 void DrawBox(int nFirst, int nCount, int y, int bWithCursor) {
@@ -136,16 +136,16 @@ void cMapMenuScene::FadeOut() {
 void cMapMenuScene::Menu() {
   const cPad& pad = g_Pads[0];
   g_MenuCursor.MoveGrid(pad, kMenuX, kMenuY, 0, kPitch, 1, m_nItemCount);
-  PlayCursorSound(pad, 2, 0);
+  PlayCursorSound(pad, 2, syssound::Cursor);
   if (pad.m_wButtons & 1) {
-    RequestSystemSound(1);
+    RequestSystemSound(syssound::Confirm);
     m_nPhase = m_aItemKinds[std::clamp(g_MenuCursor.m_pTop->m_nRow, 0, m_nItemCount - 1)] + 2;
     m_nStep = 0;
     g_MenuCursor.Push(0);
     return;
   }
   if (pad.m_wButtons & 2) {
-    RequestSystemSound(2);
+    RequestSystemSound(syssound::Cancel);
     m_nPhase = 4;
     m_nStep = 0;
     return;
@@ -168,16 +168,16 @@ void cMapMenuScene::Save() {
   }
   if (m_nStep == 1) {
     g_MenuCursor.MoveList(pad, 1, m_nScrollTop, kListY, kPitch, kListX, m_nVisibleRows, SAVE_SLOT_COUNT, 1);
-    PlayCursorSound(pad, 3, 0);
+    PlayCursorSound(pad, 3, syssound::Cursor);
     if (pad.m_wButtons & 1) {
-      RequestSystemSound(1);
+      RequestSystemSound(syssound::Confirm);
       g_MenuCursor.Push(0);
       g_MenuCursor.m_pTop->m_nRow = 1;  // the answer that keeps the slot as it is
       m_nStep = 2;
       return;
     }
     if (pad.m_wButtons & 2) {
-      RequestSystemSound(2);
+      RequestSystemSound(syssound::Cancel);
       BackToMenu(*this);
       return;
     }
@@ -193,20 +193,20 @@ void cMapMenuScene::Save() {
       const std::int32_t nOldSlot = g_PlayRecord.m_nSlot;
       g_PlayRecord.m_nSlot = g_MenuCursor.m_pBelow->m_nRow;
       if (g_PlayRecord.SaveSlot(g_PlayRecord.m_nSlot)) {
-        RequestSystemSound(5);
+        RequestSystemSound(syssound::Saved);
       } else {
         g_PlayRecord.m_nSlot = nOldSlot;
-        RequestSystemSound(3);
+        RequestSystemSound(syssound::Refused);
       }
     } else {
-      RequestSystemSound(1);
+      RequestSystemSound(syssound::Confirm);
     }
     g_MenuCursor.Pop(1);
     m_nStep = 1;
     return;
   }
   if (pad.m_wButtons & 2) {
-    RequestSystemSound(2);
+    RequestSystemSound(syssound::Cancel);
     g_MenuCursor.Pop(1);
     m_nStep = 1;
     return;
@@ -228,7 +228,7 @@ void cMapMenuScene::AutoSave() {
   if (m_nStep == 2) {
     // Auto-save needs a slot to write to: the player is told to save once first.
     if (pad.m_wButtons & 3) {
-      RequestSystemSound((pad.m_wButtons & 1) ? 1 : 2);
+      RequestSystemSound((pad.m_wButtons & 1) ? syssound::Confirm : syssound::Cancel);
       BackToMenu(*this);
       return;
     }
@@ -242,20 +242,20 @@ void cMapMenuScene::AutoSave() {
       // The file just written keeps the previous flag; the next save records it. A slot
       // that cannot be written leaves auto-save as it was.
       if (g_PlayRecord.SaveSlot(g_PlayRecord.m_nSlot)) {
-        RequestSystemSound(1);
+        RequestSystemSound(syssound::Confirm);
         g_PlayRecord.m_bAutoSave = 1;
       } else {
-        RequestSystemSound(3);
+        RequestSystemSound(syssound::Refused);
       }
     } else {
-      RequestSystemSound(1);
+      RequestSystemSound(syssound::Confirm);
       g_PlayRecord.m_bAutoSave = 0;
     }
     BackToMenu(*this);
     return;
   }
   if (pad.m_wButtons & 2) {
-    RequestSystemSound(2);
+    RequestSystemSound(syssound::Cancel);
     BackToMenu(*this);
     return;
   }
@@ -280,7 +280,7 @@ void cMapMenuScene::ReturnToTitle() {
   MoveInBox(pad, 17, kTitleBoxY);
   const bool confirm = pad.m_wButtons & 1;
   if (confirm || (pad.m_wButtons & 2)) {
-    RequestSystemSound(confirm ? 1 : 2);
+    RequestSystemSound(confirm ? syssound::Confirm : syssound::Cancel);
     if (confirm && g_MenuCursor.m_pTop->m_nRow == 0) {
       g_SceneManager.m_nNextScene = SCENE_TITLE;
       m_nPhase = 6;

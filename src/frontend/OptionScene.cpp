@@ -158,9 +158,9 @@ void cOptionScene::Menu() {
 void cOptionScene::ChooseItem() {
   const cPad& pad = g_Pads[0];
   g_MenuCursor.MoveGrid(pad, kMenuX, kMenuY, 0, kRowPitch, 1, m_nItemCount);
-  PlayCursorSound(pad, 2, 0);
+  PlayCursorSound(pad, 2, syssound::Cursor);
   if (pad.m_wButtons & 1) {
-    RequestSystemSound(1);
+    RequestSystemSound(syssound::Confirm);
     m_nKind = m_aItemKinds[std::clamp(g_MenuCursor.m_pTop->m_nRow, 0, m_nItemCount - 1)];
     switch (m_nKind) {
       case OPTION_RANK_NAME:
@@ -193,7 +193,7 @@ void cOptionScene::ChooseItem() {
     return;
   }
   if (pad.m_wButtons & 2) {
-    RequestSystemSound(2);
+    RequestSystemSound(syssound::Cancel);
     g_SceneManager.m_nNextScene = SCENE_TITLE;
     m_nStep = 0;
     m_nPhase = 2;
@@ -219,15 +219,15 @@ void cOptionScene::ChangeValue() {
     if (*m_pValue > m_nMax) *m_pValue = m_nMin;
     ApplyValue();
   }
-  PlayCursorSound(pad, 2, 0);
+  PlayCursorSound(pad, 2, syssound::Cursor);
   if (pad.m_wButtons & 1) {
-    RequestSystemSound(1);
+    RequestSystemSound(syssound::Confirm);
     g_MenuCursor.Pop(1);
     m_nStep = 1;
     return;
   }
   if (pad.m_wButtons & 2) {
-    RequestSystemSound(2);
+    RequestSystemSound(syssound::Cancel);
     *m_pValue = m_nSaved;
     ApplyValue();
     g_MenuCursor.Pop(1);

@@ -158,7 +158,7 @@ void cStageSelectScene::SelectStage() {
   cSceneManager& sm = g_SceneManager;
   CountRows();
   g_MenuCursor.MoveList(pad, 1, m_nScrollTop, kListY, kPitch, kListX, m_nVisibleRows, m_nStageCount, 1);
-  PlayCursorSound(pad, 3, 0);
+  PlayCursorSound(pad, 3, syssound::Cursor);
   const std::int32_t row = g_MenuCursor.m_pTop->m_nRow;
   if (pad.m_wDirection & 15) {
     SelectStageName(row + 1);
@@ -167,7 +167,7 @@ void cStageSelectScene::SelectStage() {
   if ((pad.m_wButtons & 1) && m_nStageCount > 0) {
     const std::string path = ChallengeStagePath(row + 1);
     if (LoadStage(path, 1, &g_StartStage)) {
-      RequestSystemSound(1);
+      RequestSystemSound(syssound::Confirm);
       std::string name = g_Stage.m_strPath;
       MakeRelativePath(name);
       g_PlayRecord.SetStageName(name);
@@ -187,10 +187,10 @@ void cStageSelectScene::SelectStage() {
       m_nPhase = 2;
       return;
     }
-    RequestSystemSound(3);
+    RequestSystemSound(syssound::Refused);
     ErrorBoxPrintf("ステージファイル %s が読み込めません！", path.c_str());
   } else if (pad.m_wButtons & 2) {
-    RequestSystemSound(2);
+    RequestSystemSound(syssound::Cancel);
     sm.m_nNextScene = SCENE_TITLE;
     sm.m_nPrevScene = SCENE_STAGESELECT;
     m_nPhase = 2;
@@ -199,7 +199,7 @@ void cStageSelectScene::SelectStage() {
   const bool ranks = g_System.m_GameModes[GAME_MODE_CHALLENGE].m_bRanks;
   if (pad.m_wButtons & 4) {
     if (ranks) {
-      RequestSystemSound(6);
+      RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.m_bShowRanking = !g_PlayRecord.m_bShowRanking;
       Redraw();
     } else {
@@ -208,7 +208,7 @@ void cStageSelectScene::SelectStage() {
   }
   if ((pad.m_wButtons & 8) && ranks) {
     if (CountRankedQuantities(GAME_MODE_CHALLENGE) >= 2) {
-      RequestSystemSound(6);
+      RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.CycleRankingView(GAME_MODE_CHALLENGE, 1);
     }
     Redraw();

@@ -161,10 +161,10 @@ bool cTitleScene::OpenStageFileDialog() {
 void cTitleScene::MainMenu() {
   const cPad& pad = g_Pads[0];
   g_MenuCursor.MoveGrid(pad, g_TitleMenuPos.x, g_TitleMenuPos.y, 0, kRowPitch, 1, m_nItemCount);
-  PlayCursorSound(pad, 2, 0);
+  PlayCursorSound(pad, 2, syssound::Cursor);
 
   if (pad.m_wButtons & 1) {
-    RequestSystemSound(1);
+    RequestSystemSound(syssound::Confirm);
     cSceneManager& sm = g_SceneManager;
     const std::int32_t kind = m_aItemKinds[std::clamp(g_MenuCursor.m_pTop->m_nRow, 0, m_nItemCount - 1)];
     sm.m_nMenuChoice = kind;
@@ -236,25 +236,25 @@ void cTitleScene::ContinueList() {
   m_nVisibleRows = std::min(static_cast<int>(g_SaveSlots.size()), kMaxSlotRows);
   g_MenuCursor.MoveList(pad, 1, m_nScrollTop, g_SlotListPos.y, kSlotPitch, g_SlotListPos.x, m_nVisibleRows,
                         SAVE_SLOT_COUNT, 1);
-  PlayCursorSound(pad, 3, 0);
+  PlayCursorSound(pad, 3, syssound::Cursor);
 
   if (pad.m_wButtons & 1) {
     const std::int32_t slot = g_MenuCursor.m_pTop->m_nRow;
     if (slot >= 0 && slot < static_cast<int>(g_SaveSlots.size()) && g_SaveSlots[slot].m_bUsed &&
         g_PlayRecord.LoadSlot(slot)) {
-      RequestSystemSound(1);
+      RequestSystemSound(syssound::Confirm);
       g_SceneManager.m_nNextScene = SCENE_WORLDMAP;
       m_nPhase = 3;
     } else {
       // A slot whose file went away or broke since the list was made is refused, and
       // the list shows the slots as they are now.
-      RequestSystemSound(3);
+      RequestSystemSound(syssound::Refused);
       ScanSaveSlots(g_SaveSlots);
     }
     return;
   }
   if (pad.m_wButtons & 2) {
-    RequestSystemSound(2);
+    RequestSystemSound(syssound::Cancel);
     g_MenuCursor.Pop(1);
     m_nPhase = 1;
     m_nStep = 0;

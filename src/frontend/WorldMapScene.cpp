@@ -315,7 +315,7 @@ void cWorldMapScene::RankingKeys(const cPad& pad) {
   const bool ranks = g_System.m_GameModes[GAME_MODE_STORY].m_bRanks;
   if (pad.m_wButtons & 4) {
     if (ranks) {
-      RequestSystemSound(6);
+      RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.m_bShowRanking = !g_PlayRecord.m_bShowRanking;
     } else {
       g_PlayRecord.m_bShowRanking = 0;
@@ -325,7 +325,7 @@ void cWorldMapScene::RankingKeys(const cPad& pad) {
   if (pad.m_wButtons & 8) {
     const int mode = g_SceneManager.m_nGameMode;
     if (ranks && CountRankedQuantities(mode) >= 2) {
-      RequestSystemSound(6);
+      RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.CycleRankingView(mode, 1);
     }
     RedrawPanel();
@@ -350,7 +350,7 @@ bool cWorldMapScene::LoadEntryStage() {
 void cWorldMapScene::MoveOnMap() {
   const cPad& pad = g_Pads[0];
   MoveCursor(g_MenuCursor, pad);
-  PlayCursorSound(pad, 3, 0);
+  PlayCursorSound(pad, 3, syssound::Cursor);
   LookUpPoint();
   if (IsStageEntry(m_pEntry)) {
     if (!SameCell(*g_MenuCursor.m_pTop, m_InfoCell)) {
@@ -370,7 +370,7 @@ void cWorldMapScene::MoveOnMap() {
     RankingKeys(pad);
   }
   if (pad.m_wButtons & 2) {
-    RequestSystemSound(4);
+    RequestSystemSound(syssound::MenuOpen);
     g_PlayRecord.m_nMapX = g_MenuCursor.m_pTop->m_nColumn;
     g_PlayRecord.m_nMapY = g_MenuCursor.m_pTop->m_nRow;
     g_SceneManager.m_nNextScene = SCENE_MAPMENU;
@@ -384,17 +384,17 @@ void cWorldMapScene::MoveOnMap() {
 void cWorldMapScene::ConfirmEnter() {
   const cPad& pad = g_Pads[0];
   if (m_nStep == 0) {
-    RequestSystemSound(1);
+    RequestSystemSound(syssound::Confirm);
     m_bStageLoaded = LoadEntryStage();
     g_MenuCursor.m_pTop->m_nRow = 1;  // the answer that stays on the map
     m_nStep = 1;
   }
   g_MapYesNoPos.x = CenteredBoxX(kNameCentreX, TEXT_ENTER_STAGE, 2, 1);
   g_MenuCursor.MoveGrid(pad, g_MapYesNoPos.x, g_MapYesNoPos.y, 0, 16, 1, 2);
-  PlayCursorSound(pad, 2, 0);
+  PlayCursorSound(pad, 2, syssound::Cursor);
   const bool confirm = pad.m_wButtons & 1;
   if (confirm || (pad.m_wButtons & 2)) {
-    RequestSystemSound(confirm ? 1 : 2);
+    RequestSystemSound(confirm ? syssound::Confirm : syssound::Cancel);
     if (confirm && g_MenuCursor.m_pTop->m_nRow == 0 && m_bStageLoaded) {
       g_PlayRecord.m_nMapFacing = m_nFacing;
       EnterStage();

@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* REPLAY_FOLDER = "user_data\\rpl4\\";
 constexpr int REFUSE_WAIT_FRAMES = 60;
-enum : int { SOUND_CONFIRM = 1, SOUND_REFUSED = 3 };
 
 }  // namespace
 
@@ -206,12 +205,12 @@ int CheckReplaySaveKeys() {
   if (log->m_DirValues.empty()) {
     // Held keys would repeat the refusal every frame; once a second is enough.
     if (g_nReplayRefuseWait <= 0) {
-      RequestSystemSound(SOUND_REFUSED);
+      RequestSystemSound(syssound::Refused);
       g_nReplayRefuseWait = REFUSE_WAIT_FRAMES;
     }
     return 0;
   }
-  RequestSystemSound(SOUND_CONFIRM);
+  RequestSystemSound(syssound::Confirm);
   if (g_FrontendLinks.dialogRequest) g_FrontendLinks.dialogRequest(appmsg::ReplaySaveDialog, nWhich);
   return 1;
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kRefusedSound = 3;
-
 struct Shown {
   std::mutex mutex;
   std::set<std::pair<int, int>> kinds;  // (kind of save, reason)
@@ -36,7 +34,7 @@ const char* KindName(AutoSave kind) {
 }  // namespace
 
 void TellFailedSave(AutoSave kind, std::string_view path) {
-  RequestSystemSound(kRefusedSound);
+  RequestSystemSound(syssound::Refused);
   const int error = plat::fs::lastWriteError();
   {
     Shown& s = shown();

@@ -9,6 +9,7 @@
 #include "base/Vector.h"
 #include "platform/messaging.h"
 #include "sound/DSound.h"
+#include "sound/SystemSounds.h"
 
 extern cVector<DS_SOUNDSET> g_SoundTable;
 extern cVector<DS_SOUNDINFO> g_SoundInfo;
@@ -24,6 +25,7 @@ bool SetUpSoundTable(plat::WindowToken hwnd, const std::vector<std::string>& sys
                      const std::vector<std::string>& soundFiles, int volumeStep);
 
 // Senders (any thread; the window thread plays the sound while the sender waits).
+// n of RequestSystemSound: a syssound::Sound.
 std::intptr_t RequestSystemSound(int n);
 std::intptr_t RequestSound(std::int16_t n);
 // The main window's appmsg::PlaySound handler: plays entry index; returns 0.

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int SPRING_SOUND = 10;
-
 // Special kinds of a block's floor effect.
 enum : int {
   FLOOR_SPRING = 1,
@@ -140,7 +138,7 @@ int cStageScene::ApplyFootBlock(cPlayer& player) {
     const int nKind = block.m_nEffect;
     switch (nKind) {
       case FLOOR_SPRING:
-        RequestSystemSound(SPRING_SOUND);
+        RequestSystemSound(syssound::Spring);
         player.m_dVelY = player.JumpSpeedForHeight(static_cast<std::int8_t>(block.m_nEffectValue & 0xFF));
         player.m_bJumping = player.m_bJumpRising = 1;
         player.m_nJumpHold = 0;

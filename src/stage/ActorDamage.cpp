@@ -195,7 +195,7 @@ int cStageScene::KillAndCheckEnd(cActor& x) {
   if (r == 1) {
     EnterGameEnd();
   } else if (r == 2) {
-    RequestSystemSound(8);
+    RequestSystemSound(syssound::PlayerDies);
     if (g_Players[0].Die() == 1) EnterGameEnd();
   }
   return r;
@@ -204,7 +204,7 @@ int cStageScene::KillAndCheckEnd(cActor& x) {
 int cStageScene::HpCheckPass() {
   cPlayer& hero = g_Players[0];
   if (hero.m_nHp <= 0) {
-    RequestSystemSound(8);
+    RequestSystemSound(syssound::PlayerDies);
     if (hero.Die() == 1) EnterGameEnd();
     return 1;
   }
@@ -228,7 +228,7 @@ int cStageScene::HpCheckPass() {
           return 1;
         }
         // A character left lying dead is not mourned again at every later pass.
-        if (!bWasDead) RequestSystemSound(9);
+        if (!bWasDead) RequestSystemSound(syssound::CharaDies);
         if (r != 0) return 1;
       } else {
         it = EraseChara(g_Charas, it);

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr int SOUND_CONFIRM = 1;
-constexpr int SOUND_EXTRA_LIFE = 15;
 constexpr int TEXT_RANKING_PROMPT = 27;
 constexpr int MENU_CHOICE_REPLAY = 4;
 
@@ -72,7 +70,7 @@ void cStageScene::AddStageResults() {
   const int n = ExtraLifeSteps(nOld, r.m_nTotalScore, g_System.m_nExtendScore);
   for (int i = 0; i < n; ++i) {
     r.m_nLives = AddExtraLife(r.m_nLives);
-    RequestSystemSound(SOUND_EXTRA_LIFE);
+    RequestSystemSound(syssound::ExtraLife);
     if (plat::trace::Enabled()) plat::trace::Line("extra life lives %d", r.m_nLives);
     // The stage stands still for a moment with each one, its icon rising over the hero.
     ShowExtraLifePopup();
@@ -162,7 +160,7 @@ void cStageScene::GameEnd() {
   if (m_nPhaseFrames >= GAME_END_FRAMES && (bAutoEnd || (pad.m_wButtons & 1))) {
     if (!bAutoEnd) {
       if (m_bRanked && nRegMode >= 2) RankingEntry();
-      else RequestSystemSound(SOUND_CONFIRM);
+      else RequestSystemSound(syssound::Confirm);
     }
     g_SceneManager.m_nNextScene = ChooseNextScene();
     if (plat::trace::Enabled()) plat::trace::Line("game end next scene %d", g_SceneManager.m_nNextScene);

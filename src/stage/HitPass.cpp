@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int HURT_SOUND = 7;
-constexpr int CHARA_DEATH_SOUND = 9;
-
 // Pick-up kinds of an item.
 enum : int { TAKE_ONCE = 0, TAKE_PER_CONTACT = 1, TAKE_NEVER = 2 };
 
@@ -80,7 +77,7 @@ int cStageScene::HitActorsPass() {
             rQ = q.DamageFromChara(o);
             bHurtQ = true;
           }
-          if (bHurtO || bHurtQ) RequestSystemSound(HURT_SOUND);
+          if (bHurtO || bHurtQ) RequestSystemSound(syssound::Hurt);
           const struct {
             bool bHurt;
             int r;
@@ -93,7 +90,7 @@ int cStageScene::HitActorsPass() {
               v.victim.StartInvincibilityFrom(v.attacker.m_nSerial);
               continue;
             }
-            if (!IsPlayerObject(v.victim)) RequestSystemSound(CHARA_DEATH_SOUND);
+            if (!IsPlayerObject(v.victim)) RequestSystemSound(syssound::CharaDies);
             const int k = KillActor(v.victim);
             if (k != OUTCOME_GO_ON) return k;
           }

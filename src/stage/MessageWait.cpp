@@ -29,7 +29,7 @@ bool WaitEnds(cStageScene& scene, const cPad& pad) {
   if (w.m_bWaitKey) {
     // Only a fresh press: a key still held from before the wait does not end it.
     if ((pad.m_wButtons & BUTTON_ADVANCE) && !(pad.GetHistory(1, 1) & BUTTON_ADVANCE)) {
-      RequestSystemSound(1);
+      RequestSystemSound(syssound::Confirm);
       scene.m_bHoldButtons = 1;
       return true;
     }

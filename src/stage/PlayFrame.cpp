@@ -25,8 +25,6 @@
 namespace {
 
 constexpr std::int32_t MAX_PLAY_TIME = 599999;  // 1/100 s
-constexpr int PLAYER_DEATH_SOUND = 8;
-constexpr int CHARA_DEATH_SOUND = 9;
 
 // The stage is over (cleared, or the last death): the results and the game-end phase.
 void EndStage() { TheStage().EnterGameEnd(); }
@@ -38,7 +36,7 @@ int PlayerDies(cPlayer& hero, const char* label) {
     DebugPrintf("%s", label);
     if (plat::trace::Enabled()) plat::trace::Line("death label %s", label);
   }
-  RequestSystemSound(PLAYER_DEATH_SOUND);
+  RequestSystemSound(syssound::PlayerDies);
   if (hero.Die() == 1) EndStage();
   return 1;
 }
@@ -144,7 +142,7 @@ void cStageScene::Play() {
                       m_ScrollY.m_dPos);
 
   if (TickTimeLimit(-1) == 1 && !hero.m_bDead) {
-    RequestSystemSound(PLAYER_DEATH_SOUND);
+    RequestSystemSound(syssound::PlayerDies);
     if (hero.Die() == 1) EndStage();
     return;
   }
@@ -194,7 +192,7 @@ int CharaTurn(cStageScene& scene, cVectorList<cChara>::iterator it, bool bBlockP
     const int r = scene.KillAndCheckEnd(c);
     if (g_System.m_bEndCheckRule && r != 1) {
       // It lies dead until its death animation has been drawn.
-      RequestSystemSound(CHARA_DEATH_SOUND);
+      RequestSystemSound(syssound::CharaDies);
     } else {
       Remove(scene, it);
     }
@@ -219,7 +217,7 @@ int CharaTurn(cStageScene& scene, cVectorList<cChara>::iterator it, bool bBlockP
     if (IsCrushed(c)) bKilled = true;
   }
   if (bKilled) {
-    RequestSystemSound(CHARA_DEATH_SOUND);
+    RequestSystemSound(syssound::CharaDies);
     const int r = scene.KillAndCheckEnd(c);
     if (r == 1) Remove(scene, it);
     return r != 0 ? 1 : 0;

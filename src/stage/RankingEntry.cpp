@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr int SOUND_CONFIRM = 1;
-constexpr int SOUND_VIEW = 6;
-constexpr int SOUND_ENTRY = 16;
 constexpr std::uint16_t BUTTON_CONFIRM = 1;
 constexpr std::uint16_t BUTTON_VIEW = 8;  // the fourth button cycles the quantity shown
 constexpr int RANKING_X = 184;            // top-left corner of the table
@@ -71,11 +68,11 @@ unsigned RankingThread(void* arg) {
     pad.PressOnce(0);
     pad.ApplyRepeat();
     if (pad.m_wButtons & BUTTON_CONFIRM) {
-      RequestSystemSound(SOUND_CONFIRM);
+      RequestSystemSound(syssound::Confirm);
       return 1;
     }
     if ((pad.m_wButtons & BUTTON_VIEW) && bCanCycle) {
-      RequestSystemSound(SOUND_VIEW);
+      RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.CycleRankingView(nMode, 1);
     }
     scene.Draw(STAGE_DRAW_STILL_FRAME);
@@ -96,7 +93,7 @@ void cStageScene::RankingEntry() {
     AskName();
     g_PlayRecord.m_strName = m_strPlayerName;
   }
-  RequestSystemSound(SOUND_ENTRY);
+  RequestSystemSound(syssound::RankingEntry);
   for (int i = 0; i < RANKED_COUNT && i < m_Ranks.Size() && i < g_RankingSet.m_Tables.Size(); ++i)
     if (m_Ranks[i] != -1) g_RankingSet.m_Tables[i].Insert(m_strPlayerName, m_Results[i]);
   if (plat::trace::Enabled()) plat::trace::Line("ranking entry %s", plat::cp932::toUtf8(m_strPlayerName).c_str());

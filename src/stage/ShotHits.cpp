@@ -68,14 +68,14 @@ int cStageScene::HitShotsOnActors() {
           flowhook::FireTrigger(a, TRIGGER_SHOT_HIT);
           if ((p.m_nPower == 0 && p.m_nImpact == 0 && p.m_nItemSource == 0) || a.IsInvincible()) continue;
           if (a.DamageFromShot(s) != 0) {
-            if (a.m_nKind == 1) RequestSystemSound(9);
+            if (a.m_nKind == 1) RequestSystemSound(syssound::CharaDies);
             const int k = KillActor(a);
             if (k == 1 || k == 2) {
               nResult = k;
               break;
             }
           } else {
-            RequestSystemSound(7);
+            RequestSystemSound(syssound::Hurt);
             a.StartInvincibility();
           }
           if (!s.m_bIsShot || p.m_nSetting42 == 1) {

@@ -23,7 +23,6 @@ constexpr int STATUS_BAR_SHEET = 46;
 constexpr int HUD_ITEMS = 5;
 constexpr int HUD_Y = 3;
 constexpr int GAUGE_WIDTH = 50;
-constexpr int TIME_WARNING_SOUND = 13;
 
 enum { HUD_TOTAL_SCORE, HUD_STAGE_SCORE, HUD_HP, HUD_SP, HUD_LIVES };
 
@@ -110,5 +109,5 @@ void cStageScene::DrawTimeLimit(DDSURFACEDATA* target, int bWarn) {
   DDBltNumber(target, 272, 24, 32, 32, &g_SurfaceData[BMP_WORD], 0, 160, 1, m_nTimeLeft, 3, 1, 0);
   if (bWarn && m_nTimeLeft >= 1 && m_nTimeLeft <= g_Stage.m_nTimeWarning &&
       CountFrames(2, static_cast<std::uint32_t>(g_SceneManager.m_nFrameRate)))
-    RequestSystemSound(TIME_WARNING_SOUND);
+    RequestSystemSound(syssound::TimeWarning);
 }

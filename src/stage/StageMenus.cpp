@@ -27,9 +27,6 @@ constexpr int TEXT_PAUSE_MENU = 19;     // end the game, resume, retry
 constexpr int TEXT_CONTINUE_MENU = 22;  // continue, back to the map
 constexpr std::uint16_t BUTTON_CONFIRM = 1;
 constexpr std::uint16_t BUTTON_CANCEL = 2;
-constexpr int SOUND_CONFIRM = 1;
-constexpr int SOUND_CANCEL = 2;
-constexpr int SOUND_PAUSE = 4;
 
 enum : int { PAUSE_END = 0, PAUSE_RESUME = 1, PAUSE_RETRY = 2 };
 enum : int { CONTINUE_RETRY = 0, CONTINUE_GIVE_UP = 1 };
@@ -48,7 +45,7 @@ void SetMenuRow(int nRow) {
 cMenuFrame MoveMenu(const cPad& pad, int x, int nRows) {
   cMenuFrame f;
   if (g_StageLinks.moveMenuRows) g_StageLinks.moveMenuRows(pad, x, MENU_Y, MENU_PITCH, nRows, f.nRow, f.x, f.y);
-  if (g_StageLinks.playCursorSound) g_StageLinks.playCursorSound(pad, 2, 0);
+  if (g_StageLinks.playCursorSound) g_StageLinks.playCursorSound(pad, 2, syssound::Cursor);
   return f;
 }
 
@@ -78,7 +75,7 @@ bool RetryAllowed() {
 
 int cStageScene::CheckPauseKey() {
   if (!plat::input::keyDown(plat::vk::Space)) return 0;
-  RequestSystemSound(SOUND_PAUSE);
+  RequestSystemSound(syssound::MenuOpen);
   m_nSavedPhase = m_nPhase;
   m_nSavedStep = m_nStep;
   return 1;
@@ -100,7 +97,7 @@ void cStageScene::Pause() {
   const cMenuFrame menu = MoveMenu(pad, x, nRows);
 
   if (pad.m_wButtons & BUTTON_CONFIRM) {
-    RequestSystemSound(SOUND_CONFIRM);
+    RequestSystemSound(syssound::Confirm);
     switch (menu.nRow) {
       case PAUSE_END:
         m_nPhase = STAGE_PHASE_FADE_OUT;
@@ -129,7 +126,7 @@ void cStageScene::Pause() {
     }
   }
   if (pad.m_wButtons & BUTTON_CANCEL) {
-    RequestSystemSound(SOUND_CANCEL);
+    RequestSystemSound(syssound::Cancel);
     m_bHoldButtons = 1;
     m_nPhase = m_nSavedPhase;
     m_nStep = nRows == 3 ? m_nSavedStep : 0;
@@ -154,7 +151,7 @@ void cStageScene::ContinueMenu() {
 
   // The menu has no cancel: one of its two ways must be chosen.
   if (pad.m_wButtons & BUTTON_CONFIRM) {
-    RequestSystemSound(SOUND_CONFIRM);
+    RequestSystemSound(syssound::Confirm);
     if (menu.nRow == CONTINUE_GIVE_UP) {
       // The map puts the hero back where he came from, so he is not led in again.
       g_PlayRecord.m_bBackOnMap = 1;
@@ -181,7 +178,7 @@ void cStageScene::GameOver() {
   }
   if (CheckReplaySaveKeys()) return;
   if (g_Pads[0].m_wButtons & BUTTON_CONFIRM) {
-    RequestSystemSound(SOUND_CONFIRM);
+    RequestSystemSound(syssound::Confirm);
     m_nPhase = STAGE_PHASE_FADE_OUT;
     g_SceneManager.m_nNextScene = SCENE_TITLE;
     return;

@@ -122,10 +122,13 @@ TEST_F(Drive, AnEmptySlotOfTheContinueListIsRefusedAndCancelReturnsToTheMenu) {
       "90");
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   EXPECT_TRUE(InOrder(e2e::TraceEvents(run.trace), {"scene -1 -> 0"}));
-  const std::vector<std::string> sounds = {"60 sound 0", "62 sound 1", "64 sound 3", "66 sound 2", "68 sound 0"};
+  const std::vector<std::string> sounds = {
+      "60 " + e2e::SoundEvent(syssound::Cursor), "62 " + e2e::SoundEvent(syssound::Confirm),
+      "64 " + e2e::SoundEvent(syssound::Refused), "66 " + e2e::SoundEvent(syssound::Cancel),
+      "68 " + e2e::SoundEvent(syssound::Cursor)};
   std::vector<std::string> played;
   for (const std::string& l : run.trace)
-    if (l.find(" sound ") != std::string::npos) played.push_back(l.substr(0, l.find(" vol")));
+    if (l.find(" sound ") != std::string::npos) played.push_back(l.substr(0, l.find("vol")));
   EXPECT_EQ(sounds, played);
   EXPECT_EQ(1, Count(e2e::TraceEvents(run.trace), "scene"));
   EXPECT_EQ(0, Count(e2e::TraceEvents(run.trace), "write"));
@@ -148,7 +151,7 @@ TEST_F(Drive, AHeldKeyRepeatsInTheMenuAfterItsDelayAtItsInterval) {
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   std::vector<int> moves;
   for (const std::string& l : run.trace)
-    if (l.find(" sound 0 ") != std::string::npos) moves.push_back(std::stoi(l));
+    if (l.find(" " + e2e::SoundEvent(syssound::Cursor)) != std::string::npos) moves.push_back(std::stoi(l));
   EXPECT_EQ(moves, (std::vector<int>{60, 78, 84, 90, 96, 102, 108, 114, 120, 126, 132, 138}));
 }
 

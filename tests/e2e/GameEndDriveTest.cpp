@@ -132,7 +132,7 @@ TEST_F(GameEndDrive, TheResultIsLeftOnConfirmOnceTheCaptionHasRun) {
     }
     EXPECT_EQ(nEnd + c.nLeaves, e2e::FrameStarting(run.trace, "game end next scene 4"));
     // The confirm sound only for a confirm.
-    EXPECT_EQ(c.bAutoEnd ? -1 : nEnd + c.nLeaves, e2e::FrameStarting(run.trace, "sound 1 "));
+    EXPECT_EQ(c.bAutoEnd ? -1 : nEnd + c.nLeaves, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Confirm)));
     std::vector<int> starts;
     for (const std::string& line : run.trace)
       if (line.find(" stage start ") != std::string::npos) starts.push_back(std::atoi(line.c_str()));
@@ -204,7 +204,7 @@ TEST_F(GameEndDrive, ACloseDuringTheSecondExtraLifeEndsTheGame) {
   }));
   const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n";
   const e2e::DrivenRun full = Run({}, keys, 400, {"file=Extend.stg4_001"});
-  const std::vector<int> lives = FramesOf(full.trace, "sound 15 ");
+  const std::vector<int> lives = FramesOf(full.trace, e2e::SoundEvent(syssound::ExtraLife));
   ASSERT_EQ(3u, lives.size()) << full.stderrText;
   // The request comes 5 frames into the second one's 30-frame wait.
   const int nRequest = lives[1] + 5;
@@ -214,7 +214,7 @@ TEST_F(GameEndDrive, ACloseDuringTheSecondExtraLifeEndsTheGame) {
   const int nQuit = e2e::FrameStarting(closed.trace, "quit 0");
   EXPECT_GE(nQuit, nRequest);
   // Up to the request the run is the same as the full one.
-  const std::vector<int> closedLives = FramesOf(closed.trace, "sound 15 ");
+  const std::vector<int> closedLives = FramesOf(closed.trace, e2e::SoundEvent(syssound::ExtraLife));
   ASSERT_GE(closedLives.size(), 2u);
   EXPECT_EQ(lives[1], closedLives[1]);
   EXPECT_EQ(-1, e2e::FrameStarting(closed.trace, "game end next"));
@@ -241,11 +241,11 @@ TEST_F(GameEndDrive, ARankingEntryWithATypedNameIsKeptAtItsPlace) {
   const e2e::DrivenRun run = RunStage("Rank", keys, nEnd + 200, {"text=ABC+ok"});
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "dialog 102"));
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "ranking entry ABC"));
-  EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "sound 16 "));
+  EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::RankingEntry)));
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "write user_data/free/Rank.rkg ok"));
   // The view key turns to the next table; the display ends on the first confirm, the
   // result on the second.
-  EXPECT_EQ(nEnd + 80, e2e::FrameStarting(run.trace, "sound 6 "));
+  EXPECT_EQ(nEnd + 80, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::RankingPanel)));
   EXPECT_EQ(nEnd + 120, e2e::FrameStarting(run.trace, "game end next scene 4"));
 
   cRankingSet after;
@@ -498,7 +498,7 @@ TEST_F(GameEndDrive, AReplayThatCannotBeWrittenIsRefusedAndPlayGoesOn) {
   const e2e::DrivenRun run =
       Run({}, toStage + std::to_string(nEnd + 70) + " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 1\n",
           nEnd + 200, {"file=" + std::string(240, 'r') + ".rpl4_513"});
-  EXPECT_EQ(nEnd + 70, e2e::FrameStarting(run.trace, "sound 3 "));
+  EXPECT_EQ(nEnd + 70, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Refused)));
   EXPECT_NE(std::string::npos, e2e::ReadLogUtf8(game_ / "Report_Game.txt").find(".rpl4_513"));
   EXPECT_EQ(nEnd + 100, e2e::FrameStarting(run.trace, "game end next scene 3"));
 }
@@ -516,7 +516,7 @@ TEST_F(GameEndDrive, ARankingThatCannotBeSavedIsToldWithItsFileAndReason) {
   const e2e::DrivenRun run = RunStage("Rank", keys, nEnd + 200, {"text=ABC+ok", "ok"});
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "ranking entry ABC"));
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "write user_data/free/Rank.rkg failed"));
-  EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "sound 3 "));
+  EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Refused)));
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
   EXPECT_NE(std::string::npos, boxes[0].find("Rank.rkg")) << boxes[0];

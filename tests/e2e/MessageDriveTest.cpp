@@ -17,8 +17,6 @@ namespace {
 
 namespace fs = e2e::fs;
 
-constexpr int SOUND_ADVANCE = 1;
-constexpr int SOUND_MESSAGE = 11;
 constexpr int SOUND_AFTER = 17;  // sound 1 of the database, as the flow's last command asks
 
 // A message in the screen centre that holds the game until the advance key.
@@ -38,7 +36,7 @@ std::vector<int> FramesOf(const std::vector<std::string>& trace, const std::stri
   return out;
 }
 std::vector<int> SoundFrames(const std::vector<std::string>& trace, int n) {
-  return FramesOf(trace, "sound " + std::to_string(n) + " ");
+  return FramesOf(trace, e2e::SoundEvent(n));
 }
 
 class MessageDrive : public ::testing::Test {
@@ -69,7 +67,7 @@ TEST_F(MessageDrive, ACloseWhileAMessageHoldsTheGameEndsTheProgram) {
   // The message opened in the first play frame with its sound and held until the close.
   const std::vector<int> plays = FramesOf(run.trace, "play ");
   ASSERT_EQ(plays.size(), 1u);
-  EXPECT_EQ(SoundFrames(run.trace, SOUND_MESSAGE), std::vector<int>{plays[0]});
+  EXPECT_EQ(SoundFrames(run.trace, syssound::Message), std::vector<int>{plays[0]});
   EXPECT_LT(plays[0], 200);
 }
 
@@ -88,8 +86,8 @@ TEST_F(MessageDrive, AKeyMessageIgnoresTheKeyForTenFramesAndTheFlowGoesOnAfterIt
   const e2e::DrivenRun run = Run("keys", keys, f0 + 80);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
   EXPECT_EQ(*run.exitCode, 0);
-  EXPECT_EQ(SoundFrames(run.trace, SOUND_MESSAGE), std::vector<int>{f0});
-  EXPECT_EQ(SoundFrames(run.trace, SOUND_ADVANCE), (std::vector<int>{f0 + 14, f0 + 30}));
+  EXPECT_EQ(SoundFrames(run.trace, syssound::Message), std::vector<int>{f0});
+  EXPECT_EQ(SoundFrames(run.trace, syssound::Confirm), (std::vector<int>{f0 + 14, f0 + 30}));
   const std::vector<int> after = SoundFrames(run.trace, SOUND_AFTER);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_GE(after[0], f0 + 30);

@@ -158,7 +158,7 @@ TEST_F(PlayDrive, ADeadlyFloorKillsTheHeroAsItLands) {
   ASSERT_GT(nDeath, 0);
   EXPECT_EQ(GameFrameOf(run.trace, "death label Dead 4"), nDeath);
   EXPECT_EQ(GameFrameOf(run.trace, "hero dead"), nDeath);
-  EXPECT_EQ(GameFrameOf(run.trace, "sound 8 "), nDeath);
+  EXPECT_EQ(GameFrameOf(run.trace, e2e::SoundEvent(syssound::PlayerDies)), nDeath);
   // Dead, it moves no more.
   const std::vector<PlayLine> lines = PlayLines(run.trace);
   ASSERT_GT(lines.size(), static_cast<std::size_t>(fall.landedIn + 5));
@@ -180,7 +180,7 @@ TEST_F(PlayDrive, TheTimeLimitKillsTheHeroInItsFrame) {
   const int nFrame = GameFrameOfPlay(run.trace, 120);
   ASSERT_GT(nFrame, 0);
   EXPECT_EQ(GameFrameOf(run.trace, "hero dead"), nFrame);
-  EXPECT_EQ(GameFrameOf(run.trace, "sound 8 "), nFrame);
+  EXPECT_EQ(GameFrameOf(run.trace, e2e::SoundEvent(syssound::PlayerDies)), nFrame);
 }
 
 // The hero walks right (3 pixels a frame) to a coin at cell (8, 12). Its item box of
@@ -234,8 +234,8 @@ TEST_F(PlayDrive, AWalkerHitsTheHeroAtTheIntervalsItsInvincibilityAllowsUntilDea
   EXPECT_EQ(nHit2, nHit1 + 6);
   const int nDeath = GameFrameOfPlay(run.trace, nHit1 + 12);
   EXPECT_EQ(GameFrameOf(run.trace, "hero dead"), nDeath);
-  EXPECT_EQ(GameFrameOf(run.trace, "sound 7 "), GameFrameOfPlay(run.trace, nHit1));
-  EXPECT_EQ(GameFrameOf(run.trace, "sound 8 "), nDeath);
+  EXPECT_EQ(GameFrameOf(run.trace, e2e::SoundEvent(syssound::Hurt)), GameFrameOfPlay(run.trace, nHit1));
+  EXPECT_EQ(GameFrameOf(run.trace, e2e::SoundEvent(syssound::PlayerDies)), nDeath);
 }
 
 // Every game frame of an event that starts with prefix.
@@ -269,7 +269,7 @@ TEST_F(PlayDrive, ASpringBlockLaunchesTheHeroAgainAndAgainWithItsSound) {
   }));
   const e2e::DrivenRun run = Run("Spring", "", 250);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-  const std::vector<int> springs = GameFramesOf(run.trace, "sound 10 ");
+  const std::vector<int> springs = GameFramesOf(run.trace, e2e::SoundEvent(syssound::Spring));
   ASSERT_GE(springs.size(), 3u);
   const std::vector<PlayLine> lines = PlayLines(run.trace);
   const double rest = (12 + 10) * 32 + 8;
@@ -404,7 +404,7 @@ TEST_F(PlayDrive, AutomaticScrollingCrushesTheHeroAgainstAWall) {
     ASSERT_GT(nDeath, 0);
     EXPECT_EQ(GameFrameOf(run.trace, "hero dead"), nDeath);
     EXPECT_EQ(GameFrameOf(run.trace, "death label Dead SP"), nDeath);
-    EXPECT_EQ(GameFrameOf(run.trace, "sound 8 "), nDeath);
+    EXPECT_EQ(GameFrameOf(run.trace, e2e::SoundEvent(syssound::PlayerDies)), nDeath);
   }
 }
 

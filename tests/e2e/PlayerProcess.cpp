@@ -268,4 +268,6 @@ int FrameStarting(const std::vector<std::string>& lines, const std::string& pref
   return -1;
 }
 
+std::string SoundEvent(int entry) { return "sound " + std::to_string(entry) + " "; }
+
 }  // namespace e2e

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sound/SystemSounds.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -102,5 +104,8 @@ std::vector<std::string> EventsStarting(const std::vector<std::string>& lines, c
 int FrameOf(const std::vector<std::string>& lines, const std::string& event);
 // The game frame of the first line whose event starts with prefix; -1 when there is none.
 int FrameStarting(const std::vector<std::string>& lines, const std::string& prefix);
+// The start of the trace event of sound-table entry (a syssound::Sound, or 16 + a
+// database sound), "sound <entry> ": a prefix that matches that entry alone.
+std::string SoundEvent(int entry);
 
 }  // namespace e2e

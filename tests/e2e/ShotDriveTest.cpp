@@ -62,7 +62,8 @@ TEST(ShotDrive, TheHeroShootsTheWalkerDead) {
   // The death sound of a character (system sound 9) came with the hit.
   const std::vector<std::string> events = e2e::TraceEvents(run.trace);
   bool bDeathSound = false;
-  for (const std::string& e : events) bDeathSound = bDeathSound || e.rfind("sound 9 ", 0) == 0;
+  for (const std::string& e : events)
+    bDeathSound = bDeathSound || e.rfind(e2e::SoundEvent(syssound::CharaDies), 0) == 0;
   EXPECT_TRUE(bDeathSound);
 }
 

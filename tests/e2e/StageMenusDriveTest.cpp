@@ -61,7 +61,7 @@ std::vector<std::string> Sounds(const std::vector<std::string>& trace, int from,
   for (const std::string& line : trace) {
     const int frame = std::atoi(line.c_str());
     if (frame < from || frame > to || line.find(" sound ") == std::string::npos) continue;
-    out.push_back(line.substr(0, line.find(" vol")));
+    out.push_back(line.substr(0, line.find("vol")));
   }
   return out;
 }
@@ -181,7 +181,8 @@ TEST_F(StageMenusDrive, TheContinueMenuRetriesOrGivesUpForTheMap) {
   EXPECT_EQ(expected, Road(run.trace));
   EXPECT_EQ(nContinue, e2e::FrameOf(run.trace, "stage phase 5 -> 1"));
   // The cursor's sound for the move, the confirm for the choice.
-  EXPECT_EQ((std::vector<std::string>{std::to_string(nDown) + " sound 0", std::to_string(nGiveUp) + " sound 1"}),
+  EXPECT_EQ((std::vector<std::string>{std::to_string(nDown) + " " + e2e::SoundEvent(syssound::Cursor),
+                                      std::to_string(nGiveUp) + " " + e2e::SoundEvent(syssound::Confirm)}),
             Sounds(run.trace, nDown, nGiveUp));
 }
 
@@ -203,12 +204,12 @@ TEST_F(StageMenusDrive, ThePauseMenuStopsThePlayAndLeavesByEachOfItsRows) {
   };
   const std::string at = std::to_string(CHOOSE_AT);
   const std::vector<Case> cases = {
-      {"resume", at + " Z press 1\n", "sound 1", "stage phase 3 -> 2", -1},
-      {"cancel", at + " X press 1\n", "sound 2", "stage phase 3 -> 2", -1},
-      {"retry", std::to_string(CHOOSE_AT - 5) + " DOWN press 1\n" + at + " Z press 1\n", "sound 1",
-       "stage phase 3 -> 1", 1},
-      {"end", std::to_string(CHOOSE_AT - 5) + " UP press 1\n" + at + " Z press 1\n", "sound 1", "stage phase 3 -> 7",
-       0},
+      {"resume", at + " Z press 1\n", e2e::SoundEvent(syssound::Confirm), "stage phase 3 -> 2", -1},
+      {"cancel", at + " X press 1\n", e2e::SoundEvent(syssound::Cancel), "stage phase 3 -> 2", -1},
+      {"retry", std::to_string(CHOOSE_AT - 5) + " DOWN press 1\n" + at + " Z press 1\n",
+       e2e::SoundEvent(syssound::Confirm), "stage phase 3 -> 1", 1},
+      {"end", std::to_string(CHOOSE_AT - 5) + " UP press 1\n" + at + " Z press 1\n", e2e::SoundEvent(syssound::Confirm),
+       "stage phase 3 -> 7", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,7 +218,7 @@ TEST_F(StageMenusDrive, ThePauseMenuStopsThePlayAndLeavesByEachOfItsRows) {
     EXPECT_EQ(CHOOSE_AT, e2e::FrameOf(run.trace, c.phase));
     const std::vector<std::string> sounds = Sounds(run.trace, PAUSE_AT, CHOOSE_AT);
     ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(std::to_string(PAUSE_AT) + " sound 4", sounds.front());
+    EXPECT_EQ(std::to_string(PAUSE_AT) + " " + e2e::SoundEvent(syssound::MenuOpen), sounds.front());
     EXPECT_EQ(at + " " + c.sound, sounds.back());
     // No play frame while the menu is shown; the count goes on where it stood.
     int nBefore = 0, nAfter = 0;

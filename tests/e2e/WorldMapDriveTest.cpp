@@ -115,8 +115,11 @@ TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
   std::vector<std::string> sounds;
   for (const std::string& l : run.trace)
     if (l.find(" sound ") != std::string::npos && std::stoi(l) >= 150 && std::stoi(l) <= 175)
-      sounds.push_back(l.substr(0, l.find(" vol")));
-  EXPECT_EQ((std::vector<std::string>{"151 sound 1", "160 sound 2", "170 sound 4"}), sounds);
+      sounds.push_back(l.substr(0, l.find("vol")));
+  EXPECT_EQ(
+      (std::vector<std::string>{"151 " + e2e::SoundEvent(syssound::Confirm), "160 " + e2e::SoundEvent(syssound::Cancel),
+                                "170 " + e2e::SoundEvent(syssound::MenuOpen)}),
+      sounds);
 
   // The hero stands on the start point after the fade-in, facing down.
   const int onMap = e2e::FrameOf(run.trace, "scene 0 -> 1");

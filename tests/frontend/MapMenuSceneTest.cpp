@@ -169,7 +169,7 @@ TEST_F(MapMenuSceneTest, TheSavedSoundFollowsOnlyAWriteThatWorked) {
   Frame(0, cPad::DirUp);
   sounds.Clear();
   Press();
-  EXPECT_EQ(sounds.All(), std::vector<int>{5});
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Saved});
   EXPECT_TRUE(plat::fs::isFile("user_data\\story\\Story01.dat"));
   EXPECT_EQ(g_PlayRecord.m_nSlot, 0);
 
@@ -182,7 +182,7 @@ TEST_F(MapMenuSceneTest, TheSavedSoundFollowsOnlyAWriteThatWorked) {
   Frame(0, cPad::DirUp);
   sounds.Clear();
   Press();
-  EXPECT_EQ(sounds.All(), std::vector<int>{3});
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Refused});
   EXPECT_EQ(g_PlayRecord.m_nSlot, 0);
   EXPECT_FALSE(g_SaveSlots[1].m_bUsed);
   Press(2);
@@ -196,7 +196,7 @@ TEST_F(MapMenuSceneTest, TheSavedSoundFollowsOnlyAWriteThatWorked) {
   Frame(0, cPad::DirUp);
   sounds.Clear();
   Press();
-  EXPECT_EQ(sounds.All(), std::vector<int>{3});
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Refused});
   EXPECT_EQ(g_PlayRecord.m_bAutoSave, 0);
   EXPECT_EQ(scene_->m_nPhase, 1);
 }

@@ -344,7 +344,7 @@ TEST_F(TitleSceneTest, ContinueRefusesASlotThatNoLongerLoads) {
   Frame(0, cPad::DirDown);
   sounds.Clear();
   Press();
-  EXPECT_EQ(sounds.Last(), 3);
+  EXPECT_EQ(sounds.Last(), syssound::Refused);
   EXPECT_EQ(scene_->m_nPhase, 2);
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_TITLE);
   EXPECT_EQ(g_PlayRecord.m_nTotalScore, 7);

@@ -13,6 +13,7 @@
 #include "platform/messaging.h"
 #include "platform/modal_ui.h"
 #include "platform/sys.h"
+#include "sound/SystemSounds.h"
 #include "ui/DialogRequests.h"
 
 namespace {
@@ -278,13 +279,13 @@ TEST_F(KeyLogTest, F1AndF2AskForTheSaveOfTheirLog) {
   // Empty logs are refused with a sound, at most once in 60 frames.
   InputProbe::setKey(plat::vk::F1, true);
   EXPECT_EQ(CheckReplaySaveKeys(), 0);
-  EXPECT_EQ(sounds_, std::vector<int>{3});
+  EXPECT_EQ(sounds_, std::vector<int>{syssound::Refused});
   for (int f = 0; f < 59; ++f) EXPECT_EQ(CheckReplaySaveKeys(), 0);
   EXPECT_EQ(sounds_.size(), 1u);
   InputProbe::setKey(plat::vk::F1, false);
   InputProbe::setKey(plat::vk::F2, true);
   EXPECT_EQ(CheckReplaySaveKeys(), 0);
-  EXPECT_EQ(sounds_, (std::vector<int>{3, 3}));
+  EXPECT_EQ(sounds_, (std::vector<int>{syssound::Refused, syssound::Refused}));
   EXPECT_TRUE(requests_.empty());
 
   g_PrevKeyLog.RecordFrame(0, 0);
@@ -295,7 +296,7 @@ TEST_F(KeyLogTest, F1AndF2AskForTheSaveOfTheirLog) {
   InputProbe::setKey(plat::vk::F1, true);
   InputProbe::setKey(plat::vk::F2, true);  // F1 wins
   EXPECT_EQ(CheckReplaySaveKeys(), 1);
-  EXPECT_EQ(sounds_, (std::vector<int>{3, 3, 1, 1}));
+  EXPECT_EQ(sounds_, (std::vector<int>{syssound::Refused, syssound::Refused, syssound::Confirm, syssound::Confirm}));
   const std::vector<std::pair<std::uint32_t, std::uintptr_t>> want = {{0x404, 1}, {0x404, 0}};
   EXPECT_EQ(requests_, want);
 

@@ -35,7 +35,7 @@ TEST_F(SaveNoticeTest, EveryFailedSaveIsHeardAndEachKindIsShownOnce) {
     ASSERT_EQ(0, record.SaveToFile("user_data\\story\\Story01.dat"));
     TellFailedSave(kind, "user_data\\story\\Story01.dat");
   }
-  EXPECT_EQ((std::vector<int>{3, 3, 3}), sounds.All());
+  EXPECT_EQ((std::vector<int>{syssound::Refused, syssound::Refused, syssound::Refused}), sounds.All());
   const auto boxes = plat::box_script::shown();
   ASSERT_EQ(2u, boxes.size());
   for (const auto& box : boxes) {

@@ -9,6 +9,7 @@
 #include "base/AppMessages.h"
 #include "gamedata/Palette.h"
 #include "platform/messaging.h"
+#include "sound/SystemSounds.h"
 #include "stage/ActorPhysics.h"
 #include "stage/StageFixture.h"
 
@@ -139,12 +140,12 @@ TEST_F(ActivationTest, EachSpecialBlockKindActsOnThePlayerStandingOnIt) {
     EXPECT_EQ(Hero().m_nJumpHold, 0);
     EXPECT_EQ(Hero().m_nFootSteps, 0);
   }
-  EXPECT_EQ(SoundsOf(10), 2);
+  EXPECT_EQ(SoundsOf(syssound::Spring), 2);
   Hero().m_bFlying = 1;
   Hero().m_dVelY = 0.0;
   Scene().ApplyFootBlock(Hero());
   EXPECT_DOUBLE_EQ(Hero().m_dVelY, 0.0);
-  EXPECT_EQ(SoundsOf(10), 2);
+  EXPECT_EQ(SoundsOf(syssound::Spring), 2);
 }
 
 TEST_F(ActivationTest, AnItemBlockGivesItsItemOnceASecondWhileStoodOn) {

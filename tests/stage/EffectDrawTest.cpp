@@ -579,7 +579,7 @@ TEST_F(EffectDrawTest, ADeadCharacterLeavesWhenItsDeathEffectEnds) {
     }
   }
   EXPECT_EQ(frames, 7);
-  EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), 9), 1);
+  EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), syssound::CharaDies), 1);
   g_System.m_bEndCheckRule = savedRule;
 }
 

@@ -111,7 +111,7 @@ TEST_F(PlayFrameTest, ATimeOutKillsTheHeroInItsFrameWithoutLogicButNotASecondTim
   sounds_.Clear();
   s.Play();
   EXPECT_EQ(hero.m_bDead, 1);
-  EXPECT_EQ(sounds_.All(), std::vector<int>{8});
+  EXPECT_EQ(sounds_.All(), std::vector<int>{syssound::PlayerDies});
   EXPECT_EQ(s.m_nStepCount, nSteps);  // the frame ran no sub-step
   // Already dead: the next run-out does nothing and the frames go on.
   s.m_nTimeLeft = 1;
@@ -233,7 +233,7 @@ TEST_F(PlayFrameTest, AHeroSqueezedBetweenWallsDiesUnlessItsCollisionGraceRuns) 
     const int r = Scene().PlaySubStep();
     EXPECT_EQ(r, c.dies ? 1 : 0) << c.grace;
     EXPECT_EQ(hero.m_bDead, c.dies ? 1 : 0) << c.grace;
-    if (c.dies) { EXPECT_EQ(sounds_.All(), std::vector<int>{8}); }
+    if (c.dies) { EXPECT_EQ(sounds_.All(), std::vector<int>{syssound::PlayerDies}); }
   }
   EXPECT_TRUE(DebugHas("Player[P1].LRUD = 1,1,0,"));
   EXPECT_TRUE(DebugHas("Dead SP"));

@@ -7,6 +7,7 @@
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
 #include "platform/messaging.h"
+#include "sound/SystemSounds.h"
 
 namespace test_support {
 
