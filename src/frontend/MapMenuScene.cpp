@@ -79,7 +79,7 @@ cMapMenuScene::~cMapMenuScene() {
 void cMapMenuScene::Run() {
   cPad& pad = g_Pads[0];
   pad.ApplyRepeat();
-  pad.PressOnce(3);
+  pad.PressOnce(cPad::MenuConfirm | cPad::MenuCancel);
   RunPhases(*this, m_Phases);
 }
 
@@ -137,14 +137,14 @@ void cMapMenuScene::Menu() {
   const cPad& pad = g_Pads[0];
   g_MenuCursor.MoveGrid(pad, kMenuX, kMenuY, 0, kPitch, 1, m_nItemCount);
   PlayCursorSound(pad, 2, syssound::Cursor);
-  if (pad.m_wButtons & 1) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
     m_nPhase = m_aItemKinds[std::clamp(g_MenuCursor.m_pTop->m_nRow, 0, m_nItemCount - 1)] + 2;
     m_nStep = 0;
     g_MenuCursor.Push(0);
     return;
   }
-  if (pad.m_wButtons & 2) {
+  if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     m_nPhase = 4;
     m_nStep = 0;
@@ -169,14 +169,14 @@ void cMapMenuScene::Save() {
   if (m_nStep == 1) {
     g_MenuCursor.MoveList(pad, 1, m_nScrollTop, kListY, kPitch, kListX, m_nVisibleRows, SAVE_SLOT_COUNT, 1);
     PlayCursorSound(pad, 3, syssound::Cursor);
-    if (pad.m_wButtons & 1) {
+    if (pad.m_wButtons & cPad::MenuConfirm) {
       RequestSystemSound(syssound::Confirm);
       g_MenuCursor.Push(0);
       g_MenuCursor.m_pTop->m_nRow = 1;  // the answer that keeps the slot as it is
       m_nStep = 2;
       return;
     }
-    if (pad.m_wButtons & 2) {
+    if (pad.m_wButtons & cPad::MenuCancel) {
       RequestSystemSound(syssound::Cancel);
       BackToMenu(*this);
       return;
@@ -187,7 +187,7 @@ void cMapMenuScene::Save() {
     return;
   }
   MoveInBox(pad, 12, kSaveBoxY);
-  if (pad.m_wButtons & 1) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     if (g_MenuCursor.m_pTop->m_nRow == 0) {
       // The "saved" sound only for a save on disk; a failed one keeps the game's slot.
       const std::int32_t nOldSlot = g_PlayRecord.m_nSlot;
@@ -205,7 +205,7 @@ void cMapMenuScene::Save() {
     m_nStep = 1;
     return;
   }
-  if (pad.m_wButtons & 2) {
+  if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     g_MenuCursor.Pop(1);
     m_nStep = 1;
@@ -227,8 +227,8 @@ void cMapMenuScene::AutoSave() {
   }
   if (m_nStep == 2) {
     // Auto-save needs a slot to write to: the player is told to save once first.
-    if (pad.m_wButtons & 3) {
-      RequestSystemSound((pad.m_wButtons & 1) ? syssound::Confirm : syssound::Cancel);
+    if (pad.m_wButtons & (cPad::MenuConfirm | cPad::MenuCancel)) {
+      RequestSystemSound((pad.m_wButtons & cPad::MenuConfirm) ? syssound::Confirm : syssound::Cancel);
       BackToMenu(*this);
       return;
     }
@@ -237,7 +237,7 @@ void cMapMenuScene::AutoSave() {
     return;
   }
   MoveInBox(pad, 14, kAutoSaveBoxY);
-  if (pad.m_wButtons & 1) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     if (g_MenuCursor.m_pTop->m_nRow == 0) {
       // The file just written keeps the previous flag; the next save records it. A slot
       // that cannot be written leaves auto-save as it was.
@@ -254,7 +254,7 @@ void cMapMenuScene::AutoSave() {
     BackToMenu(*this);
     return;
   }
-  if (pad.m_wButtons & 2) {
+  if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     BackToMenu(*this);
     return;
@@ -278,8 +278,8 @@ void cMapMenuScene::ReturnToTitle() {
     m_nStep = 1;
   }
   MoveInBox(pad, 17, kTitleBoxY);
-  const bool confirm = pad.m_wButtons & 1;
-  if (confirm || (pad.m_wButtons & 2)) {
+  const bool confirm = pad.m_wButtons & cPad::MenuConfirm;
+  if (confirm || (pad.m_wButtons & cPad::MenuCancel)) {
     RequestSystemSound(confirm ? syssound::Confirm : syssound::Cancel);
     if (confirm && g_MenuCursor.m_pTop->m_nRow == 0) {
       g_SceneManager.m_nNextScene = SCENE_TITLE;

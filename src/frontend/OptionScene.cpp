@@ -62,7 +62,7 @@ cOptionScene::~cOptionScene() {
 void cOptionScene::Run() {
   cPad& pad = g_Pads[0];
   pad.ApplyRepeat();
-  pad.PressOnce(3);
+  pad.PressOnce(cPad::MenuConfirm | cPad::MenuCancel);
   RunPhases(*this, m_Phases);
 }
 
@@ -159,7 +159,7 @@ void cOptionScene::ChooseItem() {
   const cPad& pad = g_Pads[0];
   g_MenuCursor.MoveGrid(pad, kMenuX, kMenuY, 0, kRowPitch, 1, m_nItemCount);
   PlayCursorSound(pad, 2, syssound::Cursor);
-  if (pad.m_wButtons & 1) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
     m_nKind = m_aItemKinds[std::clamp(g_MenuCursor.m_pTop->m_nRow, 0, m_nItemCount - 1)];
     switch (m_nKind) {
@@ -192,7 +192,7 @@ void cOptionScene::ChooseItem() {
     m_nStep = 2;
     return;
   }
-  if (pad.m_wButtons & 2) {
+  if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     g_SceneManager.m_nNextScene = SCENE_TITLE;
     m_nStep = 0;
@@ -220,13 +220,13 @@ void cOptionScene::ChangeValue() {
     ApplyValue();
   }
   PlayCursorSound(pad, 2, syssound::Cursor);
-  if (pad.m_wButtons & 1) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
     g_MenuCursor.Pop(1);
     m_nStep = 1;
     return;
   }
-  if (pad.m_wButtons & 2) {
+  if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     *m_pValue = m_nSaved;
     ApplyValue();

@@ -64,7 +64,7 @@ cStageSelectScene::~cStageSelectScene() {
 void cStageSelectScene::Run() {
   cPad& pad = g_Pads[0];
   pad.ApplyRepeat();
-  pad.PressOnce(15);
+  pad.PressOnce(cPad::MenuConfirm | cPad::MenuCancel | cPad::MenuRankingPanel | cPad::MenuRankingCycle);
   RunPhases(*this, m_Phases);
 }
 
@@ -160,11 +160,11 @@ void cStageSelectScene::SelectStage() {
   g_MenuCursor.MoveList(pad, 1, m_nScrollTop, kListY, kPitch, kListX, m_nVisibleRows, m_nStageCount, 1);
   PlayCursorSound(pad, 3, syssound::Cursor);
   const std::int32_t row = g_MenuCursor.m_pTop->m_nRow;
-  if (pad.m_wDirection & 15) {
+  if (pad.m_wDirection & cPad::DirAll) {
     SelectStageName(row + 1);
     Redraw();
   }
-  if ((pad.m_wButtons & 1) && m_nStageCount > 0) {
+  if ((pad.m_wButtons & cPad::MenuConfirm) && m_nStageCount > 0) {
     const std::string path = ChallengeStagePath(row + 1);
     if (LoadStage(path, 1, &g_StartStage)) {
       RequestSystemSound(syssound::Confirm);
@@ -189,7 +189,7 @@ void cStageSelectScene::SelectStage() {
     }
     RequestSystemSound(syssound::Refused);
     ErrorBoxPrintf("ステージファイル %s が読み込めません！", path.c_str());
-  } else if (pad.m_wButtons & 2) {
+  } else if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     sm.m_nNextScene = SCENE_TITLE;
     sm.m_nPrevScene = SCENE_STAGESELECT;
@@ -197,7 +197,7 @@ void cStageSelectScene::SelectStage() {
     return;
   }
   const bool ranks = g_System.m_GameModes[GAME_MODE_CHALLENGE].m_bRanks;
-  if (pad.m_wButtons & 4) {
+  if (pad.m_wButtons & cPad::MenuRankingPanel) {
     if (ranks) {
       RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.m_bShowRanking = !g_PlayRecord.m_bShowRanking;
@@ -206,7 +206,7 @@ void cStageSelectScene::SelectStage() {
       g_PlayRecord.m_bShowRanking = 0;
     }
   }
-  if ((pad.m_wButtons & 8) && ranks) {
+  if ((pad.m_wButtons & cPad::MenuRankingCycle) && ranks) {
     if (CountRankedQuantities(GAME_MODE_CHALLENGE) >= 2) {
       RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.CycleRankingView(GAME_MODE_CHALLENGE, 1);

@@ -60,7 +60,7 @@ cTitleScene::~cTitleScene() {
 void cTitleScene::Run() {
   cPad& pad = g_Pads[0];
   pad.ApplyRepeat();
-  pad.PressOnce(3);
+  pad.PressOnce(cPad::MenuConfirm | cPad::MenuCancel);
   RunPhases(*this, m_Phases);
 }
 
@@ -163,7 +163,7 @@ void cTitleScene::MainMenu() {
   g_MenuCursor.MoveGrid(pad, g_TitleMenuPos.x, g_TitleMenuPos.y, 0, kRowPitch, 1, m_nItemCount);
   PlayCursorSound(pad, 2, syssound::Cursor);
 
-  if (pad.m_wButtons & 1) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
     cSceneManager& sm = g_SceneManager;
     const std::int32_t kind = m_aItemKinds[std::clamp(g_MenuCursor.m_pTop->m_nRow, 0, m_nItemCount - 1)];
@@ -238,7 +238,7 @@ void cTitleScene::ContinueList() {
                         SAVE_SLOT_COUNT, 1);
   PlayCursorSound(pad, 3, syssound::Cursor);
 
-  if (pad.m_wButtons & 1) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     const std::int32_t slot = g_MenuCursor.m_pTop->m_nRow;
     if (slot >= 0 && slot < static_cast<int>(g_SaveSlots.size()) && g_SaveSlots[slot].m_bUsed &&
         g_PlayRecord.LoadSlot(slot)) {
@@ -253,7 +253,7 @@ void cTitleScene::ContinueList() {
     }
     return;
   }
-  if (pad.m_wButtons & 2) {
+  if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     g_MenuCursor.Pop(1);
     m_nPhase = 1;

@@ -95,7 +95,7 @@ void cWorldMapScene::Run() {
   cPad& pad = g_Pads[0];
   pad.ApplyRepeat();
   // C and V toggle the ranking panel: they count once per press like confirm and cancel.
-  pad.PressOnce(15);
+  pad.PressOnce(cPad::MenuConfirm | cPad::MenuCancel | cPad::MenuRankingPanel | cPad::MenuRankingCycle);
   RunPhases(*this, m_Phases);
 }
 
@@ -313,7 +313,7 @@ void cWorldMapScene::Draw(bool bWithInfo) {
 
 void cWorldMapScene::RankingKeys(const cPad& pad) {
   const bool ranks = g_System.m_GameModes[GAME_MODE_STORY].m_bRanks;
-  if (pad.m_wButtons & 4) {
+  if (pad.m_wButtons & cPad::MenuRankingPanel) {
     if (ranks) {
       RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.m_bShowRanking = !g_PlayRecord.m_bShowRanking;
@@ -322,7 +322,7 @@ void cWorldMapScene::RankingKeys(const cPad& pad) {
     }
     RedrawPanel();
   }
-  if (pad.m_wButtons & 8) {
+  if (pad.m_wButtons & cPad::MenuRankingCycle) {
     const int mode = g_SceneManager.m_nGameMode;
     if (ranks && CountRankedQuantities(mode) >= 2) {
       RequestSystemSound(syssound::RankingPanel);
@@ -361,7 +361,7 @@ void cWorldMapScene::MoveOnMap() {
       Enter();
       return;
     }
-    if (pad.m_wButtons & 1) {
+    if (pad.m_wButtons & cPad::MenuConfirm) {
       // A cleared stage that cannot be played again: the press does nothing.
       if (IsCleared(m_pEntry) && !m_pEntry->m_bReplayAfterClear) return;
       Enter();
@@ -369,7 +369,7 @@ void cWorldMapScene::MoveOnMap() {
     }
     RankingKeys(pad);
   }
-  if (pad.m_wButtons & 2) {
+  if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::MenuOpen);
     g_PlayRecord.m_nMapX = g_MenuCursor.m_pTop->m_nColumn;
     g_PlayRecord.m_nMapY = g_MenuCursor.m_pTop->m_nRow;
@@ -392,8 +392,8 @@ void cWorldMapScene::ConfirmEnter() {
   g_MapYesNoPos.x = CenteredBoxX(kNameCentreX, TEXT_ENTER_STAGE, 2, 1);
   g_MenuCursor.MoveGrid(pad, g_MapYesNoPos.x, g_MapYesNoPos.y, 0, 16, 1, 2);
   PlayCursorSound(pad, 2, syssound::Cursor);
-  const bool confirm = pad.m_wButtons & 1;
-  if (confirm || (pad.m_wButtons & 2)) {
+  const bool confirm = pad.m_wButtons & cPad::MenuConfirm;
+  if (confirm || (pad.m_wButtons & cPad::MenuCancel)) {
     RequestSystemSound(confirm ? syssound::Confirm : syssound::Cancel);
     if (confirm && g_MenuCursor.m_pTop->m_nRow == 0 && m_bStageLoaded) {
       g_PlayRecord.m_nMapFacing = m_nFacing;

@@ -157,7 +157,7 @@ void cStageScene::GameEnd() {
   pad.PressOnce(0);
   pad.ApplyRepeat();
 
-  if (m_nPhaseFrames >= GAME_END_FRAMES && (bAutoEnd || (pad.m_wButtons & 1))) {
+  if (m_nPhaseFrames >= GAME_END_FRAMES && (bAutoEnd || (pad.m_wButtons & cPad::MenuConfirm))) {
     if (!bAutoEnd) {
       if (m_bRanked && nRegMode >= 2) RankingEntry();
       else RequestSystemSound(syssound::Confirm);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint16_t BUTTON_ADVANCE = 1;  // button 1 (Z) goes on
+constexpr std::uint16_t BUTTON_ADVANCE = cPad::Button1;  // button 1 (Z) goes on
 constexpr int KEY_DELAY_FRAMES = 10;
 constexpr plat::Millis QUIT_GRACE_MS = 2000;
 
@@ -28,7 +28,7 @@ bool WaitEnds(cStageScene& scene, const cPad& pad) {
   }
   if (w.m_bWaitKey) {
     // Only a fresh press: a key still held from before the wait does not end it.
-    if ((pad.m_wButtons & BUTTON_ADVANCE) && !(pad.GetHistory(1, 1) & BUTTON_ADVANCE)) {
+    if ((pad.m_wButtons & BUTTON_ADVANCE) && !(pad.GetHistory(cPad::HistoryButtons, 1) & BUTTON_ADVANCE)) {
       RequestSystemSound(syssound::Confirm);
       scene.m_bHoldButtons = 1;
       return true;

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr std::uint16_t BUTTON_CONFIRM = 1;
-constexpr std::uint16_t BUTTON_VIEW = 8;  // the fourth button cycles the quantity shown
 constexpr int RANKING_X = 184;            // top-left corner of the table
 constexpr int RANKING_Y = 64;
 
@@ -67,11 +65,11 @@ unsigned RankingThread(void* arg) {
     cPad& pad = g_Pads[0];
     pad.PressOnce(0);
     pad.ApplyRepeat();
-    if (pad.m_wButtons & BUTTON_CONFIRM) {
+    if (pad.m_wButtons & cPad::MenuConfirm) {
       RequestSystemSound(syssound::Confirm);
       return 1;
     }
-    if ((pad.m_wButtons & BUTTON_VIEW) && bCanCycle) {
+    if ((pad.m_wButtons & cPad::MenuRankingCycle) && bCanCycle) {
       RequestSystemSound(syssound::RankingPanel);
       g_PlayRecord.CycleRankingView(nMode, 1);
     }

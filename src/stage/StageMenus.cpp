@@ -25,8 +25,6 @@ constexpr int MENU_Y = 272;
 constexpr int MENU_PITCH = 16;
 constexpr int TEXT_PAUSE_MENU = 19;     // end the game, resume, retry
 constexpr int TEXT_CONTINUE_MENU = 22;  // continue, back to the map
-constexpr std::uint16_t BUTTON_CONFIRM = 1;
-constexpr std::uint16_t BUTTON_CANCEL = 2;
 
 enum : int { PAUSE_END = 0, PAUSE_RESUME = 1, PAUSE_RETRY = 2 };
 enum : int { CONTINUE_RETRY = 0, CONTINUE_GIVE_UP = 1 };
@@ -96,7 +94,7 @@ void cStageScene::Pause() {
   g_MenuPosPause.x = x;
   const cMenuFrame menu = MoveMenu(pad, x, nRows);
 
-  if (pad.m_wButtons & BUTTON_CONFIRM) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
     switch (menu.nRow) {
       case PAUSE_END:
@@ -125,7 +123,7 @@ void cStageScene::Pause() {
         return;
     }
   }
-  if (pad.m_wButtons & BUTTON_CANCEL) {
+  if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     m_bHoldButtons = 1;
     m_nPhase = m_nSavedPhase;
@@ -150,7 +148,7 @@ void cStageScene::ContinueMenu() {
   const cMenuFrame menu = MoveMenu(pad, x, 2);
 
   // The menu has no cancel: one of its two ways must be chosen.
-  if (pad.m_wButtons & BUTTON_CONFIRM) {
+  if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
     if (menu.nRow == CONTINUE_GIVE_UP) {
       // The map puts the hero back where he came from, so he is not led in again.
@@ -177,7 +175,7 @@ void cStageScene::GameOver() {
     return;
   }
   if (CheckReplaySaveKeys()) return;
-  if (g_Pads[0].m_wButtons & BUTTON_CONFIRM) {
+  if (g_Pads[0].m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
     m_nPhase = STAGE_PHASE_FADE_OUT;
     g_SceneManager.m_nNextScene = SCENE_TITLE;

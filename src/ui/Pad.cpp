@@ -45,7 +45,7 @@ void cPad::SetRepeat(std::uint32_t delay, std::uint32_t interval) {
 }
 
 void cPad::ApplyRepeat() {
-  m_wDirHistory = static_cast<std::uint16_t>((m_wDirHistory << 4) | (m_wDirection & 0xF));
+  m_wDirHistory = static_cast<std::uint16_t>((m_wDirHistory << 4) | (m_wDirection & DirAll));
   const unsigned previous = (m_wDirHistory >> 4) & 0xF;
   // A pad that never had its repeat set would divide by zero; it repeats every frame.
   const std::uint32_t interval = m_nRepeatInterval ? m_nRepeatInterval : 1;
@@ -78,7 +78,7 @@ void cPad::PressOnce(int mask) {
 
 void cPad::SettleAfterPause(std::uint16_t direction, std::uint16_t buttons) {
   m_bPressLatch = buttons != 0 ? 1 : 0;
-  m_wDirHistory = static_cast<std::uint16_t>((m_wDirHistory << 4) | (direction & 0xF));
+  m_wDirHistory = static_cast<std::uint16_t>((m_wDirHistory << 4) | (direction & DirAll));
   m_nRepeatX = m_nRepeatY = 0;
 }
 

@@ -29,7 +29,15 @@ class cPad {
   enum : int {
     // clang-format off
     DirLeft = 1, DirRight = 2, DirUp = 4, DirDown = 8,
+    DirAll = DirLeft | DirRight | DirUp | DirDown,
+    // Button bits: bit i is button i + 1 (the keyboard's Z X C V A S D F).
+    Button1 = 1, Button2 = 2, Button3 = 4, Button4 = 8,
+    Button5 = 16, Button6 = 32, Button7 = 64, Button8 = 128,
+    // What the menus read the first four as: confirm, cancel, the ranking panel shown
+    // or hidden, and the panel's quantity cycled.
+    MenuConfirm = Button1, MenuCancel = Button2, MenuRankingPanel = Button3, MenuRankingCycle = Button4,
     PollJoystick = 1, PollKeyboard = 2,        // flags of PollPad
+    HistoryDirections = 0, HistoryButtons = 1, // channels of GetHistory
     DirStates = 10, ButtonStates = 9,          // run lists per direction / button state
     RunsPerList = 32, HistoryEntries = 32, JoyButtons = 8,
     // clang-format on
@@ -59,7 +67,7 @@ class cPad {
 
   void ClearHistory();
   void PushHistory();
-  // The direction (channel 0) or button (channel 1) bits framesAgo frames back.
+  // The direction (HistoryDirections) or button (HistoryButtons) bits framesAgo frames back.
   std::uint16_t GetHistory(int channel, int framesAgo) const;
 
   void ResetCommandHistory();

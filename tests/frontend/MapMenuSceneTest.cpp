@@ -67,7 +67,7 @@ TEST_F(MapMenuSceneTest, CancelAndBackGoToTheMap) {
     SCOPED_TRACE(cancel);
     g_SceneManager.m_nScene = SCENE_MAPMENU;
     StartToMenu();
-    if (cancel) Press(2);
+    if (cancel) Press(cPad::MenuCancel);
     else Choose(MAPMENU_BACK);
     Frame();
     EXPECT_EQ(Leave(), SCENE_WORLDMAP);
@@ -131,7 +131,7 @@ TEST_F(MapMenuSceneTest, NewGameSavesIntoTheChosenSlotThenAutoSaveIsOffered) {
   EXPECT_EQ(g_PlayRecord.m_nSlot, 36);
   EXPECT_TRUE(g_SaveSlots[36].m_bUsed);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 36);  // the list stays on the slot
-  Press(2);
+  Press(cPad::MenuCancel);
   ASSERT_EQ(scene_->m_nPhase, 1);
 
   // Now auto-save offers ON and OFF; ON saves into the slot and sets the flag.
@@ -185,7 +185,7 @@ TEST_F(MapMenuSceneTest, TheSavedSoundFollowsOnlyAWriteThatWorked) {
   EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Refused});
   EXPECT_EQ(g_PlayRecord.m_nSlot, 0);
   EXPECT_FALSE(g_SaveSlots[1].m_bUsed);
-  Press(2);
+  Press(cPad::MenuCancel);
   ASSERT_EQ(scene_->m_nPhase, 1);
 
   // Auto-save ON cannot write either: the switch stays off.

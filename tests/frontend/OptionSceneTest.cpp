@@ -68,7 +68,7 @@ class OptionSceneTest : public fe::SceneFixture<cOptionScene> {
   // The cursor to a row and its value into edit.
   void Edit(int row) {
     for (int i = 0; i < row; ++i) Move(cPad::DirDown);
-    Press(1);
+    Press(cPad::MenuConfirm);
     ASSERT_EQ(scene_->m_nStep, 2);
   }
   static std::vector<int> Volumes() {
@@ -99,7 +99,7 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
     Edit(c.row);
     Move(c.dir);
     EXPECT_EQ(g_Option.*c.member, c.want);
-    Press(1);  // kept
+    Press(cPad::MenuConfirm);  // kept
     EXPECT_EQ(scene_->m_nStep, 1);
     EXPECT_EQ(g_Option.*c.member, c.want);
     EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, c.row);
@@ -114,7 +114,7 @@ TEST_F(OptionSceneTest, CancelPutsTheVolumeOfEverySoundBack) {
   Move(cPad::DirDown);
   EXPECT_EQ(g_Option.m_nSoundVolume, 9);
   EXPECT_EQ(Volumes(), std::vector<int>(4, g_VolumeTable[9]));
-  Press(2);
+  Press(cPad::MenuCancel);
   EXPECT_EQ(scene_->m_nStep, 1);
   EXPECT_EQ(g_Option.m_nSoundVolume, 10);
   EXPECT_EQ(Volumes(), std::vector<int>(4, 0));
@@ -123,9 +123,9 @@ TEST_F(OptionSceneTest, CancelPutsTheVolumeOfEverySoundBack) {
 
 TEST_F(OptionSceneTest, NameEntryGoesThroughTheMainWindowAndTheMenuStays) {
   Edit(0);
-  Press(2);
+  Press(cPad::MenuCancel);
   for (int i = 0; i < 4; ++i) Move(cPad::DirDown);
-  Press(1);
+  Press(cPad::MenuConfirm);
   EXPECT_EQ(requests_, std::vector<std::uint32_t>{appmsg::NameEntry});
   EXPECT_EQ(scene_->m_nPhase, 1);
   EXPECT_EQ(scene_->m_nStep, 1);
@@ -172,7 +172,7 @@ TEST_F(OptionSceneTest, CursorAndEditSignStandOnTheRow) {
   const std::uint32_t cursor = Px(&g_SurfaceData[49], 64, 0);
   EXPECT_EQ(Px(&BackBuffer, 48 + 8, 96 + 16 + 8), cursor);
   EXPECT_NE(Px(&BackBuffer, 48 + 8, 96 + 8), cursor);
-  Press(1);
+  Press(cPad::MenuConfirm);
   Frame();
   EXPECT_EQ(Px(&BackBuffer, 48 + 8, 96 + 16 + 8), Px(&g_SurfaceData[49], 80, 0));
   EXPECT_EQ(Px(&BackBuffer, 192 + 8, 96 + 16 + 8), cursor);

@@ -90,7 +90,7 @@ TEST_F(StageSelectSceneTest, ListedStagesAndTheirRows) {
 
 TEST_F(StageSelectSceneTest, CancelGoesToTheTitle) {
   StartToList();
-  Press(2);
+  Press(cPad::MenuCancel);
   EXPECT_EQ(scene_->m_nPhase, 2);
   for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_STAGESELECT; ++i) Frame();
   EXPECT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
@@ -123,9 +123,9 @@ TEST_F(StageSelectSceneTest, CKeyTogglesTheRankingPanelOnlyWhenTheModeRanks) {
     g_System.m_GameModes[GAME_MODE_CHALLENGE].m_bRanks = ranks;
     g_PlayRecord.m_bShowRanking = 1;
     StartToList();
-    Press(4);
+    Press(cPad::MenuRankingPanel);
     EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
-    Press(4);
+    Press(cPad::MenuRankingPanel);
     EXPECT_EQ(g_PlayRecord.m_bShowRanking, ranks);
   }
 }

@@ -209,7 +209,7 @@ TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   g_SaveSlots.assign(SAVE_SLOT_COUNT, cSaveSlotInfo());
   Press();
   EXPECT_EQ(scene_->m_nPhase, 2);
-  Press(2);
+  Press(cPad::MenuCancel);
   EXPECT_EQ(scene_->m_nPhase, 1);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, TITLE_CONTINUE);

@@ -406,7 +406,7 @@ TEST_F(WorldMapSceneTest, WalkingOntoAStageOpensTheBoxAndNoStepsBack) {
   Step(cPad::DirRight);
   ASSERT_EQ(scene_->m_nPhase, 2);
   EXPECT_EQ(g_PlayRecord.m_nMapX, 6);
-  Press(2);  // cancel answers "no"
+  Press(cPad::MenuCancel);  // cancel answers "no"
   EXPECT_EQ(scene_->m_nPhase, 1);
   EXPECT_EQ(Cell(), std::make_pair(5, 5));
   EXPECT_EQ(scene_->m_nViewX, 5 - 9);
@@ -503,7 +503,7 @@ TEST_F(WorldMapSceneTest, CancelOpensTheMapMenu) {
   PlaceHero(5, 5);
   StartOnMap();
   Step(cPad::DirDown);
-  Press(2);
+  Press(cPad::MenuCancel);
   ASSERT_EQ(scene_->m_nPhase, 3);
   EXPECT_EQ(g_PlayRecord.m_nMapX, 5);
   EXPECT_EQ(g_PlayRecord.m_nMapY, 6);
@@ -521,25 +521,25 @@ TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {
   g_System.m_GameModes[0].m_bRanks = 0;
   g_PlayRecord.m_bShowRanking = 1;
   StartOnMap();
-  Press(4);
+  Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
-  Press(4);
+  Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
 
   g_System.m_GameModes[0].m_bRanks = 1;
   g_System.m_GameModes[0].m_RankedQuantities.assign(5, 0);
   g_System.m_GameModes[0].m_RankedQuantities[0] = g_System.m_GameModes[0].m_RankedQuantities[2] = 1;
-  Press(4);
+  Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 1);
   g_PlayRecord.m_nRankView = 0;
-  Press(8);
+  Press(cPad::MenuRankingCycle);
   EXPECT_EQ(g_PlayRecord.m_nRankView, 2);
-  Press(4);
+  Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
 
   // Off a stage point the keys do nothing.
   Step(cPad::DirDown);
-  Press(4);
+  Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
 }
 

@@ -143,8 +143,10 @@ TEST(PadTest, HistoryAnswersEveryFrameTheRingCovers) {
       dirs.push_back(dir);
       buttons.push_back(button);
       for (int ago = 0; ago < 20 && ago < static_cast<int>(dirs.size()); ++ago) {
-        ASSERT_EQ(pad.GetHistory(0, ago), dirs[dirs.size() - 1 - ago]) << "run " << run << " ago " << ago;
-        ASSERT_EQ(pad.GetHistory(1, ago), buttons[buttons.size() - 1 - ago]) << "run " << run << " ago " << ago;
+        ASSERT_EQ(pad.GetHistory(cPad::HistoryDirections, ago), dirs[dirs.size() - 1 - ago])
+            << "run " << run << " ago " << ago;
+        ASSERT_EQ(pad.GetHistory(cPad::HistoryButtons, ago), buttons[buttons.size() - 1 - ago])
+            << "run " << run << " ago " << ago;
       }
     }
   }
@@ -158,9 +160,9 @@ TEST(PadTest, HistoryEdges) {
     pad.m_wButtons = static_cast<std::uint16_t>(b);
     pad.PushHistory();
   }
-  EXPECT_EQ(pad.GetHistory(1, 1), 0);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryButtons, 1), 0);
   pad.PushHistory();
-  EXPECT_EQ(pad.GetHistory(1, 1), 1);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryButtons, 1), 1);
   EXPECT_EQ(pad.GetHistory(2, 0), 0);  // no such channel
 
   // Beyond the ring the oldest entry answers, not the newest.
@@ -169,21 +171,21 @@ TEST(PadTest, HistoryEdges) {
     pad.m_wDirection = static_cast<std::uint16_t>(v);
     pad.PushHistory();
   }
-  EXPECT_EQ(pad.GetHistory(0, 31), 9);
-  EXPECT_EQ(pad.GetHistory(0, 1000), 9);
-  EXPECT_EQ(pad.GetHistory(0, INT_MAX), 9);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 31), 9);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 1000), 9);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, INT_MAX), 9);
 
   // A run saturates instead of overflowing.
   pad.m_History[0][pad.m_nHistoryPos[0]].m_nRun = INT_MAX - 1;
   pad.PushHistory();
   pad.PushHistory();
   EXPECT_EQ(pad.m_History[0][pad.m_nHistoryPos[0]].m_nRun, INT_MAX);
-  EXPECT_EQ(pad.GetHistory(0, 5000), 40);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 5000), 40);
 
   pad.ClearHistory();
   EXPECT_EQ(pad.m_nHistoryPos[0], 0);
   EXPECT_EQ(pad.m_History[1][5].m_nRun, 0);
-  EXPECT_EQ(pad.GetHistory(0, 0), 0);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 0), 0);
 }
 
 TEST(PadTest, CommandHistoryRuns) {
