@@ -61,8 +61,8 @@ void DrawBox(int nFirst, int nCount, int y, int bWithCursor) {
 // Leaves a sub-menu for the menu.
 void BackToMenu(cMapMenuScene& scene) {
   g_MenuCursor.Pop(1);
-  scene.m_nStep = 0;
-  scene.m_nPhase = 1;
+  scene.m_nStep = MAPMENU_STEP_ENTER;
+  scene.m_nPhase = MAPMENU_PHASE_MENU;
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void cMapMenuScene::Init() {
     m_nItemCount = 1;
   }
   g_MenuCursor.Reset();
-  m_nStep = 0;
+  m_nStep = MAPMENU_STEP_ENTER;
 }
 
 void cMapMenuScene::DrawMenu() {
@@ -123,7 +123,8 @@ void cMapMenuScene::DrawMenu() {
 void cMapMenuScene::FadeIn() {
   DrawMenu();
   DDBlt(&BackBuffer, kMenuX, kMenuY, 16, 16, Sheet(BMP_ACCESSORY), 64, 0, 1);
-  if (DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false)) m_nPhase = 1;
+  if (DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false))
+    m_nPhase = MAPMENU_PHASE_MENU;
 }
 
 void cMapMenuScene::FadeOut() {
@@ -139,15 +140,15 @@ void cMapMenuScene::Menu() {
   PlayCursorSound(pad, 2, syssound::Cursor);
   if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
-    m_nPhase = m_aItemKinds[std::clamp(g_MenuCursor.m_pTop->m_nRow, 0, m_nItemCount - 1)] + 2;
-    m_nStep = 0;
+    m_nPhase = m_aItemKinds[std::clamp(g_MenuCursor.m_pTop->m_nRow, 0, m_nItemCount - 1)] + MAPMENU_PHASE_SAVE;
+    m_nStep = MAPMENU_STEP_ENTER;
     g_MenuCursor.Push(0);
     return;
   }
   if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
-    m_nPhase = 4;
-    m_nStep = 0;
+    m_nPhase = MAPMENU_PHASE_BACK;
+    m_nStep = MAPMENU_STEP_ENTER;
     return;
   }
   DrawMenu();
@@ -156,24 +157,24 @@ void cMapMenuScene::Menu() {
 
 void cMapMenuScene::Save() {
   const cPad& pad = g_Pads[0];
-  if (m_nStep == 0) {
+  if (m_nStep == MAPMENU_STEP_ENTER) {
     // A new game has no slot yet: the list opens on the first one.
     const int row = std::clamp(g_PlayRecord.m_nSlot, 0, SAVE_SLOT_COUNT - 1);
     *g_MenuCursor.m_pTop = CURSORSTATE();
     g_MenuCursor.m_pTop->m_nRow = row;
-    m_nStep = 1;
+    m_nStep = MAPMENU_STEP_SAVE_LIST;
     ScanSaveSlots(g_SaveSlots);
     m_nVisibleRows = std::min(static_cast<int>(g_SaveSlots.size()), kMaxSlotRows);
     m_nScrollTop = row;
   }
-  if (m_nStep == 1) {
+  if (m_nStep == MAPMENU_STEP_SAVE_LIST) {
     g_MenuCursor.MoveList(pad, 1, m_nScrollTop, kListY, kPitch, kListX, m_nVisibleRows, SAVE_SLOT_COUNT, 1);
     PlayCursorSound(pad, 3, syssound::Cursor);
     if (pad.m_wButtons & cPad::MenuConfirm) {
       RequestSystemSound(syssound::Confirm);
       g_MenuCursor.Push(0);
       g_MenuCursor.m_pTop->m_nRow = 1;  // the answer that keeps the slot as it is
-      m_nStep = 2;
+      m_nStep = MAPMENU_STEP_SAVE_ASK;
       return;
     }
     if (pad.m_wButtons & cPad::MenuCancel) {
@@ -202,13 +203,13 @@ void cMapMenuScene::Save() {
       RequestSystemSound(syssound::Confirm);
     }
     g_MenuCursor.Pop(1);
-    m_nStep = 1;
+    m_nStep = MAPMENU_STEP_SAVE_LIST;
     return;
   }
   if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     g_MenuCursor.Pop(1);
-    m_nStep = 1;
+    m_nStep = MAPMENU_STEP_SAVE_LIST;
     return;
   }
   DDClear(&BackBuffer, 16);
@@ -220,12 +221,12 @@ void cMapMenuScene::Save() {
 
 void cMapMenuScene::AutoSave() {
   const cPad& pad = g_Pads[0];
-  if (m_nStep == 0) {
+  if (m_nStep == MAPMENU_STEP_ENTER) {
     *g_MenuCursor.m_pTop = CURSORSTATE();
     g_MenuCursor.m_pTop->m_nRow = g_PlayRecord.m_bAutoSave ? 0 : 1;
-    m_nStep = g_PlayRecord.m_nSlot == -1 ? 2 : 1;
+    m_nStep = g_PlayRecord.m_nSlot == -1 ? MAPMENU_STEP_AUTOSAVE_NO_SLOT : MAPMENU_STEP_AUTOSAVE_ASK;
   }
-  if (m_nStep == 2) {
+  if (m_nStep == MAPMENU_STEP_AUTOSAVE_NO_SLOT) {
     // Auto-save needs a slot to write to: the player is told to save once first.
     if (pad.m_wButtons & (cPad::MenuConfirm | cPad::MenuCancel)) {
       RequestSystemSound((pad.m_wButtons & cPad::MenuConfirm) ? syssound::Confirm : syssound::Cancel);
@@ -266,16 +267,16 @@ void cMapMenuScene::AutoSave() {
 
 void cMapMenuScene::BackToMap() {
   g_SceneManager.m_nNextScene = SCENE_WORLDMAP;
-  m_nStep = 0;
-  m_nPhase = 6;
+  m_nStep = MAPMENU_STEP_ENTER;
+  m_nPhase = MAPMENU_PHASE_FADE_OUT;
 }
 
 void cMapMenuScene::ReturnToTitle() {
   const cPad& pad = g_Pads[0];
-  if (m_nStep == 0) {
+  if (m_nStep == MAPMENU_STEP_ENTER) {
     *g_MenuCursor.m_pTop = CURSORSTATE();
     g_MenuCursor.m_pTop->m_nRow = 1;
-    m_nStep = 1;
+    m_nStep = MAPMENU_STEP_TITLE_ASK;
   }
   MoveInBox(pad, 17, kTitleBoxY);
   const bool confirm = pad.m_wButtons & cPad::MenuConfirm;
@@ -283,7 +284,7 @@ void cMapMenuScene::ReturnToTitle() {
     RequestSystemSound(confirm ? syssound::Confirm : syssound::Cancel);
     if (confirm && g_MenuCursor.m_pTop->m_nRow == 0) {
       g_SceneManager.m_nNextScene = SCENE_TITLE;
-      m_nPhase = 6;
+      m_nPhase = MAPMENU_PHASE_FADE_OUT;
     } else {
       BackToMenu(*this);
     }

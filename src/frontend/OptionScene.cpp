@@ -84,7 +84,7 @@ void cOptionScene::Init() {
   } else {
     DrawOptionScreen();
   }
-  m_nStep = 0;
+  m_nStep = OPTION_STEP_ENTER;
 }
 
 std::string cOptionScene::ValueText(int nKind) {
@@ -132,7 +132,8 @@ void cOptionScene::FadeIn() {
   ShowScreen();
   CycleMenuColors();
   // The scene appears: the fade that uncovers the picture.
-  if (DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false)) m_nPhase = 1;
+  if (DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false))
+    m_nPhase = OPTION_PHASE_MENU;
 }
 
 void cOptionScene::FadeOut() {
@@ -147,11 +148,11 @@ void cOptionScene::FadeOut() {
 }
 
 void cOptionScene::Menu() {
-  if (m_nStep == 0) {
+  if (m_nStep == OPTION_STEP_ENTER) {
     *g_MenuCursor.m_pTop = CURSORSTATE();
-    m_nStep = 1;
+    m_nStep = OPTION_STEP_CHOOSE_ITEM;
   }
-  if (m_nStep == 1) ChooseItem();
+  if (m_nStep == OPTION_STEP_CHOOSE_ITEM) ChooseItem();
   else ChangeValue();
 }
 
@@ -169,8 +170,8 @@ void cOptionScene::ChooseItem() {
         return;
       case OPTION_BACK:
         g_SceneManager.m_nNextScene = SCENE_TITLE;
-        m_nStep = 0;
-        m_nPhase = 2;
+        m_nStep = OPTION_STEP_ENTER;
+        m_nPhase = OPTION_PHASE_FADE_OUT;
         return;
       default: break;
     }
@@ -189,14 +190,14 @@ void cOptionScene::ChooseItem() {
     m_nMax = range.max;
     m_nSaved = *m_pValue;
     g_MenuCursor.Push(0);
-    m_nStep = 2;
+    m_nStep = OPTION_STEP_CHANGE_VALUE;
     return;
   }
   if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     g_SceneManager.m_nNextScene = SCENE_TITLE;
-    m_nStep = 0;
-    m_nPhase = 2;
+    m_nStep = OPTION_STEP_ENTER;
+    m_nPhase = OPTION_PHASE_FADE_OUT;
     return;
   }
   ShowScreen();
@@ -223,7 +224,7 @@ void cOptionScene::ChangeValue() {
   if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);
     g_MenuCursor.Pop(1);
-    m_nStep = 1;
+    m_nStep = OPTION_STEP_CHOOSE_ITEM;
     return;
   }
   if (pad.m_wButtons & cPad::MenuCancel) {
@@ -231,7 +232,7 @@ void cOptionScene::ChangeValue() {
     *m_pValue = m_nSaved;
     ApplyValue();
     g_MenuCursor.Pop(1);
-    m_nStep = 1;
+    m_nStep = OPTION_STEP_CHOOSE_ITEM;
     return;
   }
   ShowScreen();

@@ -21,6 +21,11 @@ enum : std::int32_t {
   OPTION_KIND_COUNT
 };
 
+// Phases of the options scene, in the order of its handler table, and the steps of its
+// menu: set up on its first frame, the choice of an item, the change of its value.
+enum : std::int32_t { OPTION_PHASE_FADE_IN = 0, OPTION_PHASE_MENU, OPTION_PHASE_FADE_OUT };
+enum : std::int32_t { OPTION_STEP_ENTER = 0, OPTION_STEP_CHOOSE_ITEM = 1, OPTION_STEP_CHANGE_VALUE = 2 };
+
 // Labels of the ranking registration modes 0 to 3.
 extern const char* const RegistrationModeLabels[4];
 

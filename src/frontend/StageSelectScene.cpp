@@ -142,7 +142,8 @@ void cStageSelectScene::ShowList() {
 void cStageSelectScene::FadeIn() {
   if (g_DDState.nBpp == 8) Redraw();
   ShowList();
-  if (DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false)) m_nPhase = 1;
+  if (DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false))
+    m_nPhase = STAGESELECT_PHASE_SELECT;
 }
 
 void cStageSelectScene::FadeOut() {
@@ -184,7 +185,7 @@ void cStageSelectScene::SelectStage() {
       sm.m_nStageScroll = m_nScrollTop;
       sm.m_nNextScene = SCENE_STAGE;
       sm.m_nPrevScene = SCENE_STAGESELECT;
-      m_nPhase = 2;
+      m_nPhase = STAGESELECT_PHASE_FADE_OUT;
       return;
     }
     RequestSystemSound(syssound::Refused);
@@ -193,7 +194,7 @@ void cStageSelectScene::SelectStage() {
     RequestSystemSound(syssound::Cancel);
     sm.m_nNextScene = SCENE_TITLE;
     sm.m_nPrevScene = SCENE_STAGESELECT;
-    m_nPhase = 2;
+    m_nPhase = STAGESELECT_PHASE_FADE_OUT;
     return;
   }
   const bool ranks = g_System.m_GameModes[GAME_MODE_CHALLENGE].m_bRanks;

@@ -13,6 +13,9 @@
 // Path of challenge stage n (from 1): its first part.
 std::string ChallengeStagePath(int nStage);
 
+// Phases of the stage select scene, in the order of its handler table.
+enum : std::int32_t { STAGESELECT_PHASE_FADE_IN = 0, STAGESELECT_PHASE_SELECT, STAGESELECT_PHASE_FADE_OUT };
+
 class cStageSelectScene : public cScene {
  public:
   cStageSelectScene();

@@ -91,7 +91,7 @@ void cTitleScene::Init() {
 
   if (g_System.m_bTitleMenuPicture) g_TitleMenuPos.x = 288 - Sheet(BMP_GAME_MODE)->nWidth / 2;
   BuildMenuWindow();
-  m_nStep = 0;
+  m_nStep = TITLE_STEP_ENTER;
 }
 
 std::int32_t cTitleScene::MenuWindowWidth() const {
@@ -142,7 +142,8 @@ void cTitleScene::FadeIn() {
   if (g_DDState.nBpp == 8 && !m_WorkSurfaces.empty()) DrawMenuWindow(&m_WorkSurfaces[0]);
   Draw();
   // The scene appears: the fade that uncovers the picture.
-  if (DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false)) m_nPhase = 1;
+  if (DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false))
+    m_nPhase = TITLE_PHASE_MENU;
 }
 
 void cTitleScene::FadeOut() {
@@ -174,14 +175,14 @@ void cTitleScene::MainMenu() {
         sm.m_bModeRanks = ModeRanks(GAME_MODE_STORY);
         NewGame();
         sm.m_nNextScene = SCENE_WORLDMAP;
-        m_nPhase = 3;
+        m_nPhase = TITLE_PHASE_FADE_OUT;
         break;
       case TITLE_CONTINUE:
         sm.m_nGameMode = GAME_MODE_STORY;
         sm.m_bModeRanks = ModeRanks(GAME_MODE_STORY);
         g_MenuCursor.Push(0);
-        m_nPhase = 2;
-        m_nStep = 0;
+        m_nPhase = TITLE_PHASE_CONTINUE_LIST;
+        m_nStep = TITLE_STEP_ENTER;
         break;
       case TITLE_CHALLENGE:
         sm.m_nGameMode = GAME_MODE_CHALLENGE;
@@ -193,14 +194,14 @@ void cTitleScene::MainMenu() {
               cStageResult());
         }
         sm.m_nNextScene = SCENE_STAGESELECT;
-        m_nPhase = 3;
+        m_nPhase = TITLE_PHASE_FADE_OUT;
         break;
       case TITLE_FREE:
         sm.m_nGameMode = GAME_MODE_FREE;
         sm.m_bModeRanks = ModeRanks(GAME_MODE_FREE);
         if (OpenStageFileDialog()) {
           sm.m_nNextScene = SCENE_STAGE;
-          m_nPhase = 3;
+          m_nPhase = TITLE_PHASE_FADE_OUT;
         }
         break;
       case TITLE_REPLAY:
@@ -208,12 +209,12 @@ void cTitleScene::MainMenu() {
         sm.m_bModeRanks = ModeRanks(GAME_MODE_REPLAY);
         if (OpenReplayDialog()) {
           sm.m_nNextScene = SCENE_STAGE;
-          m_nPhase = 3;
+          m_nPhase = TITLE_PHASE_FADE_OUT;
         }
         break;
       case TITLE_OPTIONS:
         sm.m_nNextScene = SCENE_OPTION;
-        m_nPhase = 3;
+        m_nPhase = TITLE_PHASE_FADE_OUT;
         break;
       default: PostCloseRequest(); break;
     }
@@ -227,10 +228,10 @@ void cTitleScene::MainMenu() {
 
 void cTitleScene::ContinueList() {
   const cPad& pad = g_Pads[0];
-  if (m_nStep == 0) {
+  if (m_nStep == TITLE_STEP_ENTER) {
     *g_MenuCursor.m_pTop = CURSORSTATE();
     m_nScrollTop = 0;
-    m_nStep = 1;
+    m_nStep = TITLE_STEP_CHOOSE_SLOT;
     ScanSaveSlots(g_SaveSlots);
   }
   m_nVisibleRows = std::min(static_cast<int>(g_SaveSlots.size()), kMaxSlotRows);
@@ -244,7 +245,7 @@ void cTitleScene::ContinueList() {
         g_PlayRecord.LoadSlot(slot)) {
       RequestSystemSound(syssound::Confirm);
       g_SceneManager.m_nNextScene = SCENE_WORLDMAP;
-      m_nPhase = 3;
+      m_nPhase = TITLE_PHASE_FADE_OUT;
     } else {
       // A slot whose file went away or broke since the list was made is refused, and
       // the list shows the slots as they are now.
@@ -256,8 +257,8 @@ void cTitleScene::ContinueList() {
   if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     g_MenuCursor.Pop(1);
-    m_nPhase = 1;
-    m_nStep = 0;
+    m_nPhase = TITLE_PHASE_MENU;
+    m_nStep = TITLE_STEP_ENTER;
     return;
   }
 

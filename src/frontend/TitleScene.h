@@ -22,6 +22,11 @@ enum : std::int32_t {
   TITLE_KIND_COUNT
 };
 
+// Phases of the title scene, in the order of its handler table, and the steps of the
+// continue list: set up on its first frame, then the choice of a slot.
+enum : std::int32_t { TITLE_PHASE_FADE_IN = 0, TITLE_PHASE_MENU, TITLE_PHASE_CONTINUE_LIST, TITLE_PHASE_FADE_OUT };
+enum : std::int32_t { TITLE_STEP_ENTER = 0, TITLE_STEP_CHOOSE_SLOT = 1 };
+
 // Top-left corners of the menu window and of the continue list; the menu's x follows
 // the game-mode picture when the menu is drawn from it.
 extern POINTI g_TitleMenuPos;

@@ -127,7 +127,7 @@ void cWorldMapScene::Init() {
     if (MakeSlotPath(path, g_PlayRecord.m_nSlot)) TellFailedSave(AutoSave::StorySlot, path);
   }
   DrawMapImage();
-  m_nStep = 0;
+  m_nStep = WORLDMAP_STEP_ENTER;
 }
 
 cEdMapPointEntry* cWorldMapScene::FindActiveEntry(cEdMapPoint* point) {
@@ -337,8 +337,8 @@ void cWorldMapScene::Enter() {
   g_PlayRecord.m_nMapX = top.m_nColumn;
   g_PlayRecord.m_nMapY = top.m_nRow;
   g_MenuCursor.Push(0);
-  m_nPhase = 2;
-  m_nStep = 0;
+  m_nPhase = WORLDMAP_PHASE_ENTER_STAGE;
+  m_nStep = WORLDMAP_STEP_ENTER;
 }
 
 bool cWorldMapScene::LoadEntryStage() {
@@ -374,8 +374,8 @@ void cWorldMapScene::MoveOnMap() {
     g_PlayRecord.m_nMapX = g_MenuCursor.m_pTop->m_nColumn;
     g_PlayRecord.m_nMapY = g_MenuCursor.m_pTop->m_nRow;
     g_SceneManager.m_nNextScene = SCENE_MAPMENU;
-    m_nPhase = 3;
-    m_nStep = 0;
+    m_nPhase = WORLDMAP_PHASE_FADE_OUT;
+    m_nStep = WORLDMAP_STEP_ENTER;
     return;
   }
   Draw(true);
@@ -383,11 +383,11 @@ void cWorldMapScene::MoveOnMap() {
 
 void cWorldMapScene::ConfirmEnter() {
   const cPad& pad = g_Pads[0];
-  if (m_nStep == 0) {
+  if (m_nStep == WORLDMAP_STEP_ENTER) {
     RequestSystemSound(syssound::Confirm);
     m_bStageLoaded = LoadEntryStage();
     g_MenuCursor.m_pTop->m_nRow = 1;  // the answer that stays on the map
-    m_nStep = 1;
+    m_nStep = WORLDMAP_STEP_ANSWER;
   }
   g_MapYesNoPos.x = CenteredBoxX(kNameCentreX, TEXT_ENTER_STAGE, 2, 1);
   g_MenuCursor.MoveGrid(pad, g_MapYesNoPos.x, g_MapYesNoPos.y, 0, 16, 1, 2);
@@ -399,8 +399,8 @@ void cWorldMapScene::ConfirmEnter() {
       g_PlayRecord.m_nMapFacing = m_nFacing;
       EnterStage();
       g_SceneManager.m_nNextScene = SCENE_STAGE;
-      m_nPhase = 3;
-      m_nStep = 0;
+      m_nPhase = WORLDMAP_PHASE_FADE_OUT;
+      m_nStep = WORLDMAP_STEP_ENTER;
       return;
     }
     g_MenuCursor.Pop(1);
@@ -409,8 +409,8 @@ void cWorldMapScene::ConfirmEnter() {
       *g_MenuCursor.m_pTop = m_PrevCursor;
       ApplyView();
     }
-    m_nPhase = 1;
-    m_nStep = 0;
+    m_nPhase = WORLDMAP_PHASE_MOVE;
+    m_nStep = WORLDMAP_STEP_ENTER;
     return;
   }
   RankingKeys(pad);
@@ -449,13 +449,13 @@ void cWorldMapScene::FadeIn() {
     g_PlayRecord.m_nPrevMapX = top.m_nColumn;
     g_PlayRecord.m_nPrevMapY = top.m_nRow;
     g_SceneManager.m_nNextScene = SCENE_STAGE;
-    m_nPhase = 3;
-    m_nStep = 0;
+    m_nPhase = WORLDMAP_PHASE_FADE_OUT;
+    m_nStep = WORLDMAP_STEP_ENTER;
     return;
   }
   // The flag counts for one return to the map only.
   g_PlayRecord.m_bBackOnMap = 0;
-  m_nPhase = 1;
+  m_nPhase = WORLDMAP_PHASE_MOVE;
 }
 
 void cWorldMapScene::FadeOut() {

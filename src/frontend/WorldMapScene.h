@@ -19,6 +19,16 @@ class cPad;
 // Entry kinds of a map point.
 enum : std::int32_t { MAP_ENTRY_STAGE = 0, MAP_ENTRY_ROAD = 1, MAP_ENTRY_WALL = 2 };
 
+// Phases of the world map scene, in the order of its handler table, and the steps of
+// the question before a stage: asked on its first frame, then answered.
+enum : std::int32_t {
+  WORLDMAP_PHASE_FADE_IN = 0,
+  WORLDMAP_PHASE_MOVE,
+  WORLDMAP_PHASE_ENTER_STAGE,
+  WORLDMAP_PHASE_FADE_OUT
+};
+enum : std::int32_t { WORLDMAP_STEP_ENTER = 0, WORLDMAP_STEP_ANSWER = 1 };
+
 // Entries of the bitmap table the map draws from; the map image is the blank one of the screen's size.
 enum : std::int32_t {
   BMP_MAP_CHIPS = 52,

@@ -110,7 +110,7 @@ void cStageScene::TallyResults() {
 
 void cStageScene::EnterGameEnd() {
   TallyResults();
-  m_nStep = 0;
+  m_nStep = STAGE_STEP_ENTER;
   m_nPhase = STAGE_PHASE_GAME_END;
 }
 
@@ -140,17 +140,17 @@ void cStageScene::GameEnd() {
   const bool bAutoEnd = g_Stage.m_bAutoEnd != 0;
   if (!bAutoEnd) {
     if (CheckPauseKey()) {
-      m_nStep = 0;
+      m_nStep = STAGE_STEP_ENTER;
       m_nPhase = STAGE_PHASE_PAUSE;
       return;
     }
     CheckReplaySaveKeys();
     if (nRegMode <= 1 && plat::input::keyDown(plat::vk::F3)) RankingEntry();
   }
-  if (m_nStep == 0) {
+  if (m_nStep == STAGE_STEP_ENTER) {
     m_nPhaseFrames = 0;
-    m_nStep = 1;
-  } else if (m_nStep != 1) {
+    m_nStep = STAGE_STEP_RUN;
+  } else if (m_nStep != STAGE_STEP_RUN) {
     return;
   }
   cPad& pad = g_Pads[0];
@@ -165,7 +165,7 @@ void cStageScene::GameEnd() {
     g_SceneManager.m_nNextScene = ChooseNextScene();
     if (plat::trace::Enabled()) plat::trace::Line("game end next scene %d", g_SceneManager.m_nNextScene);
     m_nPhaseFrames = 0;
-    m_nStep = 0;
+    m_nStep = STAGE_STEP_ENTER;
     m_nPhase = STAGE_PHASE_FADE_OUT;
     return;
   }
@@ -203,18 +203,18 @@ void cStageScene::DeathOutcome() {
   if (g_SceneManager.m_nMenuChoice == MENU_CHOICE_REPLAY) {
     r.RestoreStageStart(1);
     SetStage(SET_STAGE_RESTART | SET_STAGE_MUSIC_RESTART);
-    m_nStep = 0;
+    m_nStep = STAGE_STEP_ENTER;
     m_nPhase = STAGE_PHASE_START;
     return;
   }
   if (!UseLife(r)) {
-    m_nStep = 0;
+    m_nStep = STAGE_STEP_ENTER;
     m_nPhase = STAGE_PHASE_GAME_OVER;
     return;
   }
   if (g_Stage.m_bCarryStatus) r.ClearCarryOver();
   r.RestoreStageStart(0);
-  m_nStep = 0;
+  m_nStep = STAGE_STEP_ENTER;
   if (g_SceneManager.m_nGameMode == GAME_MODE_STORY && g_System.m_bStoryContinueOnMiss) {
     m_nPhase = STAGE_PHASE_CONTINUE;
     return;

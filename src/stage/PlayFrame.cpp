@@ -98,7 +98,7 @@ void cStageScene::Play() {
   }
   if (IsClosing() || g_Players.empty()) return;
   if (CheckPauseKey()) {
-    m_nStep = 0;
+    m_nStep = STAGE_STEP_ENTER;
     m_nPhase = STAGE_PHASE_PAUSE;
     return;
   }

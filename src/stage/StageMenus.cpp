@@ -82,11 +82,11 @@ int cStageScene::CheckPauseKey() {
 void cStageScene::Pause() {
   if (CheckReplaySaveKeys()) return;
   const int nRows = RetryAllowed() ? 3 : 2;
-  if (m_nStep == 0) {
+  if (m_nStep == STAGE_STEP_ENTER) {
     SetMenuRow(PAUSE_RESUME);
-    m_nStep = 1;
+    m_nStep = STAGE_STEP_RUN;
   }
-  if (m_nStep != 1) return;
+  if (m_nStep != STAGE_STEP_RUN) return;
   cPad& pad = g_Pads[0];
   pad.PressOnce(0);
   pad.ApplyRepeat();
@@ -106,14 +106,14 @@ void cStageScene::Pause() {
           g_SceneManager.m_nNextScene = SCENE_TITLE;
           // The title menu comes back on the entry that started the game.
           SetMenuRow(g_SceneManager.m_nMenuChoice);
-          m_nStep = 0;
+          m_nStep = STAGE_STEP_ENTER;
         }
         return;
       case PAUSE_RETRY:
         m_bHoldButtons = 1;
         g_PlayRecord.RestoreStageStart(1);
         SetStage(SET_STAGE_RESTART);
-        m_nStep = 0;
+        m_nStep = STAGE_STEP_ENTER;
         m_nPhase = STAGE_PHASE_START;
         return;
       default:
@@ -127,7 +127,7 @@ void cStageScene::Pause() {
     RequestSystemSound(syssound::Cancel);
     m_bHoldButtons = 1;
     m_nPhase = m_nSavedPhase;
-    m_nStep = nRows == 3 ? m_nSavedStep : 0;
+    m_nStep = nRows == 3 ? m_nSavedStep : STAGE_STEP_ENTER;
     return;
   }
   Draw(STAGE_DRAW_STILL_FRAME);
@@ -136,9 +136,9 @@ void cStageScene::Pause() {
 
 void cStageScene::ContinueMenu() {
   if (CheckReplaySaveKeys()) return;
-  if (m_nStep == 0) {
+  if (m_nStep == STAGE_STEP_ENTER) {
     SetMenuRow(CONTINUE_RETRY);
-    m_nStep = 1;
+    m_nStep = STAGE_STEP_RUN;
   }
   cPad& pad = g_Pads[0];
   pad.PressOnce(0);
@@ -155,11 +155,11 @@ void cStageScene::ContinueMenu() {
       g_PlayRecord.m_bBackOnMap = 1;
       g_SceneManager.m_nNextScene = SCENE_WORLDMAP;
       SetMenuRow(g_SceneManager.m_nMenuChoice);
-      m_nStep = 0;
+      m_nStep = STAGE_STEP_ENTER;
       m_nPhase = STAGE_PHASE_FADE_OUT;
     } else {
       SetStage(SET_STAGE_RESTART);
-      m_nStep = 0;
+      m_nStep = STAGE_STEP_ENTER;
       m_nPhase = STAGE_PHASE_START;
     }
     return;
@@ -170,7 +170,7 @@ void cStageScene::ContinueMenu() {
 
 void cStageScene::GameOver() {
   if (CheckPauseKey()) {
-    m_nStep = 0;
+    m_nStep = STAGE_STEP_ENTER;
     m_nPhase = STAGE_PHASE_PAUSE;
     return;
   }

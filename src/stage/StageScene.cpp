@@ -84,7 +84,7 @@ void cStageScene::Init() {
   // stage's settings comes back from the start copy, and a replay is read again.
   SetStage((bSelf ? SET_STAGE_RESTART : 0u) | SET_STAGE_MUSIC_RESTART);
   if (g_StageLinks.resetMenuCursor) g_StageLinks.resetMenuCursor();
-  m_nStep = 0;
+  m_nStep = STAGE_STEP_ENTER;
 }
 
 int cStageScene::UseLife(cPlayRecord& record) {
@@ -101,7 +101,7 @@ void cStageScene::ResetForEntry() {
   r.m_nStageScore = r.m_nTotalScore = r.m_nTotalTimeLeft = r.m_nTotalClearTime = 0;
   r.m_nTotalHpLeft = r.m_nTotalSpLeft = 0;
   m_ScrollX.m_dPos = m_ScrollY.m_dPos = 0.0;
-  m_nStep = 0;
+  m_nStep = STAGE_STEP_ENTER;
   m_nPhaseFrames = m_nPhaseFrames2 = 0;
   m_bHoldButtons = 0;
   m_nTimeLeft = 0;

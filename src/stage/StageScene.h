@@ -121,6 +121,9 @@ enum : std::int32_t {
   STAGE_PHASE_GAME_OVER = 6,
   STAGE_PHASE_FADE_OUT = 7,
 };
+// Steps within a stage phase: a phase sets itself up in its first step (the pause and
+// continue menus their cursor, the game end its count), then runs.
+enum : std::int32_t { STAGE_STEP_ENTER = 0, STAGE_STEP_RUN = 1 };
 
 class cStageScene : public cScene {
  public:

@@ -270,4 +270,8 @@ int FrameStarting(const std::vector<std::string>& lines, const std::string& pref
 
 std::string SoundEvent(int entry) { return "sound " + std::to_string(entry) + " "; }
 
+std::string StagePhaseEvent(int nFrom, int nTo) {
+  return "stage phase " + std::to_string(nFrom) + " -> " + std::to_string(nTo);
+}
+
 }  // namespace e2e

@@ -107,5 +107,7 @@ int FrameStarting(const std::vector<std::string>& lines, const std::string& pref
 // The start of the trace event of sound-table entry (a syssound::Sound, or 16 + a
 // database sound), "sound <entry> ": a prefix that matches that entry alone.
 std::string SoundEvent(int entry);
+// The trace event of the stage scene going from one phase to another (STAGE_PHASE_...).
+std::string StagePhaseEvent(int nFrom, int nTo);
 
 }  // namespace e2e

@@ -15,6 +15,7 @@
 #include "e2e/TinyStage.h"
 #include "platform/bmp.h"
 #include "platform/fs.h"
+#include "stage/StageScene.h"
 #include "test_support/TempDir.h"
 
 namespace {
@@ -103,10 +104,10 @@ TEST_F(StageFrames, ACharacterAndAnItemShowFromTheFadeInOn) {
   ASSERT_TRUE(write("Without", false));
   const Run with = Play("With");
   const Run without = Play("Without");
-  const int nCaption = e2e::FrameOf(with.trace, "stage phase 0 -> 1");
+  const int nCaption = e2e::FrameOf(with.trace, e2e::StagePhaseEvent(STAGE_PHASE_FADE_IN, STAGE_PHASE_START));
   ASSERT_GT(nCaption, 1);
-  ASSERT_EQ(nCaption, e2e::FrameOf(without.trace, "stage phase 0 -> 1"));
-  ASSERT_LT(nCaption + 10, e2e::FrameOf(with.trace, "stage phase 1 -> 2"));
+  ASSERT_EQ(nCaption, e2e::FrameOf(without.trace, e2e::StagePhaseEvent(STAGE_PHASE_FADE_IN, STAGE_PHASE_START)));
+  ASSERT_LT(nCaption + 10, e2e::FrameOf(with.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY)));
   // Frame 1 is the black start of the fade-in, frame 2 its first picture; then the last
   // fade-in frame and two caption frames.
   for (int frame : {2, nCaption - 1, nCaption + 1, nCaption + 10}) {

@@ -20,6 +20,7 @@
 #include "gamedata/WorldMap.h"
 #include "platform/bmp.h"
 #include "platform/fs.h"
+#include "stage/StageScene.h"
 #include "test_support/TempDir.h"
 
 namespace {
@@ -130,13 +131,24 @@ TEST_F(StageMenusDrive, TheLastLifeLostEndsInGameOverAndTheTitle) {
   WriteTimedStage();
   SetUpStory(2, 0);
   const e2e::DrivenRun run = Run("60 Z press 1\n900 Z press 1\n", 1000);
-  const std::vector<std::string> expected = {
-      "scene -1 -> 0",      "scene 0 -> 1",       "scene 1 -> 4",       "stage start",        "stage phase 0 -> 1",
-      "stage phase 1 -> 2", "hero dead",          "stage start",        "stage phase 2 -> 1", "stage phase 1 -> 2",
-      "hero dead",          "stage phase 2 -> 6", "stage phase 6 -> 7", "scene 4 -> 0",       "quit 0"};
+  const std::vector<std::string> expected = {"scene -1 -> 0",
+                                             "scene 0 -> 1",
+                                             "scene 1 -> 4",
+                                             "stage start",
+                                             e2e::StagePhaseEvent(STAGE_PHASE_FADE_IN, STAGE_PHASE_START),
+                                             e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY),
+                                             "hero dead",
+                                             "stage start",
+                                             e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_START),
+                                             e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY),
+                                             "hero dead",
+                                             e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_GAME_OVER),
+                                             e2e::StagePhaseEvent(STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT),
+                                             "scene 4 -> 0",
+                                             "quit 0"};
   EXPECT_EQ(expected, Road(run.trace));
   // The game over waits for the key, whatever the time.
-  EXPECT_EQ(900, e2e::FrameOf(run.trace, "stage phase 6 -> 7"));
+  EXPECT_EQ(900, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT)));
   // Each life lasts the 3 seconds of the limit: the hero dies in play frame 180.
   std::vector<int> deaths;
   int nPlay = 0;
@@ -155,10 +167,10 @@ TEST_F(StageMenusDrive, TheContinueMenuRetriesOrGivesUpForTheMap) {
   WriteTimedStage();
   SetUpStory(3, 1);
   const e2e::DrivenRun first = Run("60 Z press 1\n", 700);
-  const int nMenu = e2e::FrameOf(first.trace, "stage phase 2 -> 5");
+  const int nMenu = e2e::FrameOf(first.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE));
   ASSERT_GT(nMenu, 0);
   // The menu stands as long as nothing is chosen.
-  EXPECT_EQ(-1, e2e::FrameOf(first.trace, "stage phase 5 -> 1"));
+  EXPECT_EQ(-1, e2e::FrameOf(first.trace, e2e::StagePhaseEvent(STAGE_PHASE_CONTINUE, STAGE_PHASE_START)));
 
   const int nContinue = nMenu + 20;
   const std::string keys = "60 Z press 1\n" + std::to_string(nContinue) + " Z press 1\n";
@@ -166,20 +178,32 @@ TEST_F(StageMenusDrive, TheContinueMenuRetriesOrGivesUpForTheMap) {
   const int nMenu2 = [&] {
     int n = -1;
     for (const std::string& line : second.trace)
-      if (line.substr(line.find(' ') + 1) == "stage phase 2 -> 5") n = std::atoi(line.c_str());
+      if (line.substr(line.find(' ') + 1) == e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE))
+        n = std::atoi(line.c_str());
     return n;
   }();
   ASSERT_GT(nMenu2, nContinue);
   const int nDown = nMenu2 + 20, nGiveUp = nMenu2 + 30;
   const e2e::DrivenRun run =
       Run(keys + std::to_string(nDown) + " DOWN press 1\n" + std::to_string(nGiveUp) + " Z press 1\n", nGiveUp + 200);
-  const std::vector<std::string> expected = {
-      "scene -1 -> 0",      "scene 0 -> 1",       "scene 1 -> 4",       "stage start",
-      "stage phase 0 -> 1", "stage phase 1 -> 2", "hero dead",          "stage phase 2 -> 5",
-      "stage start",        "stage phase 5 -> 1", "stage phase 1 -> 2", "hero dead",
-      "stage phase 2 -> 5", "stage phase 5 -> 7", "scene 4 -> 1",       "quit 0"};
+  const std::vector<std::string> expected = {"scene -1 -> 0",
+                                             "scene 0 -> 1",
+                                             "scene 1 -> 4",
+                                             "stage start",
+                                             e2e::StagePhaseEvent(STAGE_PHASE_FADE_IN, STAGE_PHASE_START),
+                                             e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY),
+                                             "hero dead",
+                                             e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE),
+                                             "stage start",
+                                             e2e::StagePhaseEvent(STAGE_PHASE_CONTINUE, STAGE_PHASE_START),
+                                             e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY),
+                                             "hero dead",
+                                             e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE),
+                                             e2e::StagePhaseEvent(STAGE_PHASE_CONTINUE, STAGE_PHASE_FADE_OUT),
+                                             "scene 4 -> 1",
+                                             "quit 0"};
   EXPECT_EQ(expected, Road(run.trace));
-  EXPECT_EQ(nContinue, e2e::FrameOf(run.trace, "stage phase 5 -> 1"));
+  EXPECT_EQ(nContinue, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_CONTINUE, STAGE_PHASE_START)));
   // The cursor's sound for the move, the confirm for the choice.
   EXPECT_EQ((std::vector<std::string>{std::to_string(nDown) + " " + e2e::SoundEvent(syssound::Cursor),
                                       std::to_string(nGiveUp) + " " + e2e::SoundEvent(syssound::Confirm)}),
@@ -204,17 +228,19 @@ TEST_F(StageMenusDrive, ThePauseMenuStopsThePlayAndLeavesByEachOfItsRows) {
   };
   const std::string at = std::to_string(CHOOSE_AT);
   const std::vector<Case> cases = {
-      {"resume", at + " Z press 1\n", e2e::SoundEvent(syssound::Confirm), "stage phase 3 -> 2", -1},
-      {"cancel", at + " X press 1\n", e2e::SoundEvent(syssound::Cancel), "stage phase 3 -> 2", -1},
+      {"resume", at + " Z press 1\n", e2e::SoundEvent(syssound::Confirm),
+       e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY), -1},
+      {"cancel", at + " X press 1\n", e2e::SoundEvent(syssound::Cancel),
+       e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY), -1},
       {"retry", std::to_string(CHOOSE_AT - 5) + " DOWN press 1\n" + at + " Z press 1\n",
-       e2e::SoundEvent(syssound::Confirm), "stage phase 3 -> 1", 1},
+       e2e::SoundEvent(syssound::Confirm), e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_START), 1},
       {"end", std::to_string(CHOOSE_AT - 5) + " UP press 1\n" + at + " Z press 1\n", e2e::SoundEvent(syssound::Confirm),
-       "stage phase 3 -> 7", 0},
+       e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_FADE_OUT), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const e2e::DrivenRun run = Run(std::to_string(PAUSE_AT) + " SPACE press 1\n" + c.keys, 260, args);
-    EXPECT_EQ(PAUSE_AT, e2e::FrameOf(run.trace, "stage phase 2 -> 3"));
+    EXPECT_EQ(PAUSE_AT, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
     EXPECT_EQ(CHOOSE_AT, e2e::FrameOf(run.trace, c.phase));
     const std::vector<std::string> sounds = Sounds(run.trace, PAUSE_AT, CHOOSE_AT);
     ASSERT_FALSE(sounds.empty());
@@ -247,15 +273,15 @@ TEST_F(StageMenusDrive, AStoryStageNotClearedBeforeOffersNoRetry) {
   WriteTimedStage();
   SetUpStory(3, 1);
   const e2e::DrivenRun probe = Run("60 Z press 1\n", 300);
-  const int nPlay = e2e::FrameOf(probe.trace, "stage phase 1 -> 2");
+  const int nPlay = e2e::FrameOf(probe.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY));
   ASSERT_GT(nPlay, 0);
   const int nPause = nPlay + 30;
   const e2e::DrivenRun run =
       Run("60 Z press 1\n" + std::to_string(nPause) + " SPACE press 1\n" + std::to_string(nPause + 10) +
               " DOWN press 1\n" + std::to_string(nPause + 20) + " Z press 1\n",
           nPause + 100);
-  EXPECT_EQ(nPause, e2e::FrameOf(run.trace, "stage phase 2 -> 3"));
-  EXPECT_EQ(nPause + 20, e2e::FrameOf(run.trace, "stage phase 3 -> 7"));
+  EXPECT_EQ(nPause, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
+  EXPECT_EQ(nPause + 20, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_FADE_OUT)));
   EXPECT_LT(nPause + 20, e2e::FrameOf(run.trace, "scene 4 -> 0"));
 }
 
@@ -297,7 +323,7 @@ TEST_F(StageMenusDrive, ACloseDuringThePauseMenuEndsTheProgram) {
     s.m_Charas.push_back(e2e::CharaAt(p.hero, 5, 12));
   }));
   const e2e::DrivenRun run = Run("100 SPACE press 1\n", 130, {"data\\stg4\\Pause.stg4"});
-  EXPECT_EQ(100, e2e::FrameOf(run.trace, "stage phase 2 -> 3"));
+  EXPECT_EQ(100, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
   // The close is served while the game thread goes on: a few frames may pass.
   EXPECT_GE(e2e::FrameOf(run.trace, "quit 0"), 130);
 }
@@ -358,7 +384,7 @@ TEST_F(StageMenusDrive, ACloseDuringTheRankingDisplayEndsTheProgram) {
   WriteGoalStage("Rank");
   const std::vector<std::string> args = {"data\\stg4\\Rank.stg4"};
   const e2e::DrivenRun probe = Run("", 150, args);
-  const int nEnd = e2e::FrameOf(probe.trace, "stage phase 2 -> 4");
+  const int nEnd = e2e::FrameOf(probe.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_GAME_END));
   ASSERT_GT(nEnd, 0) << probe.stderrText;
   const int nEntry = nEnd + 60;
   const e2e::DrivenRun run =

@@ -55,7 +55,7 @@ class MapMenuSceneTest : public fe::SceneFixture<cMapMenuScene> {
   }
   // Runs the fade-out and gives the scene it leads to.
   std::int32_t Leave() {
-    EXPECT_EQ(scene_->m_nPhase, 6);
+    EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_FADE_OUT);
     for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_MAPMENU; ++i) Frame();
     EXPECT_EQ(g_SceneManager.m_nPrevScene, SCENE_MAPMENU);
     return g_SceneManager.m_nScene;
@@ -88,9 +88,9 @@ TEST_F(MapMenuSceneTest, ReturnToTitleAsksFirst) {
   g_PlayRecord.m_nSlot = 4;
   StartToMenu();
   Choose(MAPMENU_TITLE);
-  ASSERT_EQ(scene_->m_nPhase, 5);
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_TITLE);
   Press();  // the preselected answer keeps the game
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, MAPMENU_TITLE);
   Press();
@@ -107,43 +107,43 @@ TEST_F(MapMenuSceneTest, NewGameSavesIntoTheChosenSlotThenAutoSaveIsOffered) {
   // Without a slot, auto-save only tells the player to save first.
   Choose(MAPMENU_AUTOSAVE);
   Frame();
-  ASSERT_EQ(scene_->m_nPhase, 3);
-  EXPECT_EQ(scene_->m_nStep, 2);
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_AUTOSAVE);
+  EXPECT_EQ(scene_->m_nStep, MAPMENU_STEP_AUTOSAVE_NO_SLOT);
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
   EXPECT_EQ(g_PlayRecord.m_bAutoSave, 0);
 
   Frame(0, cPad::DirUp);  // back to the save row
   Press();
   Frame();
-  ASSERT_EQ(scene_->m_nPhase, 2);
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_SAVE);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 0);
   EXPECT_EQ(scene_->m_nScrollTop, 0);
   EXPECT_EQ(scene_->m_nVisibleRows, 10);
   for (int i = 0; i < 36; ++i) Frame(0, cPad::DirDown);
   ASSERT_EQ(g_MenuCursor.m_pTop->m_nRow, 36);
   Press();
-  EXPECT_EQ(scene_->m_nStep, 2);
+  EXPECT_EQ(scene_->m_nStep, MAPMENU_STEP_SAVE_ASK);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);  // "no" preselected
   Frame(0, cPad::DirUp);
   Press();
-  EXPECT_EQ(scene_->m_nStep, 1);
+  EXPECT_EQ(scene_->m_nStep, MAPMENU_STEP_SAVE_LIST);
   EXPECT_EQ(g_PlayRecord.m_nSlot, 36);
   EXPECT_TRUE(g_SaveSlots[36].m_bUsed);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 36);  // the list stays on the slot
   Press(cPad::MenuCancel);
-  ASSERT_EQ(scene_->m_nPhase, 1);
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
 
   // Now auto-save offers ON and OFF; ON saves into the slot and sets the flag.
   Frame(0, cPad::DirDown);
   Press();
   Frame();
-  ASSERT_EQ(scene_->m_nPhase, 3);
-  EXPECT_EQ(scene_->m_nStep, 1);
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_AUTOSAVE);
+  EXPECT_EQ(scene_->m_nStep, MAPMENU_STEP_AUTOSAVE_ASK);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
   Frame(0, cPad::DirUp);
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
   EXPECT_EQ(g_PlayRecord.m_bAutoSave, 1);
 
   // A later save opens the list on the slot.
@@ -186,19 +186,19 @@ TEST_F(MapMenuSceneTest, TheSavedSoundFollowsOnlyAWriteThatWorked) {
   EXPECT_EQ(g_PlayRecord.m_nSlot, 0);
   EXPECT_FALSE(g_SaveSlots[1].m_bUsed);
   Press(cPad::MenuCancel);
-  ASSERT_EQ(scene_->m_nPhase, 1);
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
 
   // Auto-save ON cannot write either: the switch stays off.
   Frame(0, cPad::DirDown);
   Press();
   Frame();
-  ASSERT_EQ(scene_->m_nPhase, 3);
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_AUTOSAVE);
   Frame(0, cPad::DirUp);
   sounds.Clear();
   Press();
   EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Refused});
   EXPECT_EQ(g_PlayRecord.m_bAutoSave, 0);
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
 }
 
 TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {

@@ -69,7 +69,7 @@ class OptionSceneTest : public fe::SceneFixture<cOptionScene> {
   void Edit(int row) {
     for (int i = 0; i < row; ++i) Move(cPad::DirDown);
     Press(cPad::MenuConfirm);
-    ASSERT_EQ(scene_->m_nStep, 2);
+    ASSERT_EQ(scene_->m_nStep, OPTION_STEP_CHANGE_VALUE);
   }
   static std::vector<int> Volumes() {
     std::vector<int> v;
@@ -100,7 +100,7 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
     Move(c.dir);
     EXPECT_EQ(g_Option.*c.member, c.want);
     Press(cPad::MenuConfirm);  // kept
-    EXPECT_EQ(scene_->m_nStep, 1);
+    EXPECT_EQ(scene_->m_nStep, OPTION_STEP_CHOOSE_ITEM);
     EXPECT_EQ(g_Option.*c.member, c.want);
     EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, c.row);
     for (int i = 0; i < c.row; ++i) Move(cPad::DirUp);
@@ -115,7 +115,7 @@ TEST_F(OptionSceneTest, CancelPutsTheVolumeOfEverySoundBack) {
   EXPECT_EQ(g_Option.m_nSoundVolume, 9);
   EXPECT_EQ(Volumes(), std::vector<int>(4, g_VolumeTable[9]));
   Press(cPad::MenuCancel);
-  EXPECT_EQ(scene_->m_nStep, 1);
+  EXPECT_EQ(scene_->m_nStep, OPTION_STEP_CHOOSE_ITEM);
   EXPECT_EQ(g_Option.m_nSoundVolume, 10);
   EXPECT_EQ(Volumes(), std::vector<int>(4, 0));
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 2);
@@ -127,8 +127,8 @@ TEST_F(OptionSceneTest, NameEntryGoesThroughTheMainWindowAndTheMenuStays) {
   for (int i = 0; i < 4; ++i) Move(cPad::DirDown);
   Press(cPad::MenuConfirm);
   EXPECT_EQ(requests_, std::vector<std::uint32_t>{appmsg::NameEntry});
-  EXPECT_EQ(scene_->m_nPhase, 1);
-  EXPECT_EQ(scene_->m_nStep, 1);
+  EXPECT_EQ(scene_->m_nPhase, OPTION_PHASE_MENU);
+  EXPECT_EQ(scene_->m_nStep, OPTION_STEP_CHOOSE_ITEM);
   EXPECT_EQ(cOptionScene::ValueText(OPTION_RANK_NAME), "xyz");
 }
 
@@ -143,7 +143,7 @@ TEST_F(OptionSceneTest, LeavingSavesTheOptionsAndReturnsToTheTitle) {
       for (int i = 0; i < 5; ++i) Move(cPad::DirDown);  // "もどる"
     }
     Press(leave);
-    ASSERT_EQ(scene_->m_nPhase, 2);
+    ASSERT_EQ(scene_->m_nPhase, OPTION_PHASE_FADE_OUT);
     for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_OPTION; ++i) Frame();
     EXPECT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
     EXPECT_EQ(g_SceneManager.m_nPrevScene, SCENE_OPTION);
@@ -152,7 +152,7 @@ TEST_F(OptionSceneTest, LeavingSavesTheOptionsAndReturnsToTheTitle) {
     EXPECT_EQ(saved.m_nSoundVolume, 3);
     EXPECT_EQ(saved.m_bMusic, 0);
     scene_ = std::make_unique<cOptionScene>();
-    for (int i = 0; i < 20 && scene_->m_nPhase != 1; ++i) Frame();
+    for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
   }
 }
 

@@ -91,7 +91,7 @@ TEST_F(StageSelectSceneTest, ListedStagesAndTheirRows) {
 TEST_F(StageSelectSceneTest, CancelGoesToTheTitle) {
   StartToList();
   Press(cPad::MenuCancel);
-  EXPECT_EQ(scene_->m_nPhase, 2);
+  EXPECT_EQ(scene_->m_nPhase, STAGESELECT_PHASE_FADE_OUT);
   for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_STAGESELECT; ++i) Frame();
   EXPECT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
   EXPECT_EQ(g_SceneManager.m_nPrevScene, SCENE_STAGESELECT);
@@ -100,7 +100,7 @@ TEST_F(StageSelectSceneTest, CancelGoesToTheTitle) {
 TEST_F(StageSelectSceneTest, MissingStageFileKeepsTheList) {
   StartToList();
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, STAGESELECT_PHASE_SELECT);
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_STAGESELECT);
 }
 
@@ -109,7 +109,7 @@ TEST_F(StageSelectSceneTest, AStageThatLoadsIsEnteredUnderTheKeyOfItsFile) {
   fe::WritePlayableStage(ChallengeStagePath(1));
   StartToList();
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 2);
+  EXPECT_EQ(scene_->m_nPhase, STAGESELECT_PHASE_FADE_OUT);
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_STAGE);
   EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\c01.");
   EXPECT_EQ(g_PlayRecord.m_nStage, 1);

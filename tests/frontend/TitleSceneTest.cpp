@@ -80,7 +80,7 @@ class TitleSceneTest : public fe::SceneFixture<cTitleScene> {
   void StartToMenu() { StartScene(); }
   // Runs the fade-out to its end.
   void FadeOutToEnd() {
-    ASSERT_EQ(scene_->m_nPhase, 3);
+    ASSERT_EQ(scene_->m_nPhase, TITLE_PHASE_FADE_OUT);
     for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_TITLE; ++i) Frame();
   }
 
@@ -128,7 +128,7 @@ TEST_F(TitleSceneTest, NewGameResetsThePlayRecord) {
   g_WorldMap.m_nStartY = 6;
   StartToMenu();
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 3);
+  EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_FADE_OUT);
   EXPECT_EQ(g_PlayRecord.m_nTotalScore, 0);
   EXPECT_EQ(g_PlayRecord.m_nSlot, -1);
   EXPECT_EQ(g_PlayRecord.m_nRound, 0);
@@ -170,7 +170,7 @@ TEST_F(TitleSceneTest, CancelledDialogsAndExitKeepTheMenu) {
     dialogAnswer_ = 0;
     StartToMenu();
     Press();
-    EXPECT_EQ(scene_->m_nPhase, 1);
+    EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_MENU);
     EXPECT_EQ(g_SceneManager.m_nMenuChoice, kind);
     EXPECT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
   }
@@ -199,7 +199,7 @@ TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   g_SceneManager.m_nMenuChoice = TITLE_CONTINUE;
   StartToMenu();
   Press();
-  ASSERT_EQ(scene_->m_nPhase, 2);
+  ASSERT_EQ(scene_->m_nPhase, TITLE_PHASE_CONTINUE_LIST);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 2u);
   Frame();  // the list's first frame
   // The slot list, with a separator under each row, lies over the title picture.
@@ -208,9 +208,9 @@ TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   // Confirm on an empty slot is refused; the list stays.
   g_SaveSlots.assign(SAVE_SLOT_COUNT, cSaveSlotInfo());
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 2);
+  EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_CONTINUE_LIST);
   Press(cPad::MenuCancel);
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_MENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, TITLE_CONTINUE);
 }
@@ -219,7 +219,7 @@ TEST_F(TitleSceneTest, FadeInStartsCoveredAndEndsOnThePicture) {
   scene_ = std::make_unique<cTitleScene>();
   Frame();
   EXPECT_EQ(Px(&BackBuffer, 10, 10), 0u);
-  for (int i = 0; i < 20 && scene_->m_nPhase == 0; ++i) Frame();
+  for (int i = 0; i < 20 && scene_->m_nPhase == TITLE_PHASE_FADE_IN; ++i) Frame();
   EXPECT_EQ(Px(&BackBuffer, 10, 10), Px(&g_SurfaceData[BMP_TITLE], 10, 10));
 }
 
@@ -316,7 +316,7 @@ TEST_F(TitleSceneTest, ContinueLoadsTheChosenSlotAndGoesToTheMap) {
   Frame(0, cPad::DirDown);
   ASSERT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 3);
+  EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_FADE_OUT);
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_WORLDMAP);
   EXPECT_EQ(g_SceneManager.m_nGameMode, GAME_MODE_STORY);
   EXPECT_EQ(g_PlayRecord.m_nTotalScore, 555);
@@ -345,7 +345,7 @@ TEST_F(TitleSceneTest, ContinueRefusesASlotThatNoLongerLoads) {
   sounds.Clear();
   Press();
   EXPECT_EQ(sounds.Last(), syssound::Refused);
-  EXPECT_EQ(scene_->m_nPhase, 2);
+  EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_CONTINUE_LIST);
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_TITLE);
   EXPECT_EQ(g_PlayRecord.m_nTotalScore, 7);
   EXPECT_FALSE(g_SaveSlots[1].m_bUsed);  // listed anew

@@ -130,15 +130,15 @@ class WorldMapSceneTest : public fe::SceneFixture<cWorldMapScene> {
     scene_.reset();
     MakeSheets();
     scene_ = std::make_unique<cWorldMapScene>();
-    for (int i = 0; i < 20 && scene_->m_nPhase < 1; ++i) Frame();
+    for (int i = 0; i < 20 && scene_->m_nPhase < WORLDMAP_PHASE_MOVE; ++i) Frame();
   }
   void StartOnMap() {
     Start();
-    ASSERT_EQ(scene_->m_nPhase, 1);
+    ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   }
   // Runs the fade-out and gives the scene it leads to.
   std::int32_t Leave() {
-    EXPECT_EQ(scene_->m_nPhase, 3);
+    EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_OUT);
     for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_WORLDMAP; ++i) Frame();
     EXPECT_EQ(g_SceneManager.m_nPrevScene, SCENE_WORLDMAP);
     return g_SceneManager.m_nScene;
@@ -238,7 +238,7 @@ TEST_F(WorldMapSceneTest, HeroWalksOneDirectionAtATimeAndStopsAtWalls) {
   EXPECT_EQ(Cell(), std::make_pair(0, 6));
   Step(cPad::DirLeft);
   EXPECT_EQ(Cell(), std::make_pair(0, 6));
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
 }
 
 TEST_F(WorldMapSceneTest, TheLastColumnAndRowHoldHim) {
@@ -249,7 +249,7 @@ TEST_F(WorldMapSceneTest, TheLastColumnAndRowHoldHim) {
   for (int i = 0; i < 3; ++i) Step(cPad::DirDown);
   EXPECT_EQ(Cell(), std::make_pair(29, 19));
   EXPECT_EQ(g_PlayRecord.m_nMapFacing, 0);
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
 }
 
 TEST_F(WorldMapSceneTest, MapImageShowsCellsIconsAndBackground) {
@@ -331,12 +331,12 @@ TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
 
   // "No" is preselected; confirming it stays on the point.
   Press();
-  ASSERT_EQ(scene_->m_nPhase, 2);
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
   Frame();
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 2u);
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   EXPECT_EQ(Cell(), std::make_pair(5, 5));
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
 
@@ -348,7 +348,7 @@ TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
   EXPECT_EQ(g_Boxes[0], "ステージファイル data\\stg4\\gone-1.stg4 が読み込めません！");
   Frame(0, cPad::DirUp);
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   EXPECT_EQ(Cell(), std::make_pair(6, 5));
   EXPECT_EQ(closes_, 0);
 
@@ -358,7 +358,7 @@ TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
   Frame();
   Frame(0, cPad::DirUp);
   Press();
-  ASSERT_EQ(scene_->m_nPhase, 3);
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_OUT);
   EXPECT_EQ(g_PlayRecord.m_nStage, 4);
   EXPECT_EQ(g_PlayRecord.m_nPart, 1);
   EXPECT_EQ(g_PlayRecord.m_pMapEntry, &entry);
@@ -392,7 +392,7 @@ TEST_F(WorldMapSceneTest, StartLivesOfTheStageEntered) {
     Frame();
     Frame(0, cPad::DirUp);
     Press();
-    ASSERT_EQ(scene_->m_nPhase, 3);
+    ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_OUT);
     EXPECT_EQ(g_PlayRecord.m_nStartLives, c.startLives);
   }
 }
@@ -404,22 +404,22 @@ TEST_F(WorldMapSceneTest, WalkingOntoAStageOpensTheBoxAndNoStepsBack) {
   PlaceHero(5, 5);
   StartOnMap();
   Step(cPad::DirRight);
-  ASSERT_EQ(scene_->m_nPhase, 2);
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
   EXPECT_EQ(g_PlayRecord.m_nMapX, 6);
   Press(cPad::MenuCancel);  // cancel answers "no"
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   EXPECT_EQ(Cell(), std::make_pair(5, 5));
   EXPECT_EQ(scene_->m_nViewX, 5 - 9);
 
   // Cleared, it asks for confirm; without re-entry the press does nothing.
   g_PlayRecord.m_Switches[2] = 1;
   Step(cPad::DirRight);
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 1);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   entry.m_bReplayAfterClear = 1;
   Press();
-  EXPECT_EQ(scene_->m_nPhase, 2);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
 }
 
 TEST_F(WorldMapSceneTest, NewGameOnAStageEntersItAfterTheFadeIn) {
@@ -428,7 +428,7 @@ TEST_F(WorldMapSceneTest, NewGameOnAStageEntersItAfterTheFadeIn) {
   entry.m_strStageFile = WriteStage("s1");
   PlaceHero(5, 5);
   Start();
-  ASSERT_EQ(scene_->m_nPhase, 3);
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_OUT);
   EXPECT_TRUE(g_Boxes.empty());
   EXPECT_EQ(g_PlayRecord.m_nStage, 1);
   EXPECT_EQ(g_PlayRecord.m_nPrevMapX, 5);
@@ -444,7 +444,7 @@ TEST_F(WorldMapSceneTest, NewGameOnAStageEntersItAfterTheFadeIn) {
   entry.m_strStageFile = "data\\stg4\\gone-1.stg4";
   Start();
   for (int i = 0; i < 5; ++i) Frame();
-  EXPECT_EQ(scene_->m_nPhase, 0);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_IN);
   ASSERT_EQ(g_Boxes.size(), 1u);
   EXPECT_EQ(g_Boxes[0], "ステージファイル data\\stg4\\gone-1.stg4 が読み込めません！");
   EXPECT_EQ(closes_, 1);
@@ -467,7 +467,7 @@ TEST_F(WorldMapSceneTest, GivingUpAStagePutsTheHeroBackWhereHeCameFrom) {
     EXPECT_EQ(g_LastMapView.x, Cell().first - 9);
     EXPECT_EQ(g_LastMapView.y, Cell().second - 7);
     Frame();
-    EXPECT_EQ(scene_->m_nPhase, 1);
+    EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   }
 }
 
@@ -504,7 +504,7 @@ TEST_F(WorldMapSceneTest, CancelOpensTheMapMenu) {
   StartOnMap();
   Step(cPad::DirDown);
   Press(cPad::MenuCancel);
-  ASSERT_EQ(scene_->m_nPhase, 3);
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_OUT);
   EXPECT_EQ(g_PlayRecord.m_nMapX, 5);
   EXPECT_EQ(g_PlayRecord.m_nMapY, 6);
   EXPECT_EQ(Leave(), SCENE_MAPMENU);

@@ -304,7 +304,7 @@ TEST_F(GameEnd, ADeathTakesALifeAndLeadsToGameOverOrTheContinueMenu) {
   Scene().m_nPhase = STAGE_PHASE_PLAY;
   Scene().DeathOutcome();
   EXPECT_EQ(STAGE_PHASE_CONTINUE, Scene().m_nPhase);
-  EXPECT_EQ(0, Scene().m_nStep);
+  EXPECT_EQ(STAGE_STEP_ENTER, Scene().m_nStep);
   EXPECT_EQ(0, r.m_nLives);
   EXPECT_EQ(300, r.m_nTotalScore);
   EXPECT_EQ(0, r.m_CarryMask[11]);
@@ -391,7 +391,7 @@ class GameEndPicture : public stagetest::DrawFixture {
   // Rows 456 to 465 of the screen after one result frame showing the prompt text.
   std::vector<std::uint32_t> ResultFrame(const std::string& prompt) {
     g_System.m_Texts[27] = prompt;
-    Scene().m_nStep = 1;
+    Scene().m_nStep = STAGE_STEP_RUN;
     Scene().m_nPhaseFrames = 0;
     DDFillRectColor(&BackBuffer, 0, 0, 640, 480, 0x00406080);
     Scene().GameEnd();
