@@ -125,9 +125,9 @@ void ChooseFlipOff() {
 
 bool CreateStartUpFonts() {
   for (FONTINFO& info : g_FontInfos) info.szFace = FontFaceName(g_System.m_nFontFace);
-  if (!CreateFonts(g_Fonts, g_FontInfos, 4)) return false;
-  g_Fonts[1].m_bHasSymbol = g_System.m_bSymbolFont;
-  g_Fonts[1].m_bCentre = g_System.m_bCentreFont;
+  if (!CreateFonts(g_Fonts, g_FontInfos, FONT_COUNT)) return false;
+  g_Fonts[FONT_TEXT].m_bHasSymbol = g_System.m_bSymbolFont;
+  g_Fonts[FONT_TEXT].m_bCentre = g_System.m_bCentreFont;
   if (!CreateDigitSurfaces(g_DigitSurfaces, g_DigitInfos, DIGIT_SURFACE_COUNT, g_Fonts, g_FontInfos)) return false;
   return true;
 }

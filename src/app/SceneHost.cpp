@@ -186,7 +186,8 @@ int cSceneHost::StepFrame() {
       for (std::uint32_t t : m_FrameTimes) sum += t;
       m_nFrameTimeAverage = sum >> 4;
     }
-    FontPrintfBox(&g_Fonts[1], &BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", fps, static_cast<int>(m_nFrameTimeAverage));
+    FontPrintfBox(&g_Fonts[FONT_TEXT], &BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", fps,
+                  static_cast<int>(m_nFrameTimeAverage));
   }
   PresentFrame();
   m_nFramesStepped.fetch_add(1);

@@ -107,15 +107,16 @@ void cMapMenuScene::DrawMenu() {
     widest = std::max(widest, CountChars(g_System.m_MapMenu[m_aItemKinds[i]].m_strText));
   DDBltFrame(&BackBuffer, kMenuX, kMenuY, 16 * (widest + 1), kPitch * m_nItemCount, Sheet(BMP_WINDOW), 1, 240);
   for (int i = 0; i < m_nItemCount; ++i)
-    g_Fonts[1].Draw(&BackBuffer, kMenuX + 16, kMenuY + kPitch * i, g_System.m_MapMenu[m_aItemKinds[i]].m_strText, 0);
+    g_Fonts[FONT_TEXT].Draw(&BackBuffer, kMenuX + 16, kMenuY + kPitch * i,
+                            g_System.m_MapMenu[m_aItemKinds[i]].m_strText, 0);
   if (g_System.m_bMapMenuShowTotal && g_PlayRecord.m_nBestTotal > 0) {
     const std::string& label = g_System.m_Texts.size() > 4 ? g_System.m_Texts[4] : std::string();
     std::string text;
     FormatString(text, "%s%d", label.c_str(), g_PlayRecord.m_nBestTotal);
     const int width = 16 * CountChars(text);
     const int x = SCREEN_WIDTH / 2 - width / 2;
-    g_Fonts[1].DrawWindow(&BackBuffer, x, kBestY, width, 16);
-    g_Fonts[1].Draw(&BackBuffer, x, kBestY, text, 0);
+    g_Fonts[FONT_TEXT].DrawWindow(&BackBuffer, x, kBestY, width, 16);
+    g_Fonts[FONT_TEXT].Draw(&BackBuffer, x, kBestY, text, 0);
   }
   CycleMenuColors();
 }

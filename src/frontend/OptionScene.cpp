@@ -107,13 +107,13 @@ std::string cOptionScene::ValueText(int nKind) {
 void cOptionScene::DrawOptionScreen() {
   if (m_WorkSurfaces.empty()) return;
   DDSURFACEDATA* screen = &m_WorkSurfaces[0];
-  g_Fonts[3].DrawWindow(screen, 1, 1, SCREEN_WIDTH - 2, SCREEN_HEIGHT - 2);
+  g_Fonts[FONT_LARGE].DrawWindow(screen, 1, 1, SCREEN_WIDTH - 2, SCREEN_HEIGHT - 2);
   const std::string& title = g_System.m_TitleMenu[5].m_strText;
-  g_Fonts[3].Draw(screen, SCREEN_WIDTH / 2 - CountChars(title) * 32 / 2, 32, title, 0);
+  g_Fonts[FONT_LARGE].Draw(screen, SCREEN_WIDTH / 2 - CountChars(title) * 32 / 2, 32, title, 0);
   for (int r = 0; r < m_nItemCount; ++r) {
     const int y = kMenuY + kRowPitch * r;
-    g_Fonts[1].Draw(screen, 64, y, g_System.m_OptionMenu[m_aItemKinds[r]].m_strText, 0);
-    g_Fonts[1].Draw(screen, 208, y, ValueText(m_aItemKinds[r]), 0);
+    g_Fonts[FONT_TEXT].Draw(screen, 64, y, g_System.m_OptionMenu[m_aItemKinds[r]].m_strText, 0);
+    g_Fonts[FONT_TEXT].Draw(screen, 208, y, ValueText(m_aItemKinds[r]), 0);
   }
 }
 

@@ -100,27 +100,27 @@ void cStageSelectScene::SelectStageName(int nStage) {
 }
 
 void cStageSelectScene::Draw(DDSURFACEDATA* surface) {
-  g_Fonts[3].DrawWindow(surface, 1, 1, SCREEN_WIDTH - 2, SCREEN_HEIGHT - 2);
+  g_Fonts[FONT_LARGE].DrawWindow(surface, 1, 1, SCREEN_WIDTH - 2, SCREEN_HEIGHT - 2);
   const std::string& title = g_System.m_TitleMenu[2].m_strText;
-  g_Fonts[3].Draw(surface, SCREEN_WIDTH / 2 - CountChars(title) * 32 / 2, 32, title, 0);
+  g_Fonts[FONT_LARGE].Draw(surface, SCREEN_WIDTH / 2 - CountChars(title) * 32 / 2, 32, title, 0);
   if (g_System.m_bSelectShowTotal && g_PlayRecord.m_nBestTotal > 0) {
     std::string text;
     FormatString(text, "%s%d", SystemText(4).c_str(), g_PlayRecord.m_nBestTotal);
-    g_Fonts[1].Draw(surface, SCREEN_WIDTH / 2 - 16 * CountChars(text) / 2, 88, text, 0);
+    g_Fonts[FONT_TEXT].Draw(surface, SCREEN_WIDTH / 2 - 16 * CountChars(text) / 2, 88, text, 0);
   }
   const bool ranks = g_System.m_GameModes[GAME_MODE_CHALLENGE].m_bRanks;
   const bool panel = ranks && g_PlayRecord.m_bShowRanking;
   if (!panel && g_System.m_bSelectShowBest)
-    FontPrintf(&g_Fonts[3], surface, 32, 128, "         %s", SystemText(3).c_str());
+    FontPrintf(&g_Fonts[FONT_LARGE], surface, 32, 128, "         %s", SystemText(3).c_str());
   const int signX = 32 * (CountChars(SystemText(0)) + 4);
   for (int r = 0; r < m_nVisibleRows; ++r) {
     const int i = m_nScrollTop + r;
     const int y = kListY + kPitch * r;
-    FontPrintf(&g_Fonts[3], surface, 64, y, "%s%d", SystemText(0).c_str(), i + 1);
+    FontPrintf(&g_Fonts[FONT_LARGE], surface, 64, y, "%s%d", SystemText(0).c_str(), i + 1);
     if (i < 0 || i >= static_cast<int>(g_PlayRecord.m_Stages.size())) continue;
     const cStageResult& stage = g_PlayRecord.m_Stages[static_cast<std::size_t>(i)];
     if (stage.m_bCleared) DDBlt(surface, signX, y, 32, 32, Sheet(BMP_ACCESSORY), 96, 0, 1);
-    if (g_System.m_bSelectShowBest) FontPrintf(&g_Fonts[3], surface, signX + 64, y, "%d", stage.m_nBest);
+    if (g_System.m_bSelectShowBest) FontPrintf(&g_Fonts[FONT_LARGE], surface, signX + 64, y, "%d", stage.m_nBest);
   }
   if (panel) g_RankingSet.DrawTable(surface, 292, 108, g_PlayRecord.m_nRankView, -1);
 }

@@ -122,7 +122,8 @@ void cTitleScene::DrawMenuWindow(DDSURFACEDATA* surface) {
   }
   DDBltFrame(surface, 1, 1, surface->nWidth - 2, surface->nHeight - 2, Sheet(BMP_WINDOW), 1, 240);
   for (int i = 0; i < m_nItemCount; ++i)
-    FontPrintf(&g_Fonts[3], surface, 32, kRowPitch * i, "%s", g_System.m_TitleMenu[m_aItemKinds[i]].m_strText.c_str());
+    FontPrintf(&g_Fonts[FONT_LARGE], surface, 32, kRowPitch * i, "%s",
+               g_System.m_TitleMenu[m_aItemKinds[i]].m_strText.c_str());
 }
 
 void cTitleScene::Draw() {

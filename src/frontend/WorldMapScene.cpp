@@ -77,7 +77,7 @@ bool SameCell(const CURSORSTATE& a, const CURSORSTATE& b) { return a.m_nColumn =
 // The text centred on x in a window of its own width, 16-pixel font.
 void DrawCentredBox(int x, int y, const std::string& text) {
   const int width = 16 * CountChars(text);
-  g_Fonts[1].DrawTextBox(&BackBuffer, x - width / 2, y, width, 16, text, 0);
+  g_Fonts[FONT_TEXT].DrawTextBox(&BackBuffer, x - width / 2, y, width, 16, text, 0);
 }
 
 }  // namespace
@@ -286,10 +286,10 @@ void cWorldMapScene::Draw(bool bWithInfo) {
     const int digits = lives == UNLIMITED_LIVES ? 1 : CountDigits(lives);
     const int w = 16 * (digits + 1);
     const int x = 621 - w;
-    g_Fonts[1].DrawWindow(&BackBuffer, x, 17, w, 20);
+    g_Fonts[FONT_TEXT].DrawWindow(&BackBuffer, x, 17, w, 20);
     DDBlt(&BackBuffer, x, 19, 16, 16, Sheet(BMP_ACCESSORY), 0, 48, 1);
-    if (lives == UNLIMITED_LIVES) g_Fonts[1].Draw(&BackBuffer, x + 16, 19, "∞", 0);
-    else FontPrintf(&g_Fonts[1], &BackBuffer, x + 16, 19, "%d", lives);
+    if (lives == UNLIMITED_LIVES) g_Fonts[FONT_TEXT].Draw(&BackBuffer, x + 16, 19, "∞", 0);
+    else FontPrintf(&g_Fonts[FONT_TEXT], &BackBuffer, x + 16, 19, "%d", lives);
   }
 
   if (!bWithInfo || !IsStageEntry(m_pEntry)) return;

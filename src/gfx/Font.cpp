@@ -14,14 +14,14 @@
 #include "gfx/FontHooks.h"
 #include "gfx/PixelOps.h"
 
-Font g_Fonts[4];
-FONTINFO g_FontInfos[4] = {
+Font g_Fonts[FONT_COUNT];
+FONTINFO g_FontInfos[FONT_COUNT] = {
     {"ＭＳ ゴシック", 0, 9, 10, 10, 241, 45, 1, 240, 50},
     {"ＭＳ ゴシック", 0, 15, 16, 16, 241, 45, 1, 240, 50},
     {"ＭＳ ゴシック", 0, 15, 16, 16, 242, 45, 1, 240, 50},
     {"ＭＳ ゴシック", 0, 30, 32, 32, 241, 45, 1, 240, 50},
 };
-DDSURFACEDATA g_DigitSurfaces[4];
+DDSURFACEDATA g_DigitSurfaces[FONT_COUNT];
 
 namespace {
 

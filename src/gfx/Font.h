@@ -75,9 +75,18 @@ class Font {
   bool HasSymbolSheet() const;
 };
 
-extern Font g_Fonts[4];
-extern FONTINFO g_FontInfos[4];
-extern DDSURFACEDATA g_DigitSurfaces[4];
+// The slots of g_Fonts (and of their records and digit strips), by what they draw.
+enum : int {
+  FONT_SMALL = 0,  // 10-pixel cells: the numbers inside the gauges, the game end's ranking prompt
+  FONT_TEXT = 1,   // 16-pixel cells: menus, lists, labels, popups, the ranking table, the FPS line
+  FONT_SPARE = 2,  // 16-pixel cells: drawn with by nothing
+  FONT_LARGE = 3,  // 32-pixel cells: the title menu, the headings of options and stage list, its rows
+  FONT_COUNT = 4,
+};
+
+extern Font g_Fonts[FONT_COUNT];
+extern FONTINFO g_FontInfos[FONT_COUNT];
+extern DDSURFACEDATA g_DigitSurfaces[FONT_COUNT];
 
 std::int32_t CreateFonts(Font* fonts, const FONTINFO* infos, std::int32_t count);
 std::int32_t CreateDigitSurfaces(DDSURFACEDATA* surfaces, const DDSURFACEINFO* descriptors, std::int32_t count,

@@ -52,7 +52,7 @@ bool FlagAt(const cVector<T>& flags, int i) {
 
 // Draws the layout; the result of the last icon blit, or -1 without icons.
 int DrawLayout(DDSURFACEDATA* surface, const RANKINGLAYOUT& layout) {
-  Font& font = g_Fonts[1];
+  Font& font = g_Fonts[FONT_TEXT];
   if (layout.bWindow) font.DrawWindow(surface, layout.nWindowX, layout.nWindowY, layout.nWindowW, layout.nWindowH);
   for (const RANKINGTEXT& text : layout.Texts) FontPrintf(&font, surface, text.x, text.y, "%s", text.strText.c_str());
   int nResult = -1;

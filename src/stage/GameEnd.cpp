@@ -177,7 +177,7 @@ void cStageScene::GameEnd() {
   if (bPrompt && TEXT_RANKING_PROMPT < g_System.m_Texts.Size()) {
     // Every character takes one cell of the small font, so its cells centre the line.
     const std::string& text = g_System.m_Texts[TEXT_RANKING_PROMPT];
-    Font& font = g_Fonts[0];
+    Font& font = g_Fonts[FONT_SMALL];
     FontPrintf(&font, &BackBuffer, VIEW_WIDTH / 2 - font.m_nCellWidth * CountChars(text) / 2, 456, "%s", text.c_str());
   }
   if (g_Stage.m_bShowClear) {

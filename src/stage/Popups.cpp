@@ -20,7 +20,6 @@ cVectorList<DDSURFACEINFO> g_MessageSurfaceInfos;
 
 namespace {
 
-constexpr int POPUP_FONT = 1;
 constexpr int EXTRA_LIFE_SX = 0, EXTRA_LIFE_SY = 48;
 constexpr int ZOOM_STEPS = 10;  // drawings of the growing window frame, the last shows the text
 constexpr int STATUS_BAR_HEIGHT = 20;
@@ -71,7 +70,7 @@ cMessagePopup::cMessagePopup(int nKind, std::string_view text, int nGraphicKind,
   if (bEscapes) ExpandEscapes(m_strText);
   if (m_nKind == POPUP_TEXT) {
     std::int32_t w = 0, h = 0;
-    g_Fonts[POPUP_FONT].GetTextExtent(m_strText, &w, &h);
+    g_Fonts[FONT_TEXT].GetTextExtent(m_strText, &w, &h);
     m_nWidth = w + 2;
     m_nHeight = h + 2;
   } else if (m_nKind == POPUP_ITEM_ICON || m_nKind == POPUP_EXTRA_LIFE) {
@@ -154,7 +153,7 @@ void cMessagePopup::ExpandEscapes(std::string& text) {
 
 void cMessagePopup::RenderText(DDSURFACEDATA* surface) {
   if (!surface) return;
-  g_Fonts[POPUP_FONT].DrawTextBox(surface, 1, 1, 0, 0, m_strText, 0);
+  g_Fonts[FONT_TEXT].DrawTextBox(surface, 1, 1, 0, 0, m_strText, 0);
 }
 
 bool cMessagePopup::Position(int& x, int& y) const {
@@ -236,8 +235,8 @@ int cMessagePopup::Draw(DDSURFACEDATA* target, int bFrozen) {
         if (m_dZoomCounter < ZOOM_STEPS) {
           const double z = m_dZoomCounter * 0.1;
           const int hw = m_nWidth >> 1, hh = m_nHeight >> 1;
-          g_Fonts[POPUP_FONT].DrawWindow(target, static_cast<int>(x + hw - hw * z), static_cast<int>(y + hh - hh * z),
-                                         static_cast<int>(m_nWidth * z), static_cast<int>(m_nHeight * z));
+          g_Fonts[FONT_TEXT].DrawWindow(target, static_cast<int>(x + hw - hw * z), static_cast<int>(y + hh - hh * z),
+                                        static_cast<int>(m_nWidth * z), static_cast<int>(m_nHeight * z));
           break;
         }
       }

@@ -223,7 +223,7 @@ void cStageScene::DrawBottomText(DDSURFACEDATA* target) {
   const int nText = g_bTestPlay ? TEXT_TEST_PLAY : g_bFromEditor.load() ? TEXT_FROM_EDITOR : -1;
   if (nText < 0 || nText >= g_System.m_Texts.Size()) return;
   const std::string& text = g_System.m_Texts[nText];
-  g_Fonts[1].Draw(target, VIEW_WIDTH / 2 - 8 * CountChars(text), 456, text, 0);
+  g_Fonts[FONT_TEXT].Draw(target, VIEW_WIDTH / 2 - 8 * CountChars(text), 456, text, 0);
 }
 
 void cStageScene::Draw(unsigned nFlags) {

@@ -42,7 +42,7 @@ void DrawGauge(DDSURFACEDATA* target, int x, int nValue, int nMax, int nSourceX,
                                    static_cast<std::int64_t>(nValue) * GAUGE_WIDTH / nMax, 0, GAUGE_WIDTH))
                              : 0;
   if (nFill > 0) DDBlt(target, x, HUD_Y, nFill, 16, accessory, nSourceX, nFill > 16 ? 144 : 160, 1);
-  if (bNumber) FontPrintf(&g_Fonts[0], target, x, 6, "%d", nValue);
+  if (bNumber) FontPrintf(&g_Fonts[FONT_SMALL], target, x, 6, "%d", nValue);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void cStageScene::DrawHud(DDSURFACEDATA* target) {
   const int nGap = (VIEW_WIDTH - 2 - nWidths) / (nShown + 1);
   DDBlt(target, 0, 0, VIEW_WIDTH, 20, &g_SurfaceData[STATUS_BAR_SHEET], 0, 0, 0);
   DDSURFACEDATA* accessory = &g_SurfaceData[BMP_ACCESSORY];
-  Font* font = &g_Fonts[1];
+  Font* font = &g_Fonts[FONT_TEXT];
   const cPlayRecord& record = g_PlayRecord;
   const cPlayer* player = g_Players.empty() ? nullptr : &g_Players[0];
   int x = nGap;

@@ -411,7 +411,7 @@ TEST_F(SceneHostTest, AFastTestRunMovesTheClockOnByOnePeriodEachFrameWhateverThe
 TEST_F(SceneHostTest, TheFrameRateTextShowsFramesAndAnAverageThatChangesEvery16Frames) {
   ASSERT_TRUE(graphics_.Open(true, false));
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
-  g_Fonts[1].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
   SteppingClock clock(5000);
   plat::installClock(&clock);
   ResetTimers();
@@ -449,7 +449,7 @@ TEST_F(SceneHostTest, TheFrameRateTextShowsFramesAndAnAverageThatChangesEvery16F
   EXPECT_EQ(g_SceneHost.m_nFrameTimePos, 0);
   EXPECT_EQ(g_SceneHost.m_nFrameTimeAverage, 5u);
   EXPECT_EQ(ink(), (std::pair<bool, bool>{true, false}));
-  g_Fonts[1].Release();
+  g_Fonts[FONT_TEXT].Release();
 }
 
 TEST_F(SceneHostTest, LostDirectDrawSurfacesOfTheScenesComeBackOrEndTheGame) {
@@ -490,7 +490,7 @@ TEST_F(SceneHostTest, LostDigitStripsAreRedrawnOrEndTheGame) {
   ASSERT_TRUE(graphics_.Open(false, false));
   const PALETTEENTRY savedInk = g_Palette[241];
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
-  Font& font = g_Fonts[1];
+  Font& font = g_Fonts[FONT_TEXT];
   font.Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
   DDSURFACEDATA& strip = g_DigitSurfaces[1];
   DDSURFACEINFO info;

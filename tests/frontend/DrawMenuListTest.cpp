@@ -18,12 +18,12 @@ class DrawMenuListTest : public GfxFixture {
     g_Palette[240] = PALETTEENTRY{1, 2, 3, 0};
     ASSERT_TRUE(DDCreateSurface(&frame_, 640, 480, 0, 0, 0, 0, false));
     DDFillRectColor(&frame_, 0, 0, 640, 480, kPicture);
-    g_Fonts[1].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame_, 1, 240, nullptr);
+    g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame_, 1, 240, nullptr);
     DDFillRectColor(&BackBuffer, 0, 0, 640, 480, 0);
     g_System.SetDefaults();
   }
   void TearDown() override {
-    g_Fonts[1].Release();
+    g_Fonts[FONT_TEXT].Release();
     DDReleaseSurface(&frame_);
     g_System.SetDefaults();
     GfxFixture::TearDown();

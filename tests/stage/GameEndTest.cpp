@@ -381,10 +381,10 @@ class GameEndPicture : public stagetest::DrawFixture {
     DrawFixture::SetUp();
     savedInk_ = g_Palette[241];
     g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
-    g_Fonts[0].Create("ＭＳ ゴシック", 0, 9, 10, 10, 241, nullptr, 1, 240, nullptr);
+    g_Fonts[FONT_SMALL].Create("ＭＳ ゴシック", 0, 9, 10, 10, 241, nullptr, 1, 240, nullptr);
   }
   void TearDown() override {
-    g_Fonts[0].Release();
+    g_Fonts[FONT_SMALL].Release();
     g_Palette[241] = savedInk_;
     DrawFixture::TearDown();
   }
@@ -424,7 +424,7 @@ TEST_F(GameEndPicture, TheRankingPromptIsCentredForTheFontThatDrawsIt) {
   const std::vector<std::uint32_t> blank = ResultFrame("");
   ASSERT_NE(shown, blank);
   // The same frame with the text put by hand where 12 cells of 10 pixels are centred.
-  FontPrintf(&g_Fonts[0], &BackBuffer, 320 - 12 * 10 / 2, 456, "%s", prompt.c_str());
+  FontPrintf(&g_Fonts[FONT_SMALL], &BackBuffer, 320 - 12 * 10 / 2, 456, "%s", prompt.c_str());
   EXPECT_EQ(shown, Band());
   // The ink lies about the middle of the screen.
   int nLeft = 640, nRight = -1;

@@ -23,13 +23,13 @@ class PopupTest : public DrawFixture {
     Scene().m_StageVariables.assign(STAGE_VARIABLE_COUNT, 0);
     ASSERT_TRUE(DDCreateSurface(&frame_, 64, 64, 0, 0, 0, 0, false));
     DDFillRect(&frame_, 0, 0, 64, 64, 9);
-    g_Fonts[1].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame_, 1, 240, nullptr);
+    g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame_, 1, 240, nullptr);
     Hero().m_nSerial = 1;
   }
   void TearDown() override {
     Scene().m_Popups.clear();
     Scene().ReleaseMessageSurfaces();
-    g_Fonts[1].Release();
+    g_Fonts[FONT_TEXT].Release();
     DDReleaseSurface(&frame_);
     DrawFixture::TearDown();
   }
