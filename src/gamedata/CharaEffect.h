@@ -64,6 +64,28 @@ enum eScrEffectKind : int {
   SCR_EFFECT_MOSAIC = 13,
 };
 
+// Slots of an effect's parameters, by what the kind keeps in them (the tables above have
+// their captions and ranges).
+enum : int {
+  EFFECT_P_TIME = 0,              // every kind: the running time in tenths of a second
+  EFFECT_P_START = 1,             // the kinds that run a value: where it starts
+  EFFECT_P_END = 2,               // and where it ends
+  EFFECT_P_BLINK_INTERVAL = 1,    // blink, translucent: frames between two toggles
+  EFFECT_P_SPLIT_PARTS = 3,       // split: the number of strips
+  EFFECT_P_WAVE_COUNT = 3,        // wave: the number of waves
+  EFFECT_P_WAVE_ROUGHNESS = 4,    // wave: its roughness in pixels
+  EFFECT_P_CIRCLE_ROUGHNESS = 3,  // circle: its roughness in pixels
+  EFFECT_P_LENS_X = 3,            // lens: its centre's offset from the player's centre (screen)
+  EFFECT_P_LENS_Y = 4,            // or from the character's centre
+  EFFECT_P_COLOUR = 3,            // a character's colour change: the palette entry
+  EFFECT_P_MOVE_START_X = 1,      // the screen's move: from (x, y) to (x, y)
+  EFFECT_P_MOVE_START_Y = 2,
+  EFFECT_P_MOVE_END_X = 3,
+  EFFECT_P_MOVE_END_Y = 4,
+  EFFECT_P_SHAKE_WIDTH = 1,  // the screen's shake: its width and how often it goes to and fro
+  EFFECT_P_SHAKE_COUNT = 2,
+};
+
 // The layout both effect records share.
 class cEdKindEffect : public cRecord {
  public:

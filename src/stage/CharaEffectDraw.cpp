@@ -147,7 +147,7 @@ int DrawSplit(cActor& a, DDSURFACEDATA* target, const cImageRef& ref, int bFroze
     const Cell c(a, ref);
     const Source src = PlainOrWork(c);
     const int nLength = VERTICAL ? c.w : c.h;
-    const int nStrip = (nLength + AtLeastOne(c.p[3]) - 1) / AtLeastOne(c.p[3]);
+    const int nStrip = (nLength + AtLeastOne(c.p[EFFECT_P_SPLIT_PARTS]) - 1) / AtLeastOne(c.p[EFFECT_P_SPLIT_PARTS]);
     DDBltInterlace(target, c.x, c.y, c.w, c.h, nStrip, c.v, src.sd, src.sx, src.sy, 1, VERTICAL);
   }
   return Advance(a, bFrozen);
@@ -160,8 +160,8 @@ int DrawWave(cActor& a, DDSURFACEDATA* target, const cImageRef& ref, int bFrozen
     const Cell c(a, ref);
     const Source src = PlainOrWork(c);
     const int k = c.bScaled ? c.s : 1;
-    DDBltWave(target, c.x, c.y, c.w, c.h, c.p[3], e.m_dValue * k, e.m_nCounter, AtLeastOne(c.p[4] * k), src.sd, src.sx,
-              src.sy, 1, VERTICAL);
+    DDBltWave(target, c.x, c.y, c.w, c.h, c.p[EFFECT_P_WAVE_COUNT], e.m_dValue * k, e.m_nCounter,
+              AtLeastOne(c.p[EFFECT_P_WAVE_ROUGHNESS] * k), src.sd, src.sx, src.sy, 1, VERTICAL);
   }
   if (!bFrozen && ++e.m_nCounter >= 360) e.m_nCounter = 0;
   return Advance(a, bFrozen);
@@ -170,7 +170,7 @@ int DrawWave(cActor& a, DDSURFACEDATA* target, const cImageRef& ref, int bFrozen
 // Kinds 6 and 14: shown while the toggle flag is bShownWhen; the flag flips every
 // interval frames.
 void Blink(cCharaEffectState& e, const std::int32_t* p, int bFrozen) {
-  if (e.m_nCounter >= p[1]) {
+  if (e.m_nCounter >= p[EFFECT_P_BLINK_INTERVAL]) {
     e.m_nCounter = 0;
     e.m_bToggle = e.m_bToggle ? 0 : 1;
   }
@@ -245,8 +245,9 @@ int DrawCircle(cActor& a, DDSURFACEDATA* target, const cImageRef& ref, int bFroz
   if (bDraw) {
     const Cell c(a, ref);
     const Source src = PlainOrWork(c);
-    DDBltCircle(target, c.x + c.w / 2, c.y + c.h / 2, c.w / 2, c.h / 2, c.v, AtLeastOne(c.p[3] * (c.bScaled ? c.s : 1)),
-                src.sd, src.sx + c.w / 2, src.sy + c.h / 2, 1);
+    DDBltCircle(target, c.x + c.w / 2, c.y + c.h / 2, c.w / 2, c.h / 2, c.v,
+                AtLeastOne(c.p[EFFECT_P_CIRCLE_ROUGHNESS] * (c.bScaled ? c.s : 1)), src.sd, src.sx + c.w / 2,
+                src.sy + c.h / 2, 1);
   }
   return Advance(a, bFrozen);
 }
@@ -275,8 +276,8 @@ int DrawZoom(cActor& a, DDSURFACEDATA* target, const cImageRef& ref, int bFrozen
 int DrawLens(cActor& a, DDSURFACEDATA* target, const cImageRef& ref, int bFrozen, int bDraw) {
   if (bDraw) {
     const Cell c(a, ref);
-    const int dx = c.p[3] * c.s;
-    const int dy = c.p[4] * c.s;
+    const int dx = c.p[EFFECT_P_LENS_X] * c.s;
+    const int dy = c.p[EFFECT_P_LENS_Y] * c.s;
     const double g = SQRT2 * (std::max(std::abs(dx), std::abs(dy)) + c.w / 2);
     const int l = static_cast<int>(g_lpDDData && g_DDState.nBpp != 16 ? 2 * g : 4 * g);
     DDFillRect(WorkA(), 0, 0, l, l, 0);
@@ -292,7 +293,7 @@ int DrawColour(cActor& a, DDSURFACEDATA* target, const cImageRef& ref, int bFroz
     const Cell c(a, ref);
     const Source src = TintedSource(c);
     DDBltAlpha(target, c.x, c.y, c.w, c.h, src.sd, src.sx, src.sy, 1, g_WorkPalette, g_BlendTable,
-               static_cast<std::uint8_t>(c.p[3]), c.v);
+               static_cast<std::uint8_t>(c.p[EFFECT_P_COLOUR]), c.v);
   }
   return Advance(a, bFrozen);
 }

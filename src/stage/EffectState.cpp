@@ -11,11 +11,11 @@ namespace {
 
 constexpr double ONE_FRAME = 1.0 / 6.0;  // a tenth of a second is six frames
 
-// Change per frame that takes the value from p1 to p2 in p0 tenths of a second. A time
+// Change per frame that takes the value from its start to its end in its time (tenths of a second). A time
 // below one tenth counts as one, so a damaged record cannot make an endless change.
 double StepOver(const std::int32_t* p) {
-  const double dDistance = std::fabs(static_cast<double>(p[2]) - static_cast<double>(p[1]));
-  return dDistance / (static_cast<double>(std::max(p[0], 1)) * 6.0);
+  const double dDistance = std::fabs(static_cast<double>(p[EFFECT_P_END]) - static_cast<double>(p[EFFECT_P_START]));
+  return dDistance / (static_cast<double>(std::max(p[EFFECT_P_TIME], 1)) * 6.0);
 }
 
 // Entry nIndex of a list through the checked subscript; null (after the bad-index
@@ -37,20 +37,20 @@ void cCharaEffectState::Init(int nIndex, int bReversed) {
   if (!m_pEffect) return;
   std::int32_t* p = m_pEffect->m_nParams;
   const int nKind = m_pEffect->m_nKind;
-  if (nKind < 1 || nKind > 16) return;
+  if (nKind < CHARA_EFFECT_BURST || nKind > CHARA_EFFECT_BLUR) return;
   if (nKind == CHARA_EFFECT_BLINK || nKind == CHARA_EFFECT_TRANSLUCENT) {
     m_nStart = 0;
-    m_nEnd = p[0];
+    m_nEnd = p[EFFECT_P_TIME];
     m_dValue = 0.0;
     m_dStep = ONE_FRAME;
     m_nCounter = 0;
     m_bToggle = 0;
     return;
   }
-  if (bReversed) std::swap(p[1], p[2]);
-  m_nStart = p[1];
-  m_nEnd = p[2];
-  m_dValue = p[1];
+  if (bReversed) std::swap(p[EFFECT_P_START], p[EFFECT_P_END]);
+  m_nStart = p[EFFECT_P_START];
+  m_nEnd = p[EFFECT_P_END];
+  m_dValue = p[EFFECT_P_START];
   m_dStep = StepOver(p);
   if (nKind == CHARA_EFFECT_WAVE_X || nKind == CHARA_EFFECT_WAVE_Y) m_nCounter = 0;
 }
@@ -116,13 +116,13 @@ void cScreenEffectState::Init(int nIndex, int bReversed) {
   switch (nKind) {
     case SCR_EFFECT_MOVE:
       if (bReversed) {
-        std::swap(p[1], p[3]);
-        std::swap(p[2], p[4]);
+        std::swap(p[EFFECT_P_MOVE_START_X], p[EFFECT_P_MOVE_END_X]);
+        std::swap(p[EFFECT_P_MOVE_START_Y], p[EFFECT_P_MOVE_END_Y]);
       }
       m_dValue = 0.0;
       m_dStep = ONE_FRAME;
-      m_nA = p[1];
-      m_nB = p[2];
+      m_nA = p[EFFECT_P_MOVE_START_X];
+      m_nB = p[EFFECT_P_MOVE_START_Y];
       break;
     case SCR_EFFECT_SHAKE_X:
     case SCR_EFFECT_SHAKE_Y:
@@ -144,10 +144,10 @@ void cScreenEffectState::Init(int nIndex, int bReversed) {
     case SCR_EFFECT_ZOOM:
     case SCR_EFFECT_LENS:
     case SCR_EFFECT_MOSAIC:
-      if (bReversed) std::swap(p[1], p[2]);
-      m_nStart = p[1];
-      m_nEnd = p[2];
-      m_dValue = p[1];
+      if (bReversed) std::swap(p[EFFECT_P_START], p[EFFECT_P_END]);
+      m_nStart = p[EFFECT_P_START];
+      m_nEnd = p[EFFECT_P_END];
+      m_dValue = p[EFFECT_P_START];
       m_dStep = StepOver(p);
       if (nKind == SCR_EFFECT_WAVE_X || nKind == SCR_EFFECT_WAVE_Y) m_nA = 0;
       break;

@@ -70,82 +70,86 @@ void cStageScene::RunScreenEffect(int bFrozen) {
       ClearScreen();
       DDBlt(&BackBuffer, s.m_nA, s.m_nB, VIEW_WIDTH, VIEW_HEIGHT, WorkB(), 0, 0, 0);
       if (!bFrozen) {
-        const int nTime = AtLeastOne(p[0]);
-        s.m_nA = static_cast<int>((p[3] - p[1]) / nTime * s.m_dValue + p[1]);
-        s.m_nB = static_cast<int>((p[4] - p[2]) / nTime * s.m_dValue + p[2]);
+        const int nTime = AtLeastOne(p[EFFECT_P_TIME]);
+        s.m_nA = static_cast<int>((p[EFFECT_P_MOVE_END_X] - p[EFFECT_P_MOVE_START_X]) / nTime * s.m_dValue +
+                                  p[EFFECT_P_MOVE_START_X]);
+        s.m_nB = static_cast<int>((p[EFFECT_P_MOVE_END_Y] - p[EFFECT_P_MOVE_START_Y]) / nTime * s.m_dValue +
+                                  p[EFFECT_P_MOVE_START_Y]);
       }
-      tick(0, p[0]);
+      tick(0, p[EFFECT_P_TIME]);
       break;
     case SCR_EFFECT_SHAKE_X:
     case SCR_EFFECT_SHAKE_Y:
       SaveTo(WorkB());
       ClearScreen();
-      if (nKind == 2) {
+      if (nKind == SCR_EFFECT_SHAKE_X) {
         DDBlt(&BackBuffer, static_cast<int>(s.m_dSecond), 0, VIEW_WIDTH, VIEW_HEIGHT, WorkB(), 0, 0, 0);
       } else {
         DDBlt(&BackBuffer, 0, static_cast<int>(s.m_dSecond), VIEW_WIDTH, VIEW_HEIGHT, WorkB(), 0, 0, 0);
       }
       if (!bFrozen) {
-        const double dSpeed = static_cast<double>(p[2]) * p[1] * 4 / (static_cast<double>(AtLeastOne(p[0])) * 6);
+        const double dSpeed = static_cast<double>(p[EFFECT_P_SHAKE_COUNT]) * p[EFFECT_P_SHAKE_WIDTH] * 4 /
+                              (static_cast<double>(AtLeastOne(p[EFFECT_P_TIME])) * 6);
         if (s.m_nA == 1) {
           s.m_dSecond -= dSpeed;
-          if (s.m_dSecond <= -p[1]) {
-            s.m_dSecond = -p[1];
+          if (s.m_dSecond <= -p[EFFECT_P_SHAKE_WIDTH]) {
+            s.m_dSecond = -p[EFFECT_P_SHAKE_WIDTH];
             s.m_nA = 0;
           }
         } else {
           s.m_dSecond += dSpeed;
-          if (s.m_dSecond >= p[1]) {
-            s.m_dSecond = p[1];
+          if (s.m_dSecond >= p[EFFECT_P_SHAKE_WIDTH]) {
+            s.m_dSecond = p[EFFECT_P_SHAKE_WIDTH];
             s.m_nA = 1;
           }
         }
       }
-      tick(0, p[0]);
+      tick(0, p[EFFECT_P_TIME]);
       break;
     case SCR_EFFECT_SPLIT_X:
     case SCR_EFFECT_SPLIT_Y:
       SaveTo(WorkB());
       ClearScreen();
-      DDBltInterlace(&BackBuffer, 0, 0, VIEW_WIDTH, VIEW_HEIGHT,
-                     CeilDiv(nKind == 4 ? VIEW_HEIGHT : VIEW_WIDTH, AtLeastOne(p[3])), static_cast<int>(s.m_dValue),
-                     WorkB(), 0, 0, 0, nKind == 4 ? 0 : 1);
-      tick(p[1], p[2]);
+      DDBltInterlace(
+          &BackBuffer, 0, 0, VIEW_WIDTH, VIEW_HEIGHT,
+          CeilDiv(nKind == SCR_EFFECT_SPLIT_X ? VIEW_HEIGHT : VIEW_WIDTH, AtLeastOne(p[EFFECT_P_SPLIT_PARTS])),
+          static_cast<int>(s.m_dValue), WorkB(), 0, 0, 0, nKind == SCR_EFFECT_SPLIT_X ? 0 : 1);
+      tick(p[EFFECT_P_START], p[EFFECT_P_END]);
       break;
     case SCR_EFFECT_WAVE_X:
     case SCR_EFFECT_WAVE_Y:
       SaveTo(WorkB());
       ClearScreen();
-      DDBltWave(&BackBuffer, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, p[3], s.m_dValue, s.m_nA, AtLeastOne(p[4]), WorkB(), 0, 0,
-                0, nKind == 6 ? 0 : 1);
+      DDBltWave(&BackBuffer, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, p[EFFECT_P_WAVE_COUNT], s.m_dValue, s.m_nA,
+                AtLeastOne(p[EFFECT_P_WAVE_ROUGHNESS]), WorkB(), 0, 0, 0, nKind == SCR_EFFECT_WAVE_X ? 0 : 1);
       if (!bFrozen) s.m_nA = (s.m_nA + 1) % 360;
-      tick(p[1], p[2]);
+      tick(p[EFFECT_P_START], p[EFFECT_P_END]);
       break;
     case SCR_EFFECT_BLINK:
       if (s.m_nB == 0) {
         DrawBackgrounds(&BackBuffer, 0);
         DrawBackgrounds(&BackBuffer, 1);
       }
-      if (s.m_nA >= p[1]) {
+      if (s.m_nA >= p[EFFECT_P_BLINK_INTERVAL]) {
         s.m_nA = 0;
         s.m_nB = s.m_nB ? 0 : 1;
       }
       if (!bFrozen) ++s.m_nA;
-      tick(0, p[0]);
+      tick(0, p[EFFECT_P_TIME]);
       break;
     case SCR_EFFECT_TURN:
       SaveTo(WorkA());
       ClearScreen();
       DDBltRotate(&BackBuffer, VIEW_WIDTH / 2, VIEW_HEIGHT / 2, VIEW_WIDTH, VIEW_HEIGHT, VIEW_WIDTH / 2,
                   VIEW_HEIGHT / 2, static_cast<int>(s.m_dValue), WorkA(), 0, 0, 0);
-      tick(p[1], p[2]);
+      tick(p[EFFECT_P_START], p[EFFECT_P_END]);
       break;
     case SCR_EFFECT_CIRCLE:
       SaveTo(WorkB());
       ClearScreen();
       DDBltCircle(&BackBuffer, cx, cy, std::max(cx, VIEW_WIDTH - cx), std::max(cy, VIEW_HEIGHT - cy),
-                  static_cast<int>(s.m_dValue), AtLeastOne(p[3]), WorkB(), cx, cy, 0);
-      tick(p[1], p[2]);
+                  static_cast<int>(s.m_dValue), AtLeastOne(p[EFFECT_P_CIRCLE_ROUGHNESS]), WorkB(), cx, cy, 0);
+      tick(p[EFFECT_P_START], p[EFFECT_P_END]);
       break;
     case SCR_EFFECT_ZOOM: {  // a value of VIEW_WIDTH shows the screen 1:1
       SaveTo(WorkA());
@@ -178,26 +182,26 @@ void cStageScene::RunScreenEffect(int bFrozen) {
                        VIEW_HEIGHT, 1);
         }
       }
-      tick(p[1], p[2]);
+      tick(p[EFFECT_P_START], p[EFFECT_P_END]);
       break;
     }
     case SCR_EFFECT_LENS: {
-      const int ex = cx + p[3];
-      const int ey = cy + p[4];
+      const int ex = cx + p[EFFECT_P_LENS_X];
+      const int ey = cy + p[EFFECT_P_LENS_Y];
       const double r = SQRT2 * std::max(std::max(ex, VIEW_WIDTH - ex), std::max(ey, VIEW_HEIGHT - ey));
       const int l = static_cast<int>(g_DDState.nBpp == 16 ? 4 * r : 2 * r);
       DDFillRect(WorkA(), 0, 0, l, l, 0);
       SaveTo(WorkA());
       ClearScreen();
       DDBltRadial(&BackBuffer, ex, ey, static_cast<int>(r), static_cast<int>(s.m_dValue), WorkA(), ex, ey, 0);
-      tick(p[1], p[2]);
+      tick(p[EFFECT_P_START], p[EFFECT_P_END]);
       break;
     }
     case SCR_EFFECT_MOSAIC:
       SaveTo(WorkA());
       ClearScreen();
       DDMosaic(&BackBuffer, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, AtLeastOne(static_cast<int>(s.m_dValue)), WorkA(), 0, 0, 0);
-      tick(p[1], p[2]);
+      tick(p[EFFECT_P_START], p[EFFECT_P_END]);
       break;
     default: break;
   }

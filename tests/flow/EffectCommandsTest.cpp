@@ -109,8 +109,8 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
 }
 
 TEST_F(EffectCommandsTest, CharacterAndScreenEffectsStartWithTheirRunModes) {
-  const int grow = data_.AddCharaEffect(11, {5, 32, 64});
-  const int shake = data_.AddScrEffect(2, {10, 4, 4});
+  const int grow = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {5, 32, 64});
+  const int shake = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {10, 4, 4});
   data_.Build();
   Run(Cmd(CMD_CHARA_EFFECT, {grow, EFFECT_RUN_REVERSED, 1}));
   EXPECT_EQ(std::tuple(chara_.m_CharaEffect.m_nIndex, chara_.m_CharaEffect.m_nMode, chara_.m_CharaEffect.m_bLoop),

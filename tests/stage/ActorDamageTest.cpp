@@ -159,7 +159,7 @@ TEST_F(ActorDamageTest, InvincibilityAfterHitsCountsSubStepsPerAttacker) {
 
 TEST_F(ActorDamageTest, DeathUnlinksScoresAndStartsTheDeathEffect) {
   stagetest::ScopedEffectData effects;
-  for (int i = 1; i <= 6; ++i) effects.AddCharaEffect(6, {10, 2});
+  for (int i = 1; i <= 6; ++i) effects.AddCharaEffect(CHARA_EFFECT_BLINK, {10, 2});
   effects.Build();
   g_Charas.resize(3);
   auto it = g_Charas.begin();

@@ -101,7 +101,7 @@ class EffectDrawTest : public StageFixture {
 
 TEST_F(EffectDrawTest, AHorizontalShakeMovesTheFrameByThePartsOffsets) {
   Open(false);
-  const int shake = data_.AddScrEffect(2, {10, 4, 4});  // 4 px, 4 times, one second
+  const int shake = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {10, 4, 4});  // 4 px, 4 times, one second
   data_.Build();
   Scene().m_ScreenEffect.Start(shake, EFFECT_RUN_NORMAL, 0);
   // speed = 4 x 4 x 4 / (10 x 6) = 16 / 15 px a frame; the frame is drawn at int(o)
@@ -127,8 +127,8 @@ TEST_F(EffectDrawTest, AHorizontalShakeMovesTheFrameByThePartsOffsets) {
 
 TEST_F(EffectDrawTest, TheZoomShowsAPartOrTheWholeScreenAroundThePlayer) {
   Open(false);
-  const int x2 = data_.AddScrEffect(11, {10, 1280, 1280});
-  const int half = data_.AddScrEffect(11, {10, 320, 320});
+  const int x2 = data_.AddScrEffect(SCR_EFFECT_ZOOM, {10, 1280, 1280});
+  const int half = data_.AddScrEffect(SCR_EFFECT_ZOOM, {10, 320, 320});
   data_.Build();
   cPlayer& p = g_Players[0];
   p.m_nWidth = p.m_nHeight = 32;
@@ -167,7 +167,7 @@ TEST_F(EffectDrawTest, TheZoomShowsAPartOrTheWholeScreenAroundThePlayer) {
 TEST_F(EffectDrawTest, TheMoveSlidesTheFrameFromTheStartToTheEndPoint) {
   Open(false);
   // (p3 - p1) / p0 = -645 / 10 = -64 (not -64.5); (p4 - p2) / p0 = -100 / 10 = -10.
-  const int move = data_.AddScrEffect(1, {10, 20, 30, -625, -70});
+  const int move = data_.AddScrEffect(SCR_EFFECT_MOVE, {10, 20, 30, -625, -70});
   data_.Build();
   const std::uint32_t blank = Blank();
   struct Shown {
@@ -225,8 +225,8 @@ struct EffectProbe {
 TEST_F(EffectDrawTest, TheSplitsPushAlternateBandsApartByTheCurrentValue) {
   Open(false);
   // t from 20 to 80 in 60 frames: 1 a frame.
-  const int across = data_.AddScrEffect(4, {10, 20, 80, 7});  // bands of ceil(480 / 7) = 69 rows
-  const int down = data_.AddScrEffect(5, {10, 20, 80, 7});    // bands of ceil(640 / 7) = 92 columns
+  const int across = data_.AddScrEffect(SCR_EFFECT_SPLIT_X, {10, 20, 80, 7});  // bands of ceil(480 / 7) = 69 rows
+  const int down = data_.AddScrEffect(SCR_EFFECT_SPLIT_Y, {10, 20, 80, 7});    // bands of ceil(640 / 7) = 92 columns
   data_.Build();
   const std::uint32_t blank = Blank();
   const EffectProbe probes[] = {
@@ -256,9 +256,9 @@ TEST_F(EffectDrawTest, TheSplitsPushAlternateBandsApartByTheCurrentValue) {
 TEST_F(EffectDrawTest, TheWavesShiftStripsAlongASineOfTheCurrentAmplitudeAndPhase) {
   Open(false);
   // Amplitude t from 40 to 100 in 60 frames (1 a frame), 4 waves.
-  const int across = data_.AddScrEffect(6, {10, 40, 100, 4, 8});  // strips of 8 rows, 6 degrees apart
-  const int down = data_.AddScrEffect(7, {10, 40, 100, 4, 10});   // strips of 10 columns, 5.625 apart
-  const int slow = data_.AddScrEffect(6, {100, 40, 100, 4, 8});
+  const int across = data_.AddScrEffect(SCR_EFFECT_WAVE_X, {10, 40, 100, 4, 8});  // strips of 8 rows, 6 degrees apart
+  const int down = data_.AddScrEffect(SCR_EFFECT_WAVE_Y, {10, 40, 100, 4, 10});   // strips of 10 columns, 5.625 apart
+  const int slow = data_.AddScrEffect(SCR_EFFECT_WAVE_X, {100, 40, 100, 4, 8});
   data_.Build();
   const std::uint32_t blank = Blank();
   const EffectProbe probes[] = {
@@ -307,7 +307,7 @@ TEST_F(EffectDrawTest, TheLensMagnifiesTheFrameAboutAPointOffThePlayer) {
   pl.m_ScreenRect.top = 224;  // centre (320, 240)
   // Distance t from 100 down to 40 in 60 frames; lens centre (330, 220):
   // r = int(sqrt(2) x 330) = 466, L = int(sqrt(100^2 + 466^2)) = 476 (and for 99).
-  const int lens = data_.AddScrEffect(12, {10, 100, 40, 10, -20});
+  const int lens = data_.AddScrEffect(SCR_EFFECT_LENS, {10, 100, 40, 10, -20});
   data_.Build();
   struct Probe {
     const char* name;
@@ -466,8 +466,8 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   DDSURFACEDATA* sheet = Make(64, 64);
   MarkAll(sheet);
   DDSURFACEDATA* target = Make(640, 480);
-  const int blink = data_.AddCharaEffect(6, {10, 2});
-  const int burst = data_.AddCharaEffect(1, {1, 0, 32});  // 0.1 s
+  const int blink = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {10, 2});
+  const int burst = data_.AddCharaEffect(CHARA_EFFECT_BURST, {1, 0, 32});  // 0.1 s
   data_.Build();
   cImageRef ref;
   ref.m_pSheet = ref.m_pStretchSheet = ref.m_pOtherSheet = ref.m_pOtherStretchSheet = sheet;
@@ -556,7 +556,7 @@ TEST_F(EffectDrawTest, ADeadCharacterLeavesWhenItsDeathEffectEnds) {
   test_support::SoundRequests sounds;
   const std::int32_t savedRule = g_System.m_bEndCheckRule;
   g_System.m_bEndCheckRule = 1;                           // the dead lie on for their death drawing
-  const int burst = data_.AddCharaEffect(1, {1, 0, 32});  // 0.1 s: its pass ends on the 7th frame
+  const int burst = data_.AddCharaEffect(CHARA_EFFECT_BURST, {1, 0, 32});  // 0.1 s: its pass ends on the 7th frame
   data_.Build();
   g_Players[0].m_nHp = 5;
   g_Charas.resize(1);

@@ -37,10 +37,10 @@ int PassFrames(double a, double b, double d) {
 }
 
 TEST_F(EffectRuntimeTest, CharacterEffectPassesEndWhenTheValueGoesBeyondTheEnd) {
-  const int zoom = data_.AddCharaEffect(11, {5, 32, 64});   // 0.5 s: 30 frames
-  const int blink = data_.AddCharaEffect(6, {1, 2});        // a time-based pass of 0.1 s
-  const int equal = data_.AddCharaEffect(11, {5, 40, 40});  // no change: never ends
-  const int zeroTime = data_.AddCharaEffect(11, {0, 32, 64});
+  const int zoom = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {5, 32, 64});   // 0.5 s: 30 frames
+  const int blink = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {1, 2});      // a time-based pass of 0.1 s
+  const int equal = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {5, 40, 40});  // no change: never ends
+  const int zeroTime = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {0, 32, 64});
   data_.Build();
   struct Case {
     const char* name;
@@ -70,7 +70,7 @@ TEST_F(EffectRuntimeTest, CharacterEffectPassesEndWhenTheValueGoesBeyondTheEnd) 
 }
 
 TEST_F(EffectRuntimeTest, ARoundTripGrowsThenShrinksFromTheReversedState) {
-  const int zoom = data_.AddCharaEffect(11, {5, 32, 64});
+  const int zoom = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {5, 32, 64});
   data_.Build();
   cCharaEffectState s;
   s.Start(zoom, EFFECT_RUN_ROUND_TRIP, 0);
@@ -90,8 +90,8 @@ TEST_F(EffectRuntimeTest, ARoundTripGrowsThenShrinksFromTheReversedState) {
 }
 
 TEST_F(EffectRuntimeTest, ScreenEffectPassesCompareTheIntegerPart) {
-  const int shake = data_.AddScrEffect(2, {10, 4, 4});
-  const int move = data_.AddScrEffect(1, {10, 0, 0, 640, 0});
+  const int shake = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {10, 4, 4});
+  const int move = data_.AddScrEffect(SCR_EFFECT_MOVE, {10, 0, 0, 640, 0});
   data_.Build();
   cScreenEffectState s;
   s.Start(shake, EFFECT_RUN_NORMAL, 0);
@@ -101,7 +101,7 @@ TEST_F(EffectRuntimeTest, ScreenEffectPassesCompareTheIntegerPart) {
   // A reversed move runs from the end point to the start point.
   s.Start(move, EFFECT_RUN_REVERSED, 0);
   EXPECT_EQ(std::tuple(s.m_nA, s.m_nB), std::tuple(640, 0));
-  EXPECT_EQ(s.m_pEffect->m_nParams[3], 0);
+  EXPECT_EQ(s.m_pEffect->m_nParams[EFFECT_P_MOVE_END_X], 0);
 }
 
 TEST_F(EffectRuntimeTest, AnEffectPlaysItsFramesAndIsRemovedAfterTheLast) {
@@ -170,8 +170,8 @@ TEST_F(EffectRuntimeTest, AHitEffectIsCentredOnTheOverlapAndJittered) {
 }
 
 TEST_F(EffectRuntimeTest, SpawnAndDeathStartTheDefinitionsEffects) {
-  const int spawn = data_.AddCharaEffect(6, {10, 2});
-  const int death = data_.AddCharaEffect(11, {5, 32, 64});
+  const int spawn = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {10, 2});
+  const int death = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {5, 32, 64});
   data_.Build();
   cChara c;
   c.m_nKind = 1;
