@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/fs.h"
 #include "sound/SoundTable.h"
+#include "records/TestHooks.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void TellFailedSave(AutoSave kind, std::string_view path) {
   ErrorBox(text);
 }
 
-void ResetFailedSaveNotices() {
+void ResetFailedSaveNoticesForTests() {
   Shown& s = shown();
   std::lock_guard lock(s.mutex);
   s.kinds.clear();

@@ -10,6 +10,3 @@ enum class AutoSave { StorySlot, Ranking, Replay };
 // thread's last failed write; the box once a session for each kind of save and reason.
 // The report line is the caller's.
 void TellFailedSave(AutoSave kind, std::string_view path);
-
-// Tests: every kind shows its box again.
-void ResetFailedSaveNotices();

@@ -20,6 +20,7 @@
 #include "stage/StageScene.h"
 #include "test_support/GameStateGuard.h"
 #include "test_support/LogCapture.h"
+#include "stage/TestHooks.h"
 
 namespace stagetest {
 
@@ -62,8 +63,10 @@ class StageFixture : public test_support::LogCapture {
     triggers_.clear();
     conditionsHold_ = false;
     s_self = this;
-    flowhook::g_pfnTriggerProbe = [](cActor& a, int t) { s_self->triggers_.push_back({&a, t}); };
-    flowhook::g_pfnConditionProbe = [](const cVector<cEdCondition>&, int, cActor&) { return s_self->conditionsHold_; };
+    flowhook::g_pfnTriggerProbeForTests = [](cActor& a, int t) { s_self->triggers_.push_back({&a, t}); };
+    flowhook::g_pfnConditionProbeForTests = [](const cVector<cEdCondition>&, int, cActor&) {
+      return s_self->conditionsHold_;
+    };
   }
   void TearDown() override {
     guard_.reset();
