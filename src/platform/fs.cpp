@@ -340,7 +340,7 @@ void syncFolder(const std::string& folder) {
 // temporary before the lock was taken (a new one must be made).
 int lockTemporary(const std::string& temp, bool folder) {
   const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-  if (fd < 0) return -1;
+  if (fd < 0) return errno == ENOENT ? -2 : -1;
   int locked;
   while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
   struct stat st {};
