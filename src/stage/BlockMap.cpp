@@ -38,11 +38,11 @@ const cEdBlock& NoBlock() {
 // A few members that tell most blocks apart; equal blocks hash equal.
 std::size_t SketchHash(const cEdBlock& b) {
   std::uint64_t h = 0;
-  for (std::uint64_t v : {std::uint64_t(std::uint16_t(b.m_nImage)), std::uint64_t(std::uint8_t(b.m_nImageSheet)),
-                          std::uint64_t(std::uint16_t(b.m_nImageSub)), std::uint64_t(b.m_nHit),
-                          std::uint64_t(b.m_nLayer), std::uint64_t(b.m_nEffect),
-                          std::uint64_t(std::uint32_t(b.m_nEffectValue)), std::uint64_t(b.m_strText.size()),
-                          std::uint64_t(b.m_Conditions.size())})
+  for (std::uint64_t v :
+       {std::uint64_t(std::uint16_t(b.m_nImage)), std::uint64_t(std::uint8_t(b.m_nImageSheet)),
+        std::uint64_t(std::uint16_t(b.m_nImageSub)), std::uint64_t(b.m_nHit), std::uint64_t(b.m_nLayer),
+        std::uint64_t(b.m_nEffect), std::uint64_t(std::uint32_t(b.m_nEffectValue)), std::uint64_t(b.m_strText.size()),
+        std::uint64_t(b.m_Conditions.size())})
     h = (h ^ v) * 0x100000001b3ULL;
   return static_cast<std::size_t>(h);
 }
@@ -85,12 +85,7 @@ void cBlockMap::clear() {
 
 void cBlockMap::Reset(std::size_t nCells) {
   clear();
-  try {
-    m_Cells.assign(nCells, cMapBlock());  // no block: it stops nothing
-  } catch (const std::bad_alloc&) {
-    clear();
-    throw;
-  }
+  m_Cells.assign(nCells, cMapBlock());  // no block: it stops nothing
 }
 
 void cBlockMap::Place(const cVector<cEdBlock>& blocks, const std::function<int(const cEdBlock&)>& cellOf) {
@@ -120,10 +115,15 @@ void cBlockMap::Place(const cVector<cEdBlock>& blocks, const std::function<int(c
   }
 }
 
+int cBlockMap::PutIndex(std::int32_t nBlock) const {
+  const std::int64_t nPut = -2 - static_cast<std::int64_t>(nBlock);
+  return nPut >= 0 && nPut < static_cast<std::int64_t>(m_Put.size()) ? static_cast<int>(nPut) : -1;
+}
+
 const cEdBlock& cBlockMap::BlockOf(std::int32_t nBlock) const {
   if (nBlock >= 0) return nBlock < m_Placed.Size() ? m_Placed[nBlock] : NoBlock();
-  const std::int64_t nPut = -2 - static_cast<std::int64_t>(nBlock);
-  return nPut >= 0 && nPut < static_cast<std::int64_t>(m_Put.size()) ? m_Put[static_cast<std::size_t>(nPut)] : NoBlock();
+  const int nPut = PutIndex(nBlock);
+  return nPut >= 0 ? m_Put[static_cast<std::size_t>(nPut)] : NoBlock();
 }
 
 std::int32_t cBlockMap::KeepPut(const cEdBlock& block) {
@@ -138,9 +138,8 @@ std::int32_t cBlockMap::KeepPut(const cEdBlock& block) {
 
 cEdBlock& cBlockMap::OwnBlock(int nCell) {
   cMapBlock& cell = m_Cells[nCell];
-  const std::int64_t nPut = -2 - static_cast<std::int64_t>(cell.m_nBlock);
-  if (nPut >= 0 && nPut < static_cast<std::int64_t>(m_Put.size()) && !m_PutSources[static_cast<std::size_t>(nPut)])
-    return m_Put[static_cast<std::size_t>(nPut)];  // it has one already
+  const int nPut = PutIndex(cell.m_nBlock);
+  if (nPut >= 0 && !m_PutSources[static_cast<std::size_t>(nPut)]) return m_Put[static_cast<std::size_t>(nPut)];
   m_Put.push_back(cell.Block());
   m_PutSources.push_back(nullptr);
   cell.m_nBlock = -2 - static_cast<std::int32_t>(m_Put.size() - 1);
@@ -203,8 +202,7 @@ bool cStageScene::BuildBlockMap(const cEdStage& stage) {
     g_BlockMap.Reset(static_cast<std::size_t>(nCells));
     g_BlockMap.Place(stage.m_Blocks, [&](const cEdBlock& block) {
       // A placement outside the stage (a damaged or hostile file) is left out.
-      if (block.m_nX < 0 || block.m_nX >= stage.m_nWidth || block.m_nY < 0 || block.m_nY >= stage.m_nHeight)
-        return -1;
+      if (block.m_nX < 0 || block.m_nX >= stage.m_nWidth || block.m_nY < 0 || block.m_nY >= stage.m_nHeight) return -1;
       return CellIndex(block.m_nX + 10, block.m_nY + 10);
     });
   } catch (const std::bad_alloc&) {

@@ -61,8 +61,7 @@ class cBlockMap {
 
   // No cell and no record.
   void clear();
-  // nCells empty cells and no record; std::bad_alloc when memory is short (the map is
-  // then empty).
+  // nCells empty cells and no record; std::bad_alloc when memory is short.
   void Reset(std::size_t nCells);
   // Copies each placed block into the cell cellOf gives it (below 0: left out), its
   // appearance not yet latched; a later block in the same cell replaces an earlier one.
@@ -83,6 +82,9 @@ class cBlockMap {
   std::size_t Bytes() const;
 
  private:
+  // The put record a block index names; -1 when it names none.
+  int PutIndex(std::int32_t nBlock) const;
+
   cVector<cMapBlock> m_Cells;
   cVector<cEdBlock> m_Placed;  // the placed blocks' copies: index >= 0
   // The copies of blocks put in play (index -2 - n), in a deque so that a put never moves
