@@ -111,6 +111,10 @@ TEST_F(PartChangeDrive, TheFinishedPartsBlocksShowThroughItsFadeOut) {
   std::vector<std::pair<int, int>> blocks;
   for (int x = 0; x < 20; ++x) blocks.push_back({x, 13});
   for (int y = 9; y <= 12; ++y) blocks.push_back({15, y});
+  // The first fade-out frame is not yet black: the floor is not the sky above it.
+  const auto first = FrameAt(two, nFade + 1);
+  ASSERT_TRUE(first);
+  EXPECT_GT(Differing(*first, 0, 13, *first, 0, 12), 0);
   for (int frame = nFade + 1; frame < nNext; ++frame) {
     SCOPED_TRACE(frame);
     const auto a = FrameAt(two, frame);
@@ -123,10 +127,6 @@ TEST_F(PartChangeDrive, TheFinishedPartsBlocksShowThroughItsFadeOut) {
       const std::string cell = " (" + std::to_string(x) + "," + std::to_string(y) + ")";
       if (Differing(*a, x, y, *a, 0, 13) != 0) unlike += cell;
       if (Differing(*a, x, y, *b, x, y) != 0) unlikeTwin += cell;
-    }
-    // Not yet a black screen: the floor is not the sky above it.
-    if (frame == nFade + 1) {
-      EXPECT_GT(Differing(*a, 0, 13, *a, 0, 12), 0);
     }
     EXPECT_EQ(unlike, "");
     EXPECT_EQ(unlikeTwin, "");

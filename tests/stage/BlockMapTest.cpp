@@ -276,9 +276,7 @@ TEST_F(BlockMapTest, PlacedBlocksEqualButForTheirPlaceShareOneRecord) {
     cEdBlock expected = base;
     if (i > 0) changes[i - 1](expected);
     EXPECT_TRUE(Cell(i, 0)->SameButPlace(expected));
-    if (i > 0) {
-      EXPECT_NE(&Cell(i, 0).Block(), &Cell(0, 0).Block());
-    }
+    EXPECT_TRUE(i == 0 || &Cell(i, 0).Block() != &Cell(0, 0).Block());
     EXPECT_EQ(&Cell(i, 0).Block(), &Cell(n - i, 1).Block());
   }
 }
