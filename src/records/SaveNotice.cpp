@@ -30,6 +30,8 @@ const char* KindName(AutoSave kind) {
     case AutoSave::StorySlot: return "オートセーブ";
     case AutoSave::Ranking: return "ランキングの保存";
     case AutoSave::Replay: return "リプレイの保存";
+    case AutoSave::Options: return "オプションの保存";
+    case AutoSave::Challenge: return "チャレンジの記録の保存";
   }
   return "";
 }
