@@ -16,6 +16,7 @@
 #include "gamedata/Option.h"
 #include "records/FrontendTestUtil.h"
 #include "records/SaveNotice.h"
+#include "records/TestHooks.h"
 #include "gamedata/RecordTestUtil.h"
 #include "gamedata/System.h"
 #include "gfx/BmpTable.h"
@@ -166,7 +167,7 @@ TEST_F(OptionSceneTest, LeavingSavesTheOptionsAndReturnsToTheTitle) {
 // the screen is heard with the refusal sound each time, and the box naming the file
 // and the system's reason comes once a session. The options hold for the session.
 TEST_F(OptionSceneTest, AnOptionsSaveThatFailsIsToldOnceASession) {
-  ResetFailedSaveNotices();
+  ResetFailedSaveNoticesForTests();
   plat::box_script::reset();
   std::filesystem::create_directories(std::filesystem::path("user_data") / "Option.dat");
   test_support::SoundRequests sounds;
@@ -188,7 +189,7 @@ TEST_F(OptionSceneTest, AnOptionsSaveThatFailsIsToldOnceASession) {
   EXPECT_NE(boxes[0].textCp932.find("user_data/Option.dat"), std::string::npos) << boxes[0].textCp932;
   EXPECT_NE(boxes[0].textCp932.find(plat::cp932::fromUtf8(std::strerror(EISDIR))), std::string::npos)
       << boxes[0].textCp932;
-  ResetFailedSaveNotices();
+  ResetFailedSaveNoticesForTests();
   plat::box_script::reset();
 }
 

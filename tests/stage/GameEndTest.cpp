@@ -21,6 +21,7 @@
 #include "records/PlayRecord.h"
 #include "records/Ranking.h"
 #include "records/SaveNotice.h"
+#include "records/TestHooks.h"
 #include "stage/DrawFixture.h"
 #include "stage/GameEnd.h"
 #include "stage/StageFixture.h"
@@ -260,7 +261,7 @@ TEST_F(GameEnd, AChallengeClearKeepsTheBestOpensTheNextStageAndSaves) {
 // Every clear whose progress cannot be saved is heard with the refusal sound and
 // logged; the box naming the file and the reason comes once a session.
 TEST_F(GameEnd, AChallengeProgressThatCannotBeSavedIsToldAndPlayGoesOn) {
-  ResetFailedSaveNotices();
+  ResetFailedSaveNoticesForTests();
   test_support::SoundRequests sounds;
   g_SceneManager.m_nMenuChoice = 2;
   g_System.m_nChallengeStages = 1;
@@ -284,7 +285,7 @@ TEST_F(GameEnd, AChallengeProgressThatCannotBeSavedIsToldAndPlayGoesOn) {
   EXPECT_NE(std::string::npos, boxes[0].textCp932.find(plat::cp932::fromUtf8(std::strerror(ENOTDIR))))
       << boxes[0].textCp932;
   EXPECT_EQ(0, closes_.load());
-  ResetFailedSaveNotices();
+  ResetFailedSaveNoticesForTests();
 }
 
 TEST_F(GameEnd, FreePlayAndReplayPlayTheStageAgain) {
