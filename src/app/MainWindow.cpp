@@ -26,9 +26,6 @@ namespace {
 
 constexpr std::uint32_t kMainStyle = ws::Popup | ws::Caption | ws::SysMenu | ws::MinimizeBox;
 
-// The title menu's free play of a chosen stage file.
-bool StartChosenStageFile(const std::string& path) { return StartStageFile(path, 0); }
-
 bool LoadChosenReplay(const std::string& path) {
   return g_KeyLog.LoadReplay(path, g_Stage, g_StartStage, g_PlayRecord) != 0;
 }
@@ -115,7 +112,9 @@ std::intptr_t cMainWindow::WindowProc(plat::WindowToken hWnd, const plat::Msg& m
       if (msg.w == plat::vk::Escape) plat::post(hWnd, plat::Msg{plat::wm::Close, 0, 0});
       return 0;
     case appmsg::NameEntry: OnNameEntryRequest(); return 0;
-    case appmsg::StageFileDialog: OnStageFileRequest(&StartChosenStageFile); return 0;
+    case appmsg::StageFileDialog:
+      OnStageFileRequest([](const std::string& path) { return StartChosenStageFile(path); });
+      return 0;
     case appmsg::ReplayFileDialog: OnReplayFileRequest(&LoadChosenReplay); return 0;
     case appmsg::ReplaySaveDialog: OnReplaySaveRequest(msg.w, &ChooseReplaySave, &SaveChosenReplay); return 0;
     case appmsg::PlaySound: HandleSoundRequest(msg.w); return 0;
