@@ -33,14 +33,19 @@ std::string Version513(std::size_t size) {
 
 TEST_F(DamagedReplayDrive, AReplayThatDoesNotLoadLeadsBackToTheTitle) {
   e2e::fs::create_directories(game_ / "user_data" / "rpl4");
+  // "user_data/rpl4/" and 254 bytes: past the 259 the game reads.
+  std::string longName(245, 'L');
+  longName += ".rpl4_513";
   struct Case {
-    const char* name;
+    std::string name;
     std::string bytes;
+    const char* box;  // the end of each box's text
   };
   const Case cases[] = {
-      {"Empty.rpl4_513", ""},
-      {"Junk.rpl4_513", std::string(40, '\x7f')},
-      {"BadIndex.rpl4_513", BadMemberCount(Version513(8200))},
+      {"Empty.rpl4_513", "", "が読み込めません！"},
+      {"Junk.rpl4_513", std::string(40, '\x7f'), "が読み込めません！"},
+      {"BadIndex.rpl4_513", BadMemberCount(Version513(8200)), "が読み込めません！"},
+      {longName, "", "は名前が長すぎるため読み込めません！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,14 +54,14 @@ TEST_F(DamagedReplayDrive, AReplayThatDoesNotLoadLeadsBackToTheTitle) {
     const std::string keys =
         "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n"
         "120 Z press 1\n";
-    const std::string file = std::string("file=") + c.name;
+    const std::string file = "file=" + c.name;
     const e2e::DrivenRun run =
-        e2e::RunDriven(game_, game_.parent_path() / c.name, keys,
+        e2e::RunDriven(game_, game_.parent_path() / c.name.substr(0, 20), keys,
                        {.quitAt = "200", .args = {}, .uiAnswers = {file, "ok", file, "ok"}, .env = {}});
     EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
     const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
     ASSERT_EQ(2u, boxes.size()) << run.stderrText;
-    for (const std::string& box : boxes) EXPECT_NE(std::string::npos, box.find(U8("が読み込めません！"))) << box;
+    for (const std::string& box : boxes) EXPECT_NE(std::string::npos, box.find(U8(c.box) + " -> ")) << box;
     EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
     EXPECT_GE(e2e::FrameOf(run.trace, "quit 0"), 200);
   }
@@ -75,6 +80,10 @@ TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
   ASSERT_TRUE(e2e::WriteFile(stages / "Cut-1.stg4_001",
                              sample.substr(0, sample.size() / 2) + sample.substr(sample.size() - 4)));
   ASSERT_TRUE(e2e::WriteFile(stages / "NoEndCode-1.stg4_001", noEndCode));
+  // "data/stg4/" and 250 bytes: past the 259 the game reads.
+  std::string longName(239, 'L');
+  longName += "-1.stg4_001";
+  ASSERT_TRUE(e2e::WriteFile(stages / longName, sample));
   struct Case {
     const char* file;
     const char* box;  // the end of the box's text
@@ -84,13 +93,14 @@ TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
       {"Cut-1.stg4_001", "Cut-1.stg4_001 の読み込みに失敗しました！"},
       {"NoEndCode-1.stg4_001", "NoEndCode-1.stg4_001 が破損しています！"},
       {"NoHero-1.stg4_001", "主人公が配置されていないのでプレイできません！"},
+      {longName.c_str(), "は名前が長すぎるため読み込めません！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     // "ステージファイル" is three rows down.
     const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n120 Z press 1\n";
     const e2e::DrivenRun run = e2e::RunDriven(
-        game_, game_.parent_path() / c.file, keys,
+        game_, game_.parent_path() / std::string(c.file).substr(0, 20), keys,
         {.quitAt = "200", .args = {}, .uiAnswers = {std::string("file=") + c.file, "ok", "cancel"}, .env = {}});
     EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
     const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
