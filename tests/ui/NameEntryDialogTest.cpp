@@ -96,7 +96,7 @@ TEST_F(NameEntry, RefusesTypedCharactersThatShiftJisLacks) {
   const Case cases[] = {
       {U8(u8"text=Z+text=x\ud55c+text=Y+ok"), "ZY", 1},  // 한
       {U8(u8"text=\u00e9+text=\u00e9+text=A+ok"), "A", 2},
-      {U8(u8"text=\U0001F600+ok"), "abc", 1},  // the box keeps what it held
+      {U8(u8"text=\U0001F600+ok"), "abc", 1},     // the box keeps what it held
       {U8(u8"text=?\u3042+ok"), "?\x82\xA0", 0},  // "?あ"
   };
   for (const Case& c : cases) {
