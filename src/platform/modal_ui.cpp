@@ -305,7 +305,8 @@ bool handleEvent(Modal& m, const SDL_Event& ev) {
       }
       return true;
     }
-    case SDL_TEXTINPUT: d.textInput(cp932::fromUtf8(ev.text.text)); return true;
+    // Characters without a CP932 code are kept, for the dialog to take as '?' or refuse.
+    case SDL_TEXTINPUT: d.textInput(cp932::fromUtf8Exact(ev.text.text)); return true;
     case SDL_TEXTEDITING: d.composition(cp932::fromUtf8(ev.edit.text)); return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

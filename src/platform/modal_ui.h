@@ -88,7 +88,8 @@ int showMessageBox(std::string_view textCp932, std::string_view captionCp932, in
 
 // File choosers: a list of the folder's sub-folders and of its files that match the
 // patterns, and a name box. Paths are in the program's form ('\', CP932); the chosen
-// file comes back as an absolute path. The current directory never changes.
+// file comes back as an absolute path (relative to the current directory when that
+// cannot be read). The current directory never changes.
 struct FileRequest {
   std::string initialDir;    // relative to the current directory, or absolute
   std::string title;         // the window's title

@@ -38,9 +38,10 @@ const char* KindName(AutoSave kind) {
 
 }  // namespace
 
-void TellFailedSave(AutoSave kind, std::string_view path) {
+void TellFailedSave(AutoSave kind, std::string_view path) { TellFailedSave(kind, path, plat::fs::lastWriteError()); }
+
+void TellFailedSave(AutoSave kind, std::string_view path, int error) {
   RequestSystemSound(kRefusedSound);
-  const int error = plat::fs::lastWriteError();
   {
     Shown& s = shown();
     std::lock_guard lock(s.mutex);

@@ -11,3 +11,5 @@ enum class AutoSave { StorySlot, Ranking, Replay, Options, Challenge };
 // thread's last failed write; the box once a session for each kind of save and reason.
 // The report line is the caller's.
 void TellFailedSave(AutoSave kind, std::string_view path);
+// The same with the reason given (an errno value): a save the program refused itself.
+void TellFailedSave(AutoSave kind, std::string_view path, int error);

@@ -7,6 +7,7 @@
 #include "DialogTestSupport.h"
 #include "base/Thread.h"
 #include "platform/messaging.h"
+#include "platform/msgbox.h"
 #include "ui/DialogRequests.h"
 #include "ui/DialogTemplates.h"
 #include "test_support/WaitFor.h"
@@ -31,7 +32,7 @@ class NameEntry : public DialogFixture {
  protected:
   // Runs the dialog as the options scene does; what its box showed at the start and
   // where its caret ended are kept.
-  std::intptr_t Run(const char* script) {
+  std::intptr_t Run(const char* script, int boxAnswers = 0) {
     Response r{Call([this](plat::ui::Dialog& d) { shown_ = d.itemText(IDC_EDIT_NAME); })};
     if (*script) {
       auto more = plat::ui_script::parse(script);
@@ -41,6 +42,8 @@ class NameEntry : public DialogFixture {
     // Before the last action, which ends the dialog.
     r.insert(r.end() - 1, Call([this](plat::ui::Dialog& d) { d.getSel(IDC_EDIT_NAME, nullptr, &caret_); }));
     plat::ui_script::push(std::move(r));
+    // "ok" for the boxes the dialog opens meanwhile.
+    for (int i = 0; i < boxAnswers; ++i) plat::ui_script::pushAnswer(plat::answer::Ok);
     cNameEntryDialog dialog;
     return dialog.DoModal(0);
   }
@@ -79,6 +82,37 @@ TEST_F(NameEntry, TakesAtMostThreeCharactersAndNeverHalfOfOne) {
     EXPECT_EQ(g_Option.m_strRankName, c.stored) << c.script;
     EXPECT_LE(caret_, 6) << c.script;  // within the text
     EXPECT_EQ(plat::ui_script::unexpected(), 0u) << c.script;
+  }
+}
+
+// The name is kept in Shift-JIS: typed text with a character it lacks is refused whole,
+// with a box that says why, where it would otherwise become '?'. A typed '?' is a name's.
+TEST_F(NameEntry, RefusesTypedCharactersThatShiftJisLacks) {
+  struct Case {
+    const char* script;
+    const char* stored;
+    int boxes;
+  };
+  const Case cases[] = {
+      {U8(u8"text=Z+text=x\ud55c+text=Y+ok"), "ZY", 1},  // 한
+      {U8(u8"text=\u00e9+text=\u00e9+text=A+ok"), "A", 2},
+      {U8(u8"text=\U0001F600+ok"), "abc", 1},     // the box keeps what it held
+      {U8(u8"text=?\u3042+ok"), "?\x82\xA0", 0},  // "?あ"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    plat::ui_script::reset();
+    plat::box_script::reset();
+    g_SceneManager.m_nMenuChoice = 5;
+    g_Option.m_strRankName = "abc";
+    Run(c.script, c.boxes);
+    EXPECT_EQ(plat::ui_script::unexpected(), 0u);
+    EXPECT_EQ(g_Option.m_strRankName, c.stored);
+    const std::vector<plat::box_script::Shown> boxes = plat::box_script::shown();
+    ASSERT_EQ(boxes.size(), static_cast<std::size_t>(c.boxes));
+    for (const plat::box_script::Shown& box : boxes) {
+      EXPECT_EQ(box.textCp932, "名前に使えない文字が含まれています。\nShift-JIS にない文字は使えません。");
+    }
   }
 }
 
