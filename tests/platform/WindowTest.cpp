@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/presenter.h"
 #include "platform/queue_detail.h"
 #include "platform/sys.h"
@@ -144,6 +147,36 @@ TEST_F(Window, TapSeesEveryEventBeforeItsMessage) {
   EXPECT_EQ(trace_[0], "tap " + std::to_string(SDL_KEYDOWN));
   EXPECT_EQ(trace_[1], Msg(plat::wm::KeyDown, 0x20, 1 | (static_cast<std::intptr_t>(SDL_SCANCODE_SPACE) << 16)));
   EXPECT_EQ(trace_[2], "tap " + std::to_string(SDL_MOUSEMOTION));
+}
+
+TEST_F(Window, AKeyTappedBetweenTwoReadsOfTheGameThreadIsOnePress) {
+  // Events are pumped here, on the window thread; the game reads the key table on its own.
+  auto gameReadsZ = [] { return std::async(std::launch::async, [] { return plat::input::keyDown('Z'); }).get(); };
+  auto pumpZ = [this](std::initializer_list<bool> downs) {
+    for (bool down : downs) {
+      SDL_Event ev{};
+      ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      ev.key.keysym.sym = SDLK_z;
+      ev.key.keysym.scancode = SDL_SCANCODE_Z;
+      SDL_PushEvent(&ev);
+    }
+    PumpAll();
+  };
+  EXPECT_FALSE(gameReadsZ());
+  pumpZ({true, false});
+  EXPECT_TRUE(gameReadsZ());
+  EXPECT_FALSE(gameReadsZ());
+  // Two taps between the same two reads are one press.
+  pumpZ({true, false, true, false});
+  EXPECT_TRUE(gameReadsZ());
+  EXPECT_FALSE(gameReadsZ());
+  // A held key is down at every read and up at the first read after its release.
+  pumpZ({true});
+  EXPECT_TRUE(gameReadsZ());
+  EXPECT_TRUE(gameReadsZ());
+  pumpZ({false});
+  EXPECT_FALSE(gameReadsZ());
 }
 
 TEST_F(Window, PresentHookRunsEveryPumpTurn) {
