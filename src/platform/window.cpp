@@ -27,7 +27,6 @@ struct Hooks {
   std::function<void(const void*)> tap;
   std::function<bool(const void*)> modal;
   std::function<void()> present;
-  std::function<int(const void*)> keyMapper;
   std::vector<MainWindow*> windows;  // live main windows, oldest first
   bool desktopOverridden = false;
   Desktop desktop;
@@ -38,7 +37,9 @@ Hooks& hooks() {
   return h;
 }
 
-int defaultVirtualKey(const SDL_Event& ev) {
+// The virtual-key code a key message carries: the keys the game's windows handle, 0 for
+// any other.
+int messageVirtualKey(const SDL_Event& ev) {
   SDL_Keycode k = ev.key.keysym.sym;
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
   if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
@@ -115,13 +116,7 @@ void translate(const SDL_Event& ev) {
     case SDL_KEYUP: {
       MainWindow* w = windowFor(ev.key.windowID);
       if (!w) break;
-      std::function<int(const void*)> mapper;
-      {
-        Hooks& h = hooks();
-        std::lock_guard lk(h.mutex);
-        mapper = h.keyMapper;
-      }
-      int vk = mapper ? mapper(&ev) : defaultVirtualKey(ev);
+      const int vk = messageVirtualKey(ev);
       if (vk <= 0) break;
       // The key-message lParam as Windows builds it: repeat count 1, scan code,
       // previous-state bit for repeats, transition bits for a release.
@@ -262,12 +257,6 @@ void setPresentHook(std::function<void()> hook) {
   Hooks& h = hooks();
   std::lock_guard lk(h.mutex);
   h.present = std::move(hook);
-}
-
-void setKeyMapper(std::function<int(const void*)> mapper) {
-  Hooks& h = hooks();
-  std::lock_guard lk(h.mutex);
-  h.keyMapper = std::move(mapper);
 }
 
 Desktop desktop() {
