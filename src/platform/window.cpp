@@ -197,6 +197,25 @@ class SdlSource final : public PumpSource {
 };
 SdlSource g_source;
 
+// Whether SDL_CreateRenderer(window, -1, ...), as the presenter calls it, tries the
+// desktop OpenGL renderer first.
+bool firstRendererIsOpenGl() {
+  const char* name = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_RendererInfo info;
+  if ((!name || !*name) && SDL_GetRenderDriverInfo(0, &info) == 0) name = info.name;
+  return name && SDL_strcasecmp(name, "opengl") == 0;
+}
+
+// The OpenGL renderer destroys a window made without SDL_WINDOW_OPENGL and makes it
+// again: a shown window would flash up and vanish, and the start would pay for two.
+// Where OpenGL cannot be had (the dummy driver, no GL library) SDL refuses the flag and
+// the plain window takes the renderer that works.
+SDL_Window* createRenderableWindow(int x, int y, int w, int h, Uint32 flags) {
+  if (firstRendererIsOpenGl())
+    if (SDL_Window* window = SDL_CreateWindow("", x, y, w, h, flags | SDL_WINDOW_OPENGL)) return window;
+  return SDL_CreateWindow("", x, y, w, h, flags);
+}
+
 }  // namespace
 
 bool videoInit() {
@@ -334,7 +353,7 @@ bool MainWindow::create(int clientW, int clientH, int x, int y, WindowProc proc)
   // Resizable, so that a window manager asked to maximise it or take it full screen
   // resizes the client area itself; the presenter centres and scales the picture in it
   // (a fixed size would leave the picture in a corner of a black screen).
-  window_ = SDL_CreateWindow("", x, y, clientW, clientH, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = createRenderableWindow(x, y, clientW, clientH, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     std::fprintf(stderr, "video: %s\n", SDL_GetError());
     return false;

@@ -1,9 +1,11 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <initializer_list>
 #include <string>
@@ -234,6 +236,42 @@ TEST_F(Window, DestroySendsDestroyAndDropsWhatIsQueued) {
   PumpAll();
   EXPECT_EQ(trace_.back(), Msg(plat::wm::Destroy));
   EXPECT_EQ(plat::MainWindow::primary(), nullptr);
+}
+
+// On a real display (tests/platform/run-on-display.sh sets PELLMOOR_DISPLAY_TESTS under
+// Xvfb): the start-up's calls make one window, and its renderer draws into the window
+// that was shown rather than into one made again in its place.
+TEST(WindowOnDisplay, StartUpShowsOneWindowAndItsRendererDrawsInIt) {
+  if (!std::getenv("PELLMOOR_DISPLAY_TESTS"))
+    GTEST_SKIP() << "PELLMOOR_DISPLAY_TESTS is not set (the Xvfb run sets it)";
+  plat::sys::LaunchParams p = plat::sys::launch();
+  p.headless = false;
+  plat::sys::setLaunch(p);
+  plat::this_thread::resetQueue();
+  ASSERT_TRUE(plat::videoInit());
+  auto nativeWindow = [](SDL_Window* w) -> unsigned long {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+  };
+  {
+    plat::MainWindow win;
+    ASSERT_TRUE(win.create(640, 480, 100, 100, [](plat::WindowToken, const plat::Msg&) -> std::intptr_t { return 0; }));
+    win.show(plat::ShowMode::Normal);
+    const unsigned long shown = nativeWindow(win.sdlWindow());
+    ASSERT_NE(shown, 0u) << "not an X11 display";
+    win.prepareRenderer();
+    SDL_RendererInfo info{};
+    ASSERT_NE(SDL_GetRenderer(win.sdlWindow()), nullptr);
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(win.sdlWindow()), &info), 0);
+    EXPECT_EQ(nativeWindow(win.sdlWindow()), shown) << "the " << info.name << " renderer made the window again";
+    EXPECT_TRUE(SDL_GetWindowFlags(win.sdlWindow()) & SDL_WINDOW_SHOWN);
+    plat::Presenter::instance().resetForTests();
+    win.discard();
+  }
+  plat::videoQuit();
+  plat::this_thread::resetQueue();
 }
 
 TEST_F(Window, HeadlessDesktopIsThirtyTwoBitsAtSixtyHertz) {
