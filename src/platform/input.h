@@ -3,9 +3,9 @@
 // The window thread feeds every SDL event through feedEvent(); the tables it keeps are
 // atomics, so the game thread and its workers read the state "now" with no pump of
 // their own. A press is kept until a read has seen it: the game reads once a frame and
-// would miss a quick tap otherwise. Keys use Windows virtual-key numbering because the key configuration file
-// stores those numbers; joysticks report X and Y in 0..65535 and button bit masks, the
-// ranges the stored joystick codes refer to.
+// would miss a quick tap otherwise. Keys use Windows virtual-key numbering because the
+// key configuration file stores those numbers; joysticks report X and Y in 0..65535 and
+// button bit masks, the ranges the stored joystick codes refer to.
 #pragma once
 #include <cstdint>
 #include <string_view>
