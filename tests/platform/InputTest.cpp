@@ -160,6 +160,7 @@ TEST_F(InputFixture, HoldCountsRepeatsReleaseAndFocusLoss) {
   // Both Shift keys hold the generic code until the last is released.
   Key(true, SDL_SCANCODE_LSHIFT);
   Key(true, SDL_SCANCODE_RSHIFT);
+  EXPECT_EQ(HeldCodes(), (std::vector<int>{0x10, 0xA0, 0xA1}));
   Key(false, SDL_SCANCODE_LSHIFT);
   EXPECT_TRUE(plat::input::keyDown(vk::Shift));
   EXPECT_FALSE(plat::input::keyDown(vk::LShift));
@@ -168,6 +169,7 @@ TEST_F(InputFixture, HoldCountsRepeatsReleaseAndFocusLoss) {
 
   // A release frees what the press set, even after the layout changed in between.
   Key(true, SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON);
+  EXPECT_EQ(HeldCodes(), std::vector<int>{0xBA});
   InputProbe::setLayout(KeyLayout::Jp106);
   Key(false, SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON);
   EXPECT_EQ(HeldCodes(), std::vector<int>{});

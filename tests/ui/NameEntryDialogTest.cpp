@@ -8,6 +8,7 @@
 #include "base/Thread.h"
 #include "platform/messaging.h"
 #include "platform/msgbox.h"
+#include "platform/queue_detail.h"
 #include "ui/DialogRequests.h"
 #include "ui/DialogTemplates.h"
 #include "test_support/WaitFor.h"
@@ -209,15 +210,29 @@ TEST_F(NameEntry, TheRequestHoldsTheWorkersAndReportsWhenDone) {
       },
       nullptr));
   ASSERT_TRUE(test_support::WaitFor([] { return s_ticks.load() > 0; }));  // the worker runs
+  // Whether the worker waits at its suspension gate, read under the queues' lock: no
+  // sleep has to guess when it got there.
+  auto loadHeld = [] {
+    std::lock_guard lk(plat::detail::lock());
+    auto q = plat::detail::findQueueLocked(thLoad.m_hThread.token());
+    return q && q->held == 1;
+  };
+  // While the dialog is up the worker comes to its gate, and it is still there, its
+  // count unmoved, once the name has been typed.
+  bool heldAtFirst = false, heldAtLast = false;
   int during = -1, later = -1;
   Response r{Call([&](plat::ui::Dialog&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    heldAtFirst = test_support::WaitFor(loadHeld);
     during = s_ticks.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    later = s_ticks.load();
   })};
-  auto typed = plat::ui_script::parse("text=new+ok");
+  auto typed = plat::ui_script::parse("text=new");
   r.insert(r.end(), (*typed)[0].begin(), (*typed)[0].end());
+  r.push_back(Call([&](plat::ui::Dialog&) {
+    heldAtLast = loadHeld();
+    later = s_ticks.load();
+  }));
+  auto ok = plat::ui_script::parse("ok");
+  r.insert(r.end(), (*ok)[0].begin(), (*ok)[0].end());
   plat::ui_script::push(std::move(r));
 
   static plat::WindowToken s_target = 0;
@@ -237,11 +252,13 @@ TEST_F(NameEntry, TheRequestHoldsTheWorkersAndReportsWhenDone) {
   thGame.Wait();
   EXPECT_EQ(g_bNameDone.load(), 1);
   EXPECT_EQ(g_Option.m_strRankName, "new");
+  EXPECT_TRUE(heldAtFirst);
+  EXPECT_TRUE(heldAtLast);
   EXPECT_GE(during, 1);
-  EXPECT_EQ(later, during);  // held
+  EXPECT_EQ(later, during);
   const int resumed = s_ticks.load();
-  for (int i = 0; i < 2000 && s_ticks.load() == resumed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_GT(s_ticks.load(), resumed);  // going again
+  EXPECT_TRUE(test_support::WaitFor([&] { return s_ticks.load() > resumed; }));  // going again
+  EXPECT_FALSE(loadHeld());
   thLoad.Exit();
   plat::unregisterWindow(mainWindow);
 }
