@@ -16,6 +16,7 @@
 #include "platform/sys.h"
 #include "platform/window.h"
 #include "test_support/TempDir.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class ModalUi : public ::testing::Test {
     plat::ui::setKeyboardHook(nullptr);
     win_.discard();
     if (video_) plat::videoQuit();
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     script::reset();
     plat::this_thread::resetQueue();
   }

@@ -17,6 +17,7 @@
 #include "platform/queue_detail.h"
 #include "platform/sys.h"
 #include "test_support/WaitFor.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(Window, AWindowManagerThatEnlargesTheWindowGetsThePictureCentredAndScaled
     EXPECT_EQ(fx, pt.fx) << pt.wx << "," << pt.wy;
     EXPECT_EQ(fy, pt.fy) << pt.wx << "," << pt.wy;
   }
-  p.resetForTests();
+  plat::resetPresenterForTests();
 }
 
 TEST_F(Window, SdlEventsBecomeTheWindowMessages) {
@@ -267,7 +268,7 @@ TEST(WindowOnDisplay, StartUpShowsOneWindowAndItsRendererDrawsInIt) {
     ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(win.sdlWindow()), &info), 0);
     EXPECT_EQ(nativeWindow(win.sdlWindow()), shown) << "the " << info.name << " renderer made the window again";
     EXPECT_TRUE(SDL_GetWindowFlags(win.sdlWindow()) & SDL_WINDOW_SHOWN);
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     win.discard();
   }
   plat::videoQuit();

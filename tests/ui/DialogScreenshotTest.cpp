@@ -12,6 +12,7 @@
 #include "ui/BootDialog.h"
 #include "ui/DialogTemplates.h"
 #include "ui/FileDialog.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class DialogScreenshot : public DialogFixture {
   }
   void TearDown() override {
     if (outDir_.empty()) return;
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     DialogFixture::TearDown();
   }
   // Captures what the innermost dialog shows, saves it, and counts dark pixels in the
