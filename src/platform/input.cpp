@@ -1,4 +1,5 @@
 #include "platform/input.h"
+#include "platform/TestHooks.h"
 
 #include <SDL.h>
 
@@ -341,7 +342,7 @@ void textInputEnd() {
   g_composing.store(false);
 }
 
-bool textInputActive() { return SDL_IsTextInputActive() == SDL_TRUE; }
+bool textInputActiveForTests() { return SDL_IsTextInputActive() == SDL_TRUE; }
 
 bool keyDown(std::uint16_t code) {
   if (code >= 256) return false;

@@ -66,7 +66,6 @@ struct CaretRect {
 };
 void textInputBegin(const CaretRect& caret);
 void textInputEnd();
-bool textInputActive();
 
 // --- Any thread ----------------------------------------------------------------------
 

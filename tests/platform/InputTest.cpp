@@ -1,4 +1,5 @@
 #include "platform/input.h"
+#include "platform/TestHooks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -242,10 +243,10 @@ TEST_F(InputFixture, TextInputIsOffUntilAnEditBoxAsksAndCompositionIsTracked) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   ASSERT_TRUE(SDL_IsTextInputActive());  // SDL starts it by default
   plat::input::init();
-  EXPECT_FALSE(plat::input::textInputActive());
+  EXPECT_FALSE(plat::input::textInputActiveForTests());
 
   plat::input::textInputBegin({10, 20, 2, 16});
-  EXPECT_TRUE(plat::input::textInputActive());
+  EXPECT_TRUE(plat::input::textInputActiveForTests());
   SDL_Event e{};
   e.type = SDL_TEXTEDITING;
   SDL_strlcpy(e.edit.text, "ka", sizeof e.edit.text);
@@ -263,7 +264,7 @@ TEST_F(InputFixture, TextInputIsOffUntilAnEditBoxAsksAndCompositionIsTracked) {
   EXPECT_FALSE(plat::input::imeComposing());
   plat::input::feedEvent(e);
   plat::input::textInputEnd();
-  EXPECT_FALSE(plat::input::textInputActive());
+  EXPECT_FALSE(plat::input::textInputActiveForTests());
   EXPECT_FALSE(plat::input::imeComposing());
 
   plat::input::shutdown();

@@ -47,7 +47,7 @@ class DialogScreenshot : public DialogFixture {
     int ox = 0, oy = 0;
     if (w != d.outerWidth()) {
       int cx = 0, cy = 0;
-      plat::ui::mainClientOrigin(&cx, &cy);
+      plat::ui::mainClientOriginForTests(&cx, &cy);
       ox = d.x() - cx;
       oy = d.y() - cy;
     }

@@ -12,6 +12,7 @@
 #include "ui/DialogRequests.h"
 #include "ui/DialogTemplates.h"
 #include "test_support/WaitFor.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(NameEntry, StandsBesideTheGameWindowsCornerWithTheCursorOnIt) {
     EXPECT_EQ(dialog.m_nStoredX, c.x);
     EXPECT_EQ(dialog.m_nStoredY, c.y);
     int cx = 0, cy = 0;
-    ASSERT_TRUE(plat::ui::lastCursorWarp(&cx, &cy));
+    ASSERT_TRUE(plat::ui::lastCursorWarpForTests(&cx, &cy));
     EXPECT_EQ(cx, c.x + 80);
     EXPECT_EQ(cy, c.y + 65);
     EXPECT_EQ(dialog.DoModal(0), 0);
