@@ -15,6 +15,9 @@ inline constexpr const char* CHALLENGE2_STAGE_FILE = "default\\stg4\\c02-1.stg4_
 inline constexpr const char* GALLERY_STAGE_FILE = "default\\stg4\\Gallery-1.stg4_001";
 
 inline constexpr int SKY_WIDTH = 80;
+// The bridge's spring and the first of the two spike cells sunk into the ground after it.
+inline constexpr int SKY_SPRING = 34;
+inline constexpr int SKY_SPIKES = 37;
 inline constexpr int BOSS_WIDTH = 20;
 inline constexpr int BOSS_HP = 60;
 inline constexpr int ENDING_WIDTH = 20;
