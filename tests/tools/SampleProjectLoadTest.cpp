@@ -205,14 +205,14 @@ TEST_F(SampleProjectLoad, RecordsSaveBackToTheSameBytes) {
 TEST_F(SampleProjectLoad, ChallengeStagesAreTheirOwn) {
   LoadProject();
   std::set<std::string> headers;
-  for (const char* name : {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1", "c01-1", "c02-1"}) {
+  for (const char* name : {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1", "Stage04-2", "c01-1", "c02-1"}) {
     ASSERT_EQ(LoadStage(std::string("data\\stg4\\") + name + ".stg4", 1, nullptr), 1) << name;
     EXPECT_TRUE(headers.insert(g_Stage.m_strHeader).second) << name << " repeats " << g_Stage.m_strHeader;
   }
   for (const char* name : {"c01-1", "c02-1"}) {
     const auto challenge = plat::fs::readFile(std::string("data\\stg4\\") + name + ".stg4_001");
     ASSERT_TRUE(challenge) << name;
-    for (const char* story : {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1"})
+    for (const char* story : {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1", "Stage04-2"})
       EXPECT_NE(challenge, plat::fs::readFile(std::string("data\\stg4\\") + story + ".stg4_001")) << name;
   }
 }
@@ -231,7 +231,8 @@ TEST_F(SampleProjectLoad, EveryKindOfBlockItemAndCommandIsUsed) {
       for (const cEdFlow& f : c.m_Flows) self(self, f.m_Commands);
     }
   };
-  const char* const stages[] = {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1", "c01-1", "c02-1", "Gallery-1"};
+  const char* const stages[] = {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1",
+                                "Stage04-2", "c01-1",     "c02-1",     "Gallery-1"};
   for (const char* name : stages) {
     ASSERT_EQ(LoadStage(std::string("data\\stg4\\") + name + ".stg4", 1, nullptr), 1) << name;
     for (const cEdBlock& b : g_Stage.m_Blocks) {
