@@ -62,7 +62,7 @@ void BuildSkyStage(cEdStage& stage) {
     int from, to;
   };
   const Span ground[] = {{0, 12}, {16, 24}, {33, 41}, {47, 54}, {62, 68}, {74, SKY_WIDTH - 1}};
-  // Two cells beyond the spring the ground turns to spikes for two cells: a hop from
+  // Two cells beyond the spring the ground turns to spikes for two cells: a full jump from
   // anywhere before them clears them, and a flight off the spring with right held all the
   // way lands on the three cells of ground behind them.
   const auto top = [](int x) {
