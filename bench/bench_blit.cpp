@@ -15,6 +15,7 @@
 #include "gfx/Font.h"
 #include "gfx/PixelOps.h"
 #include "platform/display.h"
+#include "platform/TestHooks.h"
 
 namespace {
 

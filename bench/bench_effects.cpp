@@ -26,6 +26,7 @@
 #include "gfx/DDSurface.h"
 #include "gfx/DDTranslucent.h"
 #include "platform/display.h"
+#include "platform/TestHooks.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/SceneHost.h"
 #include "base/Timer.h"
 #include "platform/drive.h"
+#include "base/TestHooks.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void FrameStep(benchmark::State& state) {
     state.SkipWithError("the trace cannot be opened");
     return;
   }
-  ResetTimers();
+  ResetTimersForTests();
   g_SceneHost.m_lpFactory = [](std::int32_t) -> std::unique_ptr<cScene> { return std::make_unique<cScene>(); };
   g_SceneManager.m_nScene = SCENE_TITLE;
   g_SceneManager.m_nFrameRate = 0;

@@ -31,6 +31,7 @@
 #include "stage/Item.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
+#include "platform/TestHooks.h"
 
 namespace {
 

@@ -129,7 +129,9 @@ void BM_LargestStageSetup(benchmark::State& state) {
   FillLargestStage(g_Stage);
   TimeRetrySetups(state);
   state.counters["map_cells"] = static_cast<double>(g_BlockMap.size());
-  state.counters["map_MB"] = static_cast<double>(g_BlockMap.size() * sizeof(cMapBlock)) / (1024.0 * 1024.0);
+  // The cells and the block records the map holds.
+  state.counters["map_records"] = g_BlockMap.RecordCount();
+  state.counters["map_MB"] = static_cast<double>(g_BlockMap.Bytes()) / (1024.0 * 1024.0);
   state.counters["goal_ms"] = 200;
   state.counters["goal_map_MB"] = 32;
   ClearStagePlay();

@@ -313,8 +313,10 @@ bool InitGame(const std::string& commandLine, int showCommand) {
   g_bStripCR = 1;
 
   // Interrupted saves and copies leave temporaries in the game folder and the user's
-  // folders. Only the holder of the instance lock may take them for stale: without it
-  // they may be the saves of a game that runs. Project folders are the editor's.
+  // folders. A temporary that another start of the game is writing (its lock folder may
+  // differ from ours) is locked, and the sweep keeps it; those of earlier versions have
+  // no lock, so only the holder of the instance lock sweeps. Project folders are the
+  // editor's.
   if (g_bSoleInstance) {
     plat::fs::removeStaleTemporaries(".");
     for (const char* folder : g_DataFolders) {

@@ -1,9 +1,12 @@
 #include "app/MainWindow.h"
 
+#include <cerrno>
+
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
 #include "base/Failure.h"
 #include "base/Log.h"
+#include "base/PathUtil.h"
 #include "app/SceneHost.h"
 #include "base/Screen.h"
 #include "base/Thread.h"
@@ -26,9 +29,6 @@ namespace {
 
 constexpr std::uint32_t kMainStyle = ws::Popup | ws::Caption | ws::SysMenu | ws::MinimizeBox;
 
-// The title menu's free play of a chosen stage file.
-bool StartChosenStageFile(const std::string& path) { return StartStageFile(path, 0); }
-
 bool LoadChosenReplay(const std::string& path) {
   return g_KeyLog.LoadReplay(path, g_Stage, g_StartStage, g_PlayRecord) != 0;
 }
@@ -40,6 +40,12 @@ std::int32_t ChooseReplaySave(std::string& path) {
 // which 0: the attempt being played; 1: the one before it.
 // A failed save has its report line from the key log; the player hears and sees it here.
 bool SaveChosenReplay(std::uintptr_t which, const std::string& path) {
+  if (ProjectPathTooLong(path)) {
+    // The game could not read it back: refused before anything is written, with the reason.
+    ReportPrintf("リプレイファイル %s は名前が長すぎます！", path.c_str());
+    TellFailedSave(AutoSave::Replay, path, ENAMETOOLONG);
+    return false;
+  }
   const bool saved = which == 1 ? g_PrevKeyLog.SaveReplay(path, g_Stage, g_StartStage, g_PrevStartPlayRecord) != 0
                                 : g_KeyLog.SaveReplay(path, g_Stage, g_StartStage, g_StartPlayRecord) != 0;
   if (!saved) TellFailedSave(AutoSave::Replay, path);
@@ -115,7 +121,9 @@ std::intptr_t cMainWindow::WindowProc(plat::WindowToken hWnd, const plat::Msg& m
       if (msg.w == plat::vk::Escape) plat::post(hWnd, plat::Msg{plat::wm::Close, 0, 0});
       return 0;
     case appmsg::NameEntry: OnNameEntryRequest(); return 0;
-    case appmsg::StageFileDialog: OnStageFileRequest(&StartChosenStageFile); return 0;
+    case appmsg::StageFileDialog:
+      OnStageFileRequest([](const std::string& path) { return StartChosenStageFile(path); });
+      return 0;
     case appmsg::ReplayFileDialog: OnReplayFileRequest(&LoadChosenReplay); return 0;
     case appmsg::ReplaySaveDialog: OnReplaySaveRequest(msg.w, &ChooseReplaySave, &SaveChosenReplay); return 0;
     case appmsg::PlaySound: HandleSoundRequest(msg.w); return 0;

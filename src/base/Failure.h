@@ -8,3 +8,24 @@ extern std::atomic<std::int32_t> g_nExitStatus;
 // The close request after an error the user has been shown: the process then ends with
 // exit status 1 instead of 0.
 void PostFailureClose();
+
+// While one lives, the closes that errors ask for (PostFailureClose, a bad list index)
+// are kept back and counted: a file the user chose from a menu that does not load fails
+// its load, and the menu stays. Held for the whole process, as the loader reads on a
+// thread of its own; the other threads wait for the load meanwhile.
+class cHeldFailureClose {
+ public:
+  cHeldFailureClose();
+  ~cHeldFailureClose();
+  cHeldFailureClose(const cHeldFailureClose&) = delete;
+  cHeldFailureClose& operator=(const cHeldFailureClose&) = delete;
+  // True when an error asked for the close since this hold began.
+  bool Asked() const;
+
+ private:
+  std::uint32_t m_nFirst;
+};
+
+// True (and the request counted) when a cHeldFailureClose lives: the caller then posts
+// no close.
+bool KeepBackFailureClose();

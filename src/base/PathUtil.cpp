@@ -51,12 +51,14 @@ int MakeRelativePath(std::string& path) {
 }
 
 bool ProjectPathTooLong(std::string_view path) {
-  if (plat::fs::isRelative(path)) return path.size() > MAX_PROJECT_PATH_BYTES;
+  // Counted as the file system holds the name: a character that CP932 lacks takes eight
+  // bytes in the program's form, but its own two to four in UTF-8.
+  if (plat::fs::isRelative(path)) return plat::fs::toNative(path).size() > MAX_PROJECT_PATH_BYTES;
   const auto cwd = plat::fs::currentDirectory();
   if (!cwd) return false;
   const auto rel = plat::fs::relative(*cwd, path);
   if (!rel || rel->rfind(".\\", 0) != 0) return false;
-  return rel->size() - 2 > MAX_PROJECT_PATH_BYTES;
+  return plat::fs::toNative(std::string_view(*rel).substr(2)).size() > MAX_PROJECT_PATH_BYTES;
 }
 
 void StripDirectory(std::string& path) { path.erase(0, NameStart(path)); }

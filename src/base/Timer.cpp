@@ -1,6 +1,7 @@
 #include "base/Timer.h"
 
 #include "platform/clock.h"
+#include "base/TestHooks.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ std::uint32_t FrameTimeLeft() {
   return plat::reached(now, g_NextFrame) ? 0 : g_NextFrame - now;
 }
 
-void ResetTimers() {
+void ResetTimersForTests() {
   g_WorkStart = 0;
   g_FrameCount = 0;
   g_FpsStarted = false;

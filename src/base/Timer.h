@@ -21,5 +21,3 @@ bool LimitFrameRate(int rate);
 // Milliseconds until the frame clock's next frame is due (0 when due or never set),
 // so a waiting loop can sleep most of it instead of spinning.
 std::uint32_t FrameTimeLeft();
-// Tests: every timer back to its state at process start.
-void ResetTimers();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/AppGlobals.h"
+#include "base/Failure.h"
 #include "base/Log.h"
 
 namespace {
@@ -21,7 +22,7 @@ void ReportBadVectorIndex(const char* format, int index, int size, int elementSi
   DebugLog(text);
   ReportWrite(text);
   g_nBadIndices.fetch_add(1);
-  PostCloseRequest();
+  if (!KeepBackFailureClose()) PostCloseRequest();
 }
 #pragma GCC diagnostic pop
 

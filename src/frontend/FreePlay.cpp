@@ -1,8 +1,11 @@
 #include "frontend/FreePlay.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "base/AppGlobals.h"
+#include "base/Failure.h"
+#include "base/Log.h"
 #include "base/PathUtil.h"
 #include "records/PlayRecord.h"
 #include "gamedata/Stage.h"
@@ -28,4 +31,25 @@ bool StartStageFile(std::string_view path, int mode) {
   MakeRelativePath(name);
   g_PlayRecord.SetStageName(name);
   return true;
+}
+
+bool StartChosenStageFile(std::string_view path) {
+  const std::string name(path);
+  if (ProjectPathTooLong(name)) {
+    ErrorBoxPrintf("ステージファイル %s は名前が長すぎるため読み込めません！", name.c_str());
+    return false;
+  }
+  // A damaged file's bad list index fails the start; the loader's refusals, which would
+  // end a test play, leave the user at the menu with their box.
+  cHeldFailureClose held;
+  bool started = false, thrown = false;
+  try {
+    started = StartStageFile(name, 0);
+  } catch (const std::out_of_range&) {
+    thrown = true;  // an index into an empty list
+  }
+  if (started && !held.Asked()) return true;
+  // A refusal of the loader has its box; a bad index that the load went on past has not.
+  if (started || thrown) ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", name.c_str());
+  return false;
 }

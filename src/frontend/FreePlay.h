@@ -8,3 +8,8 @@
 // numbered file first). Stage 1, part 1; the free mode's lives, unlimited in a test
 // play. false on failure, after the loader's own messages.
 bool StartStageFile(std::string_view path, int mode);
+
+// The title menu's free play of a chosen stage file: as StartStageFile (path, 0), but a
+// file that does not start (too long a name, damaged, no hero) only fails, after one
+// box that says why; the game goes on.
+bool StartChosenStageFile(std::string_view path);

@@ -11,6 +11,7 @@
 #include "base/SceneManager.h"
 #include "base/SjisText.h"
 #include "records/FrontendLinks.h"
+#include "records/SaveNotice.h"
 #include "frontend/MenuCursor.h"
 #include "frontend/MenuHelpers.h"
 #include "gamedata/DataPaths.h"
@@ -140,8 +141,11 @@ void cOptionScene::FadeOut() {
   if (!DDFadeOut(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false)) return;
   DDClear(&BackBuffer, 16);
   ResetBgmPlayer();
-  // A folder that cannot be written keeps the old options; nothing is reported.
-  g_Option.SaveToFile(g_PathTable[PATH_OPTION]);
+  // The options stay for this session; that they are gone at the next start is told.
+  if (!g_Option.SaveToFile(g_PathTable[PATH_OPTION])) {
+    ReportPrintf("%s の保存に失敗！", g_PathTable[PATH_OPTION]);
+    TellFailedSave(AutoSave::Options, g_PathTable[PATH_OPTION]);
+  }
   g_MenuCursor.Reset();
   g_SceneManager.m_nPrevScene = SCENE_OPTION;
   g_SceneManager.m_nScene = g_SceneManager.m_nNextScene;

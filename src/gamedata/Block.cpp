@@ -1,6 +1,7 @@
 #include "gamedata/Block.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "gamedata/RecordList.h"
 #include "gamedata/Stage.h"
@@ -33,6 +34,16 @@ void cEdBlock::Reset() {
   fresh.m_nY = m_nY;
   fresh.m_Conditions = std::move(m_Conditions);
   *this = std::move(fresh);
+}
+
+bool cEdBlock::SameButPlace(const cEdBlock& o) const {
+  auto Members = [](const cEdBlock& b) {
+    return std::tie(b.m_nBasePalette, b.m_nBaseIndex, b.m_nConditionRule, b.m_bLatchConditions, b.m_nImage,
+                    b.m_nImageSheet, b.m_nImageSub, b.m_nLayer, b.m_bTransparent, b.m_nMarkShow, b.m_nMark, b.m_nHit,
+                    b.m_nPassGroup, b.m_nEffect, b.m_nEffectValue, b.m_nItemPalette, b.m_nItemIndex, b.m_bFixed,
+                    b.m_strText, b.m_Inherit, b.m_Conditions);
+  };
+  return Members(*this) == Members(o);
 }
 
 void cEdBlock::Load(cDataReader& in) {

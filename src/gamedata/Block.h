@@ -11,6 +11,7 @@
 
 class cEdBlock : public cRecord {
  public:
+  // A new member joins SameButPlace.
   std::int8_t m_nBasePalette = 0;  // palette of the base definition
   std::int16_t m_nBaseIndex = 0;
   std::int8_t m_nConditionRule = 0;  // appearance conditions: 0 all hold, 1 one holds
@@ -39,6 +40,9 @@ class cEdBlock : public cRecord {
   void BindFields(std::uint32_t nVersion) override;
   void Load(cDataReader& in) override;
   void Save(cDataWriter& out) override;
+
+  // Equal in every member but the place (m_nX, m_nY).
+  bool SameButPlace(const cEdBlock& other) const;
 
   // The defaults of a new block; the position and the conditions stay.
   void Reset();

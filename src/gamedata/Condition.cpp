@@ -1,5 +1,7 @@
 #include "gamedata/Condition.h"
 
+#include <tuple>
+
 std::int16_t g_nRetiredShort = 0;
 
 void cEdCondition::BindFields(std::uint32_t nVersion) {
@@ -27,6 +29,15 @@ void cEdCondition::BindFields(std::uint32_t nVersion) {
   AddField1(&m_nCompare);
   if (nVersion >= VERSION_CONDITION_PERCENT) AddField1(&m_bPercent);
   AddField1(&m_nAxis);
+}
+
+bool cEdCondition::operator==(const cEdCondition& o) const {
+  auto Members = [](const cEdCondition& c) {
+    return std::tie(c.m_nKind, c.m_nSubject, c.m_nVarKind, c.m_nWhose, c.m_nStatus, c.m_nIndex, c.m_nOperandKind,
+                    c.m_nValue, c.m_nRandomMin, c.m_nRandomMax, c.m_nOperandWhose, c.m_nOperandStatus,
+                    c.m_nOperandVarKind, c.m_nOperandIndex, c.m_nCompare, c.m_bPercent, c.m_nAxis);
+  };
+  return Members(*this) == Members(o);
 }
 
 namespace {

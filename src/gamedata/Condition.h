@@ -7,6 +7,7 @@
 
 class cEdCondition : public cRecord {
  public:
+  // A new member joins operator==.
   std::int8_t m_nKind = 0;         // eConditionKind; COND_NONE never holds
   std::int8_t m_nSubject = 0;      // COND_STATUS: eSubject
   std::int8_t m_nVarKind = 0;      // COND_STATUS variable: eVariableKind
@@ -24,6 +25,9 @@ class cEdCondition : public cRecord {
   std::int8_t m_nCompare = 0;  // eCompare; COND_POSITION eNegation; COND_DISTANCE eDistanceSense
   std::uint8_t m_bPercent = 0;
   std::int8_t m_nAxis = 0;  // COND_DISTANCE: eDistanceAxis
+
+  // Every member equal.
+  bool operator==(const cEdCondition& other) const;
 
   void BindFields(std::uint32_t nVersion) override;
   void Load(cDataReader& in) override;

@@ -9,6 +9,7 @@
 #include "gfx/DDInit.h"
 #include "gfx/DDPalette.h"
 #include "gfx/DDTranslucent.h"
+#include "gfx/TestHooks.h"
 
 DRAWMODE g_ColorDrawModes[COLOR_DRAW_MODE_COUNT];
 
@@ -44,7 +45,7 @@ std::int32_t PingPongStep(std::int32_t& value, std::int32_t& direction, std::int
   return 0;
 }
 
-void ResetMenuColors() {
+void ResetMenuColorsForTests() {
   std::fill(s_RampValue, s_RampValue + kRamps, 0);
   std::fill(s_RampDirection, s_RampDirection + kRamps, 0);
   s_HuePattern = 0;

@@ -23,6 +23,3 @@ void CycleMenuColors(std::int32_t paletteCycle);
 // either end, holding the turning value for one extra call; 1 when it turned at min.
 std::int32_t PingPongStep(std::int32_t& value, std::int32_t& direction, std::int32_t step, std::int32_t min,
                           std::int32_t max);
-
-// Puts the ramps, the hue pattern and the cycle counter back to their start (tests).
-void ResetMenuColors();

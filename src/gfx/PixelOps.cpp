@@ -1,4 +1,5 @@
 #include "gfx/PixelOps.h"
+#include "gfx/TestHooks.h"
 
 #include <algorithm>
 #include <cstring>

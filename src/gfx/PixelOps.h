@@ -60,13 +60,9 @@ void drawQuad(plat::Surface& dst, int x, int y, int w, int h, const plat::Surfac
 // A coloured quad (colour and alpha taken from the colour) blended onto the rectangle.
 void fillBlend(plat::Surface& dst, int x, int y, int w, int h, std::uint32_t argb);
 
-// Tests: draw quads and coloured quads through the general loops only, leaving out the
-// loops specialised for common formats, so that the two can be compared.
-void useGeneralLoopsForTests(bool on);
+// Whether quads go through the general loops only, and whether the rows written by hand
+// for AVX-512 processors may run (both set by tests, see gfx/TestHooks.h).
 bool generalLoopsOnly();
-// Tests: leave out (false) or allow the rows written by hand for AVX-512 processors, so
-// that the rows other processors run are compared too. wideRowsAllowed() reads it.
-void useWideRowsForTests(bool on);
 bool wideRowsAllowed();
 
 // A coverage mask (one byte a pixel, maskPitch bytes a row) drawn at (x, y), clipped to

@@ -1,4 +1,5 @@
 #include "platform/display.h"
+#include "platform/TestHooks.h"
 
 #include <mutex>
 

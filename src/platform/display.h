@@ -62,7 +62,4 @@ Coop testCooperative();
 bool reset();
 void failNextResets(int count);
 
-// Restores every setting of this module to its start value (tests).
-void resetForTests();
-
 }  // namespace plat::display

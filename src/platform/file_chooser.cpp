@@ -99,6 +99,45 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
+// A relative path with "." and ".." resolved as far as the text allows: "a\..\b" is "b",
+// "..\x" stays, and nothing at all is ".".
+std::string normalRelative(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&] {
+    if (part == ".." && !parts.empty() && parts.back() != "..") parts.pop_back();
+    else if (!part.empty() && part != ".") parts.push_back(part);
+    part.clear();
+  };
+  for (std::size_t i = 0; i < path.size();) {
+    const int n = detail::charLen(path, i);
+    if (n == 1 && path[i] == '\\') flush();
+    else part.append(path, i, static_cast<std::size_t>(n));
+    i += static_cast<std::size_t>(n);
+  }
+  flush();
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "\\") + p;
+  return out.empty() ? std::string(".") : out;
+}
+
+// Where a path leads: its full path, or, when the current directory cannot be read (a
+// game folder deeper than the system's path limit), the path relative to it. Never the
+// root in its place.
+std::string locate(const std::string& path) {
+  if (auto abs = fs::absolute(path)) return *abs;
+  return fs::isRelative(path) ? normalRelative(path) : path;
+}
+
+// The folder above: lexically, so that a relative folder climbs to "." and then "..".
+std::string folderAbove(const std::string& folder) {
+  if (!fs::isRelative(folder)) {
+    const std::string parent = parentOf(folder);
+    return parent.empty() ? std::string(1, '\\') : parent;
+  }
+  return normalRelative(folder + "\\..");
+}
+
 DialogTemplate chooserTemplate(const FileRequest& r) {
   DialogTemplate t;
   t.width = 300;
@@ -127,10 +166,9 @@ class Chooser {
   std::intptr_t proc(Dialog& d, const Msg& m) {
     switch (m.id) {
       case wm::InitDialog: {
-        std::string start = req_.initialDir.empty() ? std::string(".") : req_.initialDir;
-        auto abs = fs::absolute(start);
-        if (!abs || !fs::isDirectory(*abs)) abs = fs::absolute(".");
-        enter(d, abs ? *abs : std::string("\\"));
+        std::string start = locate(req_.initialDir.empty() ? std::string(".") : req_.initialDir);
+        if (!fs::isDirectory(start)) start = locate(".");
+        enter(d, start);
         d.setItemText(kName, req_.proposedName);
         const PixelRect area = workArea();
         d.moveTo(area.x + (area.w - d.outerWidth()) / 2, area.y + (area.h - d.outerHeight()) / 2);
@@ -165,7 +203,8 @@ class Chooser {
   void enter(Dialog& d, const std::string& folder) {
     folder_ = folder;
     entries_.clear();
-    if (!parentOf(folder_).empty() || folder_.size() > 1) entries_.push_back(Entry{"..", true});
+    if (fs::isRelative(folder_) || !parentOf(folder_).empty() || folder_.size() > 1)
+      entries_.push_back(Entry{"..", true});
     for (Entry& e : listFolder(folder_, req_.patterns)) entries_.push_back(std::move(e));
     std::vector<std::string> lines;
     for (const Entry& e : entries_) lines.push_back(e.folder ? "[" + shown(e.name) + "]" : shown(e.name));
@@ -183,9 +222,8 @@ class Chooser {
 
   void navigate(Dialog& d, const std::string& name) {
     const std::string target =
-        name == ".." ? parentOf(folder_) : (fs::isRelative(name) ? joinPath(folder_, name) : name);
-    auto abs = fs::absolute(target.empty() ? std::string(1, '\\') : target);
-    if (abs && fs::isDirectory(*abs)) enter(d, *abs);
+        locate(name == ".." ? folderAbove(folder_) : (fs::isRelative(name) ? joinPath(folder_, name) : name));
+    if (fs::isDirectory(target)) enter(d, target);
   }
 
   void accept(Dialog& d, std::string name) {
@@ -233,9 +271,7 @@ class Chooser {
         return;
       }
     }
-    auto abs = fs::absolute(path);
-    if (!abs) return;
-    chosen_ = *abs;
+    chosen_ = locate(path);
     d.end(1);
   }
 

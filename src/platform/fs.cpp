@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -168,12 +169,9 @@ std::string resolveForWrite(std::string_view program) {
   auto parts = splitProgram(program, absolute);
   std::string cur = absolute ? "/" : "";
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    std::optional<std::string> found;
-    if (i + 1 < parts.size()) found = findComponent(cur, parts[i]);
-    else {
-      // The file itself: reuse an existing name that differs only in case.
-      found = findComponent(cur, parts[i]);
-    }
+    // Folders and the file itself alike: an existing name that differs only in case is
+    // reused, so that a save replaces the file a project made on Windows named.
+    const std::optional<std::string> found = findComponent(cur, parts[i]);
     cur = joinNative(cur, found ? *found : cp932::toUtf8(parts[i]));
   }
   return cur.empty() ? "." : cur;
@@ -310,71 +308,57 @@ std::string folderOf(const std::string& native) {
   return slash == 0 ? "/" : native.substr(0, slash);
 }
 
+SaveCallHook& saveCallHook() {
+  static SaveCallHook hook;
+  return hook;
+}
+
+// One system call of a save: the hook's error if it gives one, else the call's result.
+template <class Call>
+bool SaveStep(SaveCall what, const std::string& path, Call call) {
+  if (const SaveCallHook& hook = saveCallHook()) {
+    if (const int error = hook(what, path)) {
+      errno = error;
+      return false;
+    }
+  }
+  return call();
+}
+
 // A rename is on disk only once its folder is: without this a power cut could bring
-// the old file back.
+// the old file back. Some file systems refuse to sync a folder; the rename stands.
 void syncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  SaveStep(SaveCall::SyncFolder, folder, [&] { return ::fsync(fd) == 0; });
   ::close(fd);
 }
 
-}  // namespace
-
-AtomicFile::~AtomicFile() { abort(); }
-
-std::FILE* AtomicFile::open(std::string_view program) {
-  abort();
-  target_ = resolveForWrite(program);
-  // The temporary's name holds nothing of the target's, so no file filter lists it.
-  temp_ = folderOf(target_) + "/" + kTempPrefix + "XXXXXX";
-  std::vector<char> tmpl(temp_.begin(), temp_.end());
-  tmpl.push_back('\0');
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    temp_.clear();
-    return nullptr;
-  }
-  temp_ = tmpl.data();
-  // The file keeps the mode it had; a new one is readable by all and writable by its owner.
+// The lock that tells the sweep of stale temporaries that the temporary's writer still
+// runs: an flock on a descriptor of its own, held until the temporary is renamed or
+// removed. -1 and no lock when the file system has none; -2 when a sweep removed the
+// temporary before the lock was taken (a new one must be made).
+int lockTemporary(const std::string& temp, bool folder) {
+  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return errno == ENOENT ? -2 : -1;
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
   struct stat st {};
-  const bool had = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  ::fchmod(fd, had ? (st.st_mode & 07777) : 0644);
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
+  if (locked != 0 || ::fstat(fd, &st) != 0) {
     ::close(fd);
-    ::unlink(temp_.c_str());
-    temp_.clear();
+    return -1;
   }
-  return file_;
+  if (st.st_nlink == 0) {
+    ::close(fd);
+    return -2;
+  }
+  return fd;
 }
 
-bool AtomicFile::commit() {
-  if (!file_) return false;
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  ok = ok && ::fsync(::fileno(file_)) == 0;
-  ok = (std::fclose(file_) == 0) && ok;
-  file_ = nullptr;
-  if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
-  if (ok) syncFolder(folderOf(target_));
-  if (!ok) ::unlink(temp_.c_str());
-  temp_.clear();
-  invalidateCache();
-  return ok;
+void closeLock(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
-
-void AtomicFile::abort() {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
-}
-
-namespace {
 
 thread_local int t_lastWriteError = 0;
 
@@ -391,21 +375,79 @@ bool TraceWrite(std::string_view program, bool ok, const char* step, int error) 
 
 }  // namespace
 
+void setSaveCallHook(SaveCallHook hook) { saveCallHook() = std::move(hook); }
+
 int lastWriteError() { return t_lastWriteError; }
 
 bool writeFileAtomic(std::string_view program, std::string_view bytes) {
-  AtomicFile af;
-  errno = 0;
-  std::FILE* f = af.open(program);
-  if (!f) return TraceWrite(program, false, "create", errno);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-    const int error = errno;
-    af.abort();
-    return TraceWrite(program, false, "write", error);
+  std::string target = resolveForWrite(program);
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Saves kept elsewhere through a link (a synced folder): the file it names is
+    // replaced, beside itself, and the link stays. A dangling link or a loop fails here.
+    char* real = ::realpath(target.c_str(), nullptr);
+    if (!real) return TraceWrite(program, false, "create", errno);
+    target = real;
+    std::free(real);
   }
-  errno = 0;
-  const bool ok = af.commit();
-  return TraceWrite(program, ok, "commit", errno);
+  // The file keeps the mode it had; a new one is readable by all and writable by its owner.
+  const bool had = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const mode_t mode = had ? (st.st_mode & 07777) : 0644;
+
+  // The temporary's name holds nothing of the target's, so no file filter lists it.
+  const std::string pattern = folderOf(target) + "/" + kTempPrefix + "XXXXXX";
+  std::string temp;
+  int fd = -1, lock = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!SaveStep(SaveCall::Create, pattern, [&] { return (fd = ::mkstemp(name.data())) >= 0; }))
+      return TraceWrite(program, false, "create", errno);
+    temp = name.data();
+    lock = lockTemporary(temp, false);
+    if (lock == -2) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) return TraceWrite(program, false, "create", EAGAIN);
+  ::fchmod(fd, mode);
+
+  // Every step must have succeeded before the rename: until then the old file stands.
+  const char* failed = nullptr;
+  for (std::size_t done = 0; done < bytes.size() && !failed;) {
+    ssize_t n = -1;
+    const bool wrote = SaveStep(SaveCall::Write, temp, [&] {
+      n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n == 0) errno = EIO;  // a regular file that takes nothing
+      return n > 0;
+    });
+    if (wrote) done += static_cast<std::size_t>(n);
+    else if (errno != EINTR) failed = "write";
+  }
+  if (!failed && !SaveStep(SaveCall::SyncFile, temp, [&] { return ::fsync(fd) == 0; })) failed = "sync";
+  int error = failed ? errno : 0;
+  // The descriptor goes whatever close says (a hook's failure too); a failed close may
+  // be a write that failed.
+  const int closeResult = ::close(fd);
+  const int closeError = errno;
+  const bool closed = SaveStep(SaveCall::Close, temp, [&] {
+    errno = closeError;
+    return closeResult == 0;
+  });
+  if (!closed && !failed) {
+    error = errno;
+    failed = "close";
+  }
+  if (!failed && !SaveStep(SaveCall::Rename, temp, [&] { return ::rename(temp.c_str(), target.c_str()) == 0; })) {
+    error = errno;
+    failed = "rename";
+  }
+  if (failed) ::unlink(temp.c_str());
+  else syncFolder(folderOf(target));
+  closeLock(lock);
+  invalidateCache();
+  return TraceWrite(program, !failed, failed, error);
 }
 
 bool createTextFile(std::string_view program) {
@@ -585,11 +627,17 @@ bool copyTree(std::string_view src, std::string_view dst) {
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   // Copy into a temporary sibling and rename it when whole, so that a copy that
   // fails half way never looks like a complete folder to the next start.
-  std::string tmpl = folderOf(target) + "/" + kTempPrefix + "XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  if (!::mkdtemp(name.data())) return false;
-  std::string temp(name.data());
+  const std::string tmpl = folderOf(target) + "/" + kTempPrefix + "XXXXXX";
+  std::string temp;
+  int lock = -2;
+  for (int attempt = 0; attempt < 8 && lock == -2; ++attempt) {
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) return false;
+    temp = name.data();
+    lock = lockTemporary(temp, true);
+  }
+  if (lock == -2) return false;
   // The copy gets the source folder's mode, not the private one of a new temporary:
   // given once it is filled (a read-only source would refuse its own files) and with
   // the owner's write bit, so that the copy is the user's own.
@@ -599,6 +647,7 @@ bool copyTree(std::string_view src, std::string_view dst) {
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (ok) syncFolder(folderOf(target));
   if (!ok) removeTreeNative(temp);
+  closeLock(lock);
   invalidateCache();
   return ok;
 }
@@ -633,7 +682,15 @@ int removeStaleTemporaries(std::string_view program) {
   }
   ::closedir(d);
   int removed = 0;
-  for (const std::string& name : names) removed += removeTreeNative(*n + "/" + name) ? 1 : 0;
+  for (const std::string& name : names) {
+    // A temporary is stale when no writer holds its lock (writers of another start of
+    // the game in this folder do); it is removed under the lock taken here.
+    const std::string path = *n + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) removed += removeTreeNative(path) ? 1 : 0;
+    ::close(fd);
+  }
   if (removed) invalidateCache();
   return removed;
 }

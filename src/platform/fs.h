@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,37 +49,31 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 // The whole file; nullopt when it cannot be read, is not a regular file or holds more
 // than maxBytes.
 std::optional<std::string> readFile(std::string_view program, std::size_t maxBytes = kMaxReadBytes);
-// Writes a user file safely: a temporary file in the same folder, flushed and synced,
-// then renamed over the old one. A crash or a full disk leaves the old file intact.
+// Writes a user file safely: a temporary file in the same folder, written, synced and
+// closed, then renamed over the old one; the old file is kept when any of these fails.
+// A slot that is a symbolic link keeps its link: the file it names is written (a
+// dangling link or a loop fails).
 bool writeFileAtomic(std::string_view program, std::string_view bytes);
 // The system's reason (an errno value) why the calling thread's last writeFileAtomic
 // failed; 0 after one that succeeded.
 int lastWriteError();
 
+// The system calls of writeFileAtomic, in the order it makes them. Tests watch them
+// through a hook, which gets the native path each acts on; a hook that returns an errno
+// value fails that call with it, without it being made (a close is made all the same).
+enum class SaveCall { Create, Write, SyncFile, Close, Rename, SyncFolder };
+using SaveCallHook = std::function<int(SaveCall, const std::string& nativePath)>;
+void setSaveCallHook(SaveCallHook hook);  // an empty hook: none
+
 // Temporaries of writes and copies start with this in the target's folder: a hidden
-// name that no file filter of the program matches.
+// name that no file filter of the program matches. Each is locked (flock) by its
+// writer for as long as it is being written.
 inline constexpr const char* kTempPrefix = ".~pellmoor-";
 // Removes what interrupted writes and copies left in the folder (files and folders
 // whose names start with kTempPrefix, and the "<name>.tmp-XXXXXX" and
-// "<name>.part-XXXXXX" of earlier versions); the number removed. Only while no other
-// instance of the program runs in this folder.
+// "<name>.part-XXXXXX" of earlier versions); the number removed. A temporary whose
+// writer still holds its lock (another start of the game, in this folder) is kept.
 int removeStaleTemporaries(std::string_view program);
-
-// A stream written to a temporary file and renamed into place by commit().
-class AtomicFile {
- public:
-  AtomicFile() = default;
-  AtomicFile(const AtomicFile&) = delete;
-  AtomicFile& operator=(const AtomicFile&) = delete;
-  ~AtomicFile();
-  std::FILE* open(std::string_view program);  // nullptr when the temporary cannot be made
-  std::FILE* stream() const { return file_; }
-  bool commit();  // flush, sync, close, rename; false (and old file kept) on any error
-  void abort();   // close and remove the temporary
- private:
-  std::FILE* file_ = nullptr;
-  std::string target_, temp_;
-};
 
 // Log files: "wt" creates or truncates; an append opens "rt+" (the file must exist),
 // seeks to the end and writes the text plus a line end, each "\n" written as CR LF.

@@ -2,9 +2,10 @@
 //
 // The window thread feeds every SDL event through feedEvent(); the tables it keeps are
 // atomics, so the game thread and its workers read the state "now" with no pump of
-// their own. Keys use Windows virtual-key numbering because the key configuration file
-// stores those numbers; joysticks report X and Y in 0..65535 and button bit masks, the
-// ranges the stored joystick codes refer to.
+// their own. A press is kept until a read has seen it: the game reads once a frame and
+// would miss a quick tap otherwise. Keys use Windows virtual-key numbering because the
+// key configuration file stores those numbers; joysticks report X and Y in 0..65535 and
+// button bit masks, the ranges the stored joystick codes refer to.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -65,11 +66,14 @@ struct CaretRect {
 };
 void textInputBegin(const CaretRect& caret);
 void textInputEnd();
-bool textInputActive();
 
 // --- Any thread ----------------------------------------------------------------------
 
-// Whether the key (or mouse button) with this virtual-key code is held now.
+// Whether the key (or mouse button) with this virtual-key code is held now, or went
+// down since the last read of this code: a tap whose press and release both fall
+// between two reads shows in the second, and the read after it sees the key up. A
+// press is handed to one read: of two readers of the same code only the first sees a
+// tap (a held key is seen by both).
 bool keyDown(std::uint16_t vk);
 
 // A key of a key script (test equipment): it enters the key table as a real key's press
@@ -107,7 +111,7 @@ struct InputProbe {
   // Clears keys, joysticks (closing opened devices), read counts, composition and
   // returns the layout to Auto.
   static void reset();
-  static void setKey(std::uint16_t vk, bool down);
+  static void setKey(std::uint16_t vk, bool down);                 // no press left for the next read
   static void setComposing(bool on);                               // an input-method composition in progress
   static void setJoystick(unsigned index, const JoyState* state);  // nullptr = unplugged
   static unsigned joystickReads(unsigned index);                   // readJoystick() calls

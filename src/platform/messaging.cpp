@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/queue_detail.h"
+#include "platform/TestHooks.h"
 
 namespace plat {
 namespace detail {
@@ -195,7 +196,7 @@ void unregisterWindow(WindowToken w) {
   }
 }
 
-bool windowExists(WindowToken w) {
+bool windowExistsForTests(WindowToken w) {
   std::lock_guard lk(detail::lock());
   return detail::state().windows.count(w) != 0;
 }

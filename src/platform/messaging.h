@@ -23,7 +23,6 @@ WindowToken registerWindow(WindowProc proc);
 // Forgets a window: queued posts to it are dropped, later posts fail, pending sends
 // answer 0.
 void unregisterWindow(WindowToken w);
-bool windowExists(WindowToken w);
 
 // PostMessage: false, and the message dropped, when no such window exists.
 bool post(WindowToken to, Msg m);

@@ -14,6 +14,7 @@
 #include "platform/trace.h"
 #include "platform/ui_detail.h"
 #include "platform/window.h"
+#include "platform/TestHooks.h"
 
 namespace plat::ui {
 
@@ -305,7 +306,8 @@ bool handleEvent(Modal& m, const SDL_Event& ev) {
       }
       return true;
     }
-    case SDL_TEXTINPUT: d.textInput(cp932::fromUtf8(ev.text.text)); return true;
+    // Characters without a CP932 code are kept, for the dialog to take as '?' or refuse.
+    case SDL_TEXTINPUT: d.textInput(cp932::fromUtf8Exact(ev.text.text)); return true;
     case SDL_TEXTEDITING: d.composition(cp932::fromUtf8(ev.edit.text)); return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -588,7 +590,7 @@ PixelRect workArea() {
   return PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-void mainClientOrigin(int* x, int* y) {
+void mainClientOriginForTests(int* x, int* y) {
   *x = *y = 0;
   if (MainWindow* mw = MainWindow::primary()) {
     const Rect r = mw->clientRectOnScreen();
@@ -632,7 +634,7 @@ void warpCursor(int x, int y) {
   if (!sys::launch().headless && videoUp()) SDL_WarpMouseGlobal(x, y);
 }
 
-bool lastCursorWarp(int* x, int* y) {
+bool lastCursorWarpForTests(int* x, int* y) {
   if (!g_warp.any) return false;
   *x = g_warp.x;
   *y = g_warp.y;
@@ -644,7 +646,7 @@ bool captureShown(std::vector<std::uint32_t>& pixels, int* width, int* height) {
   return g_modals.back()->host->capture(*g_modals.back()->dialog, pixels, width, height);
 }
 
-std::uint32_t hostWindowId() {
+std::uint32_t hostWindowIdForTests() {
   if (g_modals.empty() || !g_modals.back()->host) return 0;
   return g_modals.back()->host->windowId();
 }

@@ -73,13 +73,9 @@ bool moveWindow(std::uint32_t token, int x, int y);
 // The area a dialog is kept inside, in screen coordinates: the game window's client
 // area while it is shown (dialogs are drawn on it), else the desktop's work area.
 PixelRect workArea();
-// Top-left corner of the main window's client area on the screen (0, 0 without one).
-void mainClientOrigin(int* x, int* y);
 
 // Moves the mouse cursor to a screen point (headless runs only record it).
 void warpCursor(int x, int y);
-// The last point given to warpCursor (tests).
-bool lastCursorWarp(int* x, int* y);
 
 // A message box drawn by the program: "OK", or "はい" and "いいえ"; returns
 // answer::Ok, answer::Yes or answer::No (answer::Ok also for Escape or the close box
@@ -88,7 +84,8 @@ int showMessageBox(std::string_view textCp932, std::string_view captionCp932, in
 
 // File choosers: a list of the folder's sub-folders and of its files that match the
 // patterns, and a name box. Paths are in the program's form ('\', CP932); the chosen
-// file comes back as an absolute path. The current directory never changes.
+// file comes back as an absolute path (relative to the current directory when that
+// cannot be read). The current directory never changes.
 struct FileRequest {
   std::string initialDir;    // relative to the current directory, or absolute
   std::string title;         // the window's title
@@ -105,10 +102,6 @@ std::optional<std::string> chooseFile(const FileRequest& r);
 // Tests: the picture a visible modal shows now, as 0x00RRGGBB rows (read back from the
 // host: the dialog's own window, or the game picture with the dialog over it).
 bool captureShown(std::vector<std::uint32_t>& pixels, int* width, int* height);
-
-// Tests: the window-system id of the window the innermost modal is drawn in (its own
-// window or the main window); 0 when it is not shown.
-std::uint32_t hostWindowId();
 
 // Feeds an SDL event (const SDL_Event*) to the running modal as the pump would, after
 // the input module has seen it; false when no modal runs or the event is not its.

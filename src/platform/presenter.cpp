@@ -1,5 +1,6 @@
 #include "platform/drive.h"
 #include "platform/presenter.h"
+#include "platform/TestHooks.h"
 
 #include <SDL.h>
 
@@ -399,5 +400,7 @@ void Presenter::resetForTests() {
   overlaySerial_ = overlayShown_ = 0;
   dstX_ = dstY_ = dstW_ = dstH_ = 0;
 }
+
+void resetPresenterForTests() { Presenter::instance().resetForTests(); }
 
 }  // namespace plat

@@ -82,9 +82,10 @@ class Presenter {
   bool fullScreenRequested() const;
   bool cursorVisible() const;
   int minimizeRequests() const;
-  void resetForTests();
 
  private:
+  friend void resetPresenterForTests();
+  void resetForTests();
   Presenter() = default;
   void show(SDL_Window* window, bool onlyWhenNew);
   void ensureRenderer(SDL_Window* window);

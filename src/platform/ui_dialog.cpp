@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/cp932.h"
 #include "platform/input.h"
+#include "platform/msgbox.h"
 #include "platform/ui_detail.h"
 
 namespace plat::ui {
@@ -423,14 +425,22 @@ void Dialog::keyUp(int key) {
   if (p >= 0 && p == focus_) pressIndex(p);
 }
 
-void Dialog::textInput(std::string_view cp932) {
+void Dialog::textInput(std::string_view typed) {
   preedit_.clear();
   if (focus_ < 0) return;
   const std::size_t index = static_cast<std::size_t>(focus_);
   if (controls_[index].spec.kind != ControlKind::Edit) return;
-  for (std::size_t i = 0; i < cp932.size();) {
-    const int n = charLen(cp932, i);
-    const std::string_view ch = cp932.substr(i, static_cast<std::size_t>(n));
+  bool unmapped = false;
+  for (std::size_t i = 0; i < typed.size() && !unmapped; ++i) unmapped = cp932::keptAt(typed, i) != 0;
+  if (unmapped && !unmappedNotice_.empty()) {
+    dirty_ = true;
+    messageBox(unmappedNotice_, unmappedCaption_, mb::Ok);
+    return;
+  }
+  const std::string text = unmapped ? cp932::withoutKept(typed) : std::string(typed);
+  for (std::size_t i = 0; i < text.size();) {
+    const int n = charLen(text, i);
+    const std::string_view ch = std::string_view(text).substr(i, static_cast<std::size_t>(n));
     i += static_cast<std::size_t>(n);
     // Control characters are keys, not text.
     if (n == 1 && static_cast<std::uint8_t>(ch[0]) < 0x20) continue;

@@ -149,8 +149,16 @@ class Dialog {
   bool keyDown(int vk, Mods mods = {});
   void keyUp(int vk);
   // Committed text: each character goes into the focused edit box on its own (an
-  // input method commits several at once), each followed by notify::Update.
+  // input method commits several at once), each followed by notify::Update. A character
+  // CP932 lacks comes as a kept character (cp932.h) and goes in as '?', unless the dialog
+  // refuses such text (refuseUnmappedText).
   void textInput(std::string_view cp932);
+  // Typed text holding a character that CP932 lacks is then refused whole: nothing goes
+  // into the box, and a message box with this notice and caption (CP932) says why.
+  void refuseUnmappedText(std::string noticeCp932, std::string captionCp932) {
+    unmappedNotice_ = std::move(noticeCp932);
+    unmappedCaption_ = std::move(captionCp932);
+  }
   // The input method's uncommitted text, shown at the caret; empty ends it.
   void composition(std::string_view cp932);
   // Mouse in window coordinates (relative to the outer top-left corner).
@@ -221,6 +229,7 @@ class Dialog {
   std::vector<Control> controls_;
   Proc proc_;
   std::string title_;
+  std::string unmappedNotice_, unmappedCaption_;
   int clientW_ = 0, clientH_ = 0;
   int x_ = 0, y_ = 0;
   int focus_ = -1;    // index into controls_

@@ -72,8 +72,9 @@ std::optional<Action> parseAction(std::string_view item) {
     a.value = keyByName(value);
     if (a.value <= 0 || a.value > 255) return std::nullopt;
   } else if (key == "text") {
+    // As typed: a character without a CP932 code reaches the dialog as itself.
     a.kind = Action::Kind::Text;
-    a.text = cp932::fromUtf8(value);
+    a.text = cp932::fromUtf8Exact(value);
   } else if (key == "preedit") {
     a.kind = Action::Kind::Preedit;
     a.text = cp932::fromUtf8(value);

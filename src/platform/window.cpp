@@ -27,7 +27,6 @@ struct Hooks {
   std::function<void(const void*)> tap;
   std::function<bool(const void*)> modal;
   std::function<void()> present;
-  std::function<int(const void*)> keyMapper;
   std::vector<MainWindow*> windows;  // live main windows, oldest first
   bool desktopOverridden = false;
   Desktop desktop;
@@ -38,7 +37,9 @@ Hooks& hooks() {
   return h;
 }
 
-int defaultVirtualKey(const SDL_Event& ev) {
+// The virtual-key code a key message carries: the keys the game's windows handle, 0 for
+// any other.
+int messageVirtualKey(const SDL_Event& ev) {
   SDL_Keycode k = ev.key.keysym.sym;
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
   if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
@@ -115,13 +116,7 @@ void translate(const SDL_Event& ev) {
     case SDL_KEYUP: {
       MainWindow* w = windowFor(ev.key.windowID);
       if (!w) break;
-      std::function<int(const void*)> mapper;
-      {
-        Hooks& h = hooks();
-        std::lock_guard lk(h.mutex);
-        mapper = h.keyMapper;
-      }
-      int vk = mapper ? mapper(&ev) : defaultVirtualKey(ev);
+      const int vk = messageVirtualKey(ev);
       if (vk <= 0) break;
       // The key-message lParam as Windows builds it: repeat count 1, scan code,
       // previous-state bit for repeats, transition bits for a release.
@@ -202,6 +197,25 @@ class SdlSource final : public PumpSource {
 };
 SdlSource g_source;
 
+// Whether SDL_CreateRenderer(window, -1, ...), as the presenter calls it, tries the
+// desktop OpenGL renderer first.
+bool firstRendererIsOpenGl() {
+  const char* name = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_RendererInfo info;
+  if ((!name || !*name) && SDL_GetRenderDriverInfo(0, &info) == 0) name = info.name;
+  return name && SDL_strcasecmp(name, "opengl") == 0;
+}
+
+// The OpenGL renderer destroys a window made without SDL_WINDOW_OPENGL and makes it
+// again: a shown window would flash up and vanish, and the start would pay for two.
+// Where OpenGL cannot be had (the dummy driver, no GL library) SDL refuses the flag and
+// the plain window takes the renderer that works.
+SDL_Window* createRenderableWindow(int x, int y, int w, int h, Uint32 flags) {
+  if (firstRendererIsOpenGl())
+    if (SDL_Window* window = SDL_CreateWindow("", x, y, w, h, flags | SDL_WINDOW_OPENGL)) return window;
+  return SDL_CreateWindow("", x, y, w, h, flags);
+}
+
 }  // namespace
 
 bool videoInit() {
@@ -262,12 +276,6 @@ void setPresentHook(std::function<void()> hook) {
   Hooks& h = hooks();
   std::lock_guard lk(h.mutex);
   h.present = std::move(hook);
-}
-
-void setKeyMapper(std::function<int(const void*)> mapper) {
-  Hooks& h = hooks();
-  std::lock_guard lk(h.mutex);
-  h.keyMapper = std::move(mapper);
 }
 
 Desktop desktop() {
@@ -345,7 +353,7 @@ bool MainWindow::create(int clientW, int clientH, int x, int y, WindowProc proc)
   // Resizable, so that a window manager asked to maximise it or take it full screen
   // resizes the client area itself; the presenter centres and scales the picture in it
   // (a fixed size would leave the picture in a corner of a black screen).
-  window_ = SDL_CreateWindow("", x, y, clientW, clientH, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = createRenderableWindow(x, y, clientW, clientH, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     std::fprintf(stderr, "video: %s\n", SDL_GetError());
     return false;

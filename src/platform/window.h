@@ -42,9 +42,6 @@ void setModalFilter(std::function<bool(const void* sdlEvent)> filter);
 // Called by the window thread at the start of every pump turn: the presenter shows a
 // frame that the game thread has finished.
 void setPresentHook(std::function<void()> hook);
-// Windows virtual-key code of a key event (a const SDL_Event*), 0 for none. A built-in
-// table covers the keys the game's windows handle; the input module may install its own.
-void setKeyMapper(std::function<int(const void* sdlEvent)> mapper);
 
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;

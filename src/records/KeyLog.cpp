@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "base/AppMessages.h"
+#include "base/Failure.h"
 #include "base/Log.h"
 #include "base/PathUtil.h"
 #include "records/FrontendLinks.h"
@@ -128,8 +130,12 @@ int cKeyLog::SaveReplay(std::string_view path, cEdStage& stage, cEdStage& startS
 }
 
 int cKeyLog::LoadReplay(std::string_view path, cEdStage& stage, cEdStage& startStage, cPlayRecord& playRecord) {
-  std::unique_ptr<cDataReader> in = OpenLoadFile(path);
   const std::string name(path);
+  if (ProjectPathTooLong(name)) {
+    ReportError("リプレイファイル %s は名前が長すぎるため読み込めません！", name.c_str());
+    return 0;
+  }
+  std::unique_ptr<cDataReader> in = OpenLoadFile(path);
   if (in && LoadReplayFrom(*in, stage, startStage, playRecord)) {
     // The stage was read from this file: later stage starts of the playback read it again.
     stage.m_strPath = name;
@@ -141,14 +147,20 @@ int cKeyLog::LoadReplay(std::string_view path, cEdStage& stage, cEdStage& startS
 
 int cKeyLog::LoadReplayFrom(cDataReader& in, cEdStage& stage, cEdStage& startStage, cPlayRecord& playRecord) {
   const std::uint32_t nVersion = g_nLoadVersion;
-  // Everything is read into copies first: a damaged file leaves the game as it was.
+  // Everything is read into copies first: a damaged file leaves the game as it was. A
+  // bad list index in it fails this load instead of ending the game.
+  cHeldFailureClose held;
   cEdStage loadedStage = stage;
-  loadedStage.Load(in);
   cKeyLog loadedLog;
-  loadedLog.Load(in);
   cPlayRecord loadedRecord = playRecord;
-  if (nVersion >= VERSION_REPLAY_PLAY_RECORD) loadedRecord.Load(in);
-  if (in.Failed()) return 0;
+  try {
+    loadedStage.Load(in);
+    loadedLog.Load(in);
+    if (nVersion >= VERSION_REPLAY_PLAY_RECORD) loadedRecord.Load(in);
+  } catch (const std::out_of_range&) {
+    return 0;  // an index into an empty list
+  }
+  if (in.Failed() || held.Asked()) return 0;
   stage = std::move(loadedStage);
   startStage.MakeStartSnapshot(stage);
   *this = loadedLog;

@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/fs.h"
 #include "sound/SoundTable.h"
+#include "records/TestHooks.h"
 
 namespace {
 
@@ -27,15 +28,18 @@ const char* KindName(AutoSave kind) {
     case AutoSave::StorySlot: return "オートセーブ";
     case AutoSave::Ranking: return "ランキングの保存";
     case AutoSave::Replay: return "リプレイの保存";
+    case AutoSave::Options: return "オプションの保存";
+    case AutoSave::Challenge: return "チャレンジの記録の保存";
   }
   return "";
 }
 
 }  // namespace
 
-void TellFailedSave(AutoSave kind, std::string_view path) {
+void TellFailedSave(AutoSave kind, std::string_view path) { TellFailedSave(kind, path, plat::fs::lastWriteError()); }
+
+void TellFailedSave(AutoSave kind, std::string_view path, int error) {
   RequestSystemSound(syssound::Refused);
-  const int error = plat::fs::lastWriteError();
   {
     Shown& s = shown();
     std::lock_guard lock(s.mutex);
@@ -47,7 +51,7 @@ void TellFailedSave(AutoSave kind, std::string_view path) {
   ErrorBox(text);
 }
 
-void ResetFailedSaveNotices() {
+void ResetFailedSaveNoticesForTests() {
   Shown& s = shown();
   std::lock_guard lock(s.mutex);
   s.kinds.clear();

@@ -8,6 +8,7 @@
 #include "platform/audio.h"
 #include "platform/fs.h"
 #include "platform/trace.h"
+#include "sound/TestHooks.h"
 
 namespace {
 
@@ -188,4 +189,4 @@ int DS_GetVolume(DS_SOUNDSET* set, int index) {
   return b ? b->volume() : 0;
 }
 
-plat::audio::WavFormat DS_GetPrimaryFormat() { return g_PrimaryFormat; }
+plat::audio::WavFormat DS_PrimaryFormatForTests() { return g_PrimaryFormat; }

@@ -46,6 +46,3 @@ bool DS_DuplicateBuffer(plat::audio::SoundBuffer** duplicate, plat::audio::Sound
 void DS_Play(DS_SOUNDSET* set, int flags);
 int DS_SetVolume(DS_SOUNDSET* set, int index, int volume, int relative);
 int DS_GetVolume(DS_SOUNDSET* set, int index);
-
-// The primary format DS_Init was asked for: accepted and kept, the mix does not use it.
-plat::audio::WavFormat DS_GetPrimaryFormat();

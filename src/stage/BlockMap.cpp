@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "base/AppGlobals.h"
@@ -21,16 +22,9 @@
 #include "stage/Player.h"
 #include "stage/StageScene.h"
 
-cVector<cMapBlock> g_BlockMap;
+cBlockMap g_BlockMap;
 
 namespace {
-
-// The placed blocks of the stage the map was built from; cells index them.
-const cVector<cEdBlock>* g_pPlacedBlocks = nullptr;
-// Copies of the blocks put into cells during play, one per record put, so that a summon
-// repeated for a whole stage does not grow the list.
-cVector<cEdBlock> g_PutBlocks;
-std::vector<const cEdBlock*> g_PutSources;
 
 const cEdBlock& NoBlock() {
   static const cEdBlock s_empty = [] {
@@ -39,6 +33,18 @@ const cEdBlock& NoBlock() {
     return b;
   }();
   return s_empty;
+}
+
+// A few members that tell most blocks apart; equal blocks hash equal.
+std::size_t SketchHash(const cEdBlock& b) {
+  std::uint64_t h = 0;
+  for (std::uint64_t v :
+       {std::uint64_t(std::uint16_t(b.m_nImage)), std::uint64_t(std::uint8_t(b.m_nImageSheet)),
+        std::uint64_t(std::uint16_t(b.m_nImageSub)), std::uint64_t(b.m_nHit), std::uint64_t(b.m_nLayer),
+        std::uint64_t(b.m_nEffect), std::uint64_t(std::uint32_t(b.m_nEffectValue)), std::uint64_t(b.m_strText.size()),
+        std::uint64_t(b.m_Conditions.size())})
+    h = (h ^ v) * 0x100000001b3ULL;
+  return static_cast<std::size_t>(h);
 }
 
 std::int32_t Trunc(double d) { return static_cast<std::int32_t>(d); }
@@ -63,23 +69,93 @@ void FireTriggers(cActor& a, std::initializer_list<int> triggers) {
 
 }  // namespace
 
-const cEdBlock& cMapBlock::Block() const {
-  // An index the lists no longer hold (a stage replaced before its map) reads as no block.
-  if (m_nBlock >= 0)
-    return g_pPlacedBlocks && m_nBlock < g_pPlacedBlocks->Size() ? (*g_pPlacedBlocks)[m_nBlock] : NoBlock();
-  const std::int32_t nPut = -2 - m_nBlock;
-  return nPut >= 0 && nPut < g_PutBlocks.Size() ? g_PutBlocks[nPut] : NoBlock();
-}
+const cEdBlock& cMapBlock::Block() const { return g_BlockMap.BlockOf(m_nBlock); }
 
 void cMapBlock::Put(const cEdBlock& block) {
-  const auto it = std::find(g_PutSources.begin(), g_PutSources.end(), &block);
-  std::int32_t nPut = static_cast<std::int32_t>(it - g_PutSources.begin());
-  if (it == g_PutSources.end()) {
-    g_PutBlocks.push_back(block);
-    g_PutSources.push_back(&block);
-  }
-  m_nBlock = -2 - nPut;
+  m_nBlock = g_BlockMap.KeepPut(block);
   m_bAppeared = 0;
+}
+
+void cBlockMap::clear() {
+  cVector<cMapBlock>().swap(m_Cells);
+  cVector<cEdBlock>().swap(m_Placed);
+  std::deque<cEdBlock>().swap(m_Put);
+  std::vector<const cEdBlock*>().swap(m_PutSources);
+}
+
+void cBlockMap::Reset(std::size_t nCells) {
+  clear();
+  m_Cells.assign(nCells, cMapBlock());  // no block: it stops nothing
+}
+
+void cBlockMap::Place(const cVector<cEdBlock>& blocks, const std::function<int(const cEdBlock&)>& cellOf) {
+  std::unordered_multimap<std::size_t, std::int32_t> copies;
+  std::int32_t nLast = -1;
+  for (const cEdBlock& block : blocks) {
+    const int nCell = cellOf(block);
+    if (nCell < 0 || nCell >= m_Cells.Size()) continue;
+    std::int32_t nCopy = -1;
+    if (nLast >= 0 && m_Placed[nLast].SameButPlace(block)) {
+      nCopy = nLast;  // rows of one block are common
+    } else {
+      const std::size_t nHash = SketchHash(block);
+      for (auto [it, last] = copies.equal_range(nHash); it != last && nCopy < 0; ++it)
+        if (m_Placed[it->second].SameButPlace(block)) nCopy = it->second;
+      if (nCopy < 0) {
+        nCopy = m_Placed.Size();
+        cEdBlock& copy = m_Placed.emplace_back(block);
+        copy.m_nX = copy.m_nY = 0;
+        copies.emplace(nHash, nCopy);
+      }
+    }
+    nLast = nCopy;
+    cMapBlock& cell = m_Cells[nCell];
+    cell.m_nBlock = nCopy;
+    cell.m_bAppeared = 0;
+  }
+}
+
+int cBlockMap::PutIndex(std::int32_t nBlock) const {
+  const std::int64_t nPut = -2 - static_cast<std::int64_t>(nBlock);
+  return nPut >= 0 && nPut < static_cast<std::int64_t>(m_Put.size()) ? static_cast<int>(nPut) : -1;
+}
+
+const cEdBlock& cBlockMap::BlockOf(std::int32_t nBlock) const {
+  if (nBlock >= 0) return nBlock < m_Placed.Size() ? m_Placed[nBlock] : NoBlock();
+  const int nPut = PutIndex(nBlock);
+  return nPut >= 0 ? m_Put[static_cast<std::size_t>(nPut)] : NoBlock();
+}
+
+std::int32_t cBlockMap::KeepPut(const cEdBlock& block) {
+  const auto it = std::find(m_PutSources.begin(), m_PutSources.end(), &block);
+  const auto nPut = static_cast<std::int32_t>(it - m_PutSources.begin());
+  if (it == m_PutSources.end()) {
+    m_Put.push_back(block);
+    m_PutSources.push_back(&block);
+  }
+  return -2 - nPut;
+}
+
+cEdBlock& cBlockMap::OwnBlock(int nCell) {
+  cMapBlock& cell = m_Cells[nCell];
+  const int nPut = PutIndex(cell.m_nBlock);
+  if (nPut >= 0 && !m_PutSources[static_cast<std::size_t>(nPut)]) return m_Put[static_cast<std::size_t>(nPut)];
+  m_Put.push_back(cell.Block());
+  m_PutSources.push_back(nullptr);
+  cell.m_nBlock = -2 - static_cast<std::int32_t>(m_Put.size() - 1);
+  return m_Put.back();
+}
+
+std::size_t cBlockMap::Bytes() const {
+  auto RecordBytes = [](const cEdBlock& b) {
+    return sizeof(cEdBlock) + b.m_strText.capacity() + b.m_Inherit.capacity() +
+           b.m_Conditions.capacity() * sizeof(cEdCondition);
+  };
+  std::size_t n = m_Cells.capacity() * sizeof(cMapBlock) + m_PutSources.capacity() * sizeof(const cEdBlock*);
+  for (const cEdBlock& b : m_Placed) n += RecordBytes(b);
+  n += (m_Placed.capacity() - m_Placed.size()) * sizeof(cEdBlock);
+  for (const cEdBlock& b : m_Put) n += RecordBytes(b);
+  return n;
 }
 
 std::uint8_t cMapBlock::GetHitKind(int nSide) {
@@ -115,9 +191,6 @@ bool cGameObject::TouchesSolidBlock() const {
 bool cStageScene::BuildBlockMap(const cEdStage& stage) {
   const std::int64_t nRows = static_cast<std::int64_t>(stage.m_nHeight) + 20;
   const std::int64_t nCells = static_cast<std::int64_t>(m_ScrollX.m_nStride) * nRows;
-  g_PutBlocks.clear();
-  g_PutSources.clear();
-  g_pPlacedBlocks = &stage.m_Blocks;
   if (nRows <= 0 || m_ScrollX.m_nStride <= 0 || nCells > MAX_BLOCK_MAP_CELLS) {
     g_BlockMap.clear();
     ErrorBoxPrintf("ステージファイル %s のブロックマップ (%lld マス) が上限の %d マスを超えています！",
@@ -126,20 +199,17 @@ bool cStageScene::BuildBlockMap(const cEdStage& stage) {
     return false;
   }
   try {
-    g_BlockMap.assign(static_cast<std::size_t>(nCells), cMapBlock());  // no block: it stops nothing
+    g_BlockMap.Reset(static_cast<std::size_t>(nCells));
+    g_BlockMap.Place(stage.m_Blocks, [&](const cEdBlock& block) {
+      // A placement outside the stage (a damaged or hostile file) is left out.
+      if (block.m_nX < 0 || block.m_nX >= stage.m_nWidth || block.m_nY < 0 || block.m_nY >= stage.m_nHeight) return -1;
+      return CellIndex(block.m_nX + 10, block.m_nY + 10);
+    });
   } catch (const std::bad_alloc&) {
     g_BlockMap.clear();
     ErrorBox("メモリ不足により、ステージの初期設定に失敗しました！");
     PostFailureClose();
     return false;
-  }
-  for (std::int32_t i = 0; i < stage.m_Blocks.Size(); ++i) {
-    const cEdBlock& block = stage.m_Blocks[i];
-    // A placement outside the stage (a damaged or hostile file) is left out.
-    if (block.m_nX < 0 || block.m_nX >= stage.m_nWidth || block.m_nY < 0 || block.m_nY >= stage.m_nHeight) continue;
-    cMapBlock& cell = g_BlockMap[CellIndex(block.m_nX + 10, block.m_nY + 10)];
-    cell.m_nBlock = i;
-    cell.m_bAppeared = 0;
   }
   return true;
 }

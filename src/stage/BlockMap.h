@@ -1,11 +1,18 @@
 // The block map of a running stage: one cell of 32 x 32 pixels per block, with a margin
 // of 10 cells around the stage on every side, rows a power of two apart (the horizontal
-// scroll axis's stride). A cell names its block by index, into the placed blocks of the
-// stage the map was built from or into the blocks put during play, and keeps its own
-// appearance latch; every other cell is empty (hit kind 0). Cells stay small so that the
-// largest stage's map is a few megabytes, not a copy of every record per cell.
+// scroll axis's stride). A cell names its block by index into the records the map holds
+// and keeps its own appearance latch; every other cell is empty (hit kind 0). The map owns
+// every record its cells name, copied when it is built or when a block is put in play, so
+// that it reads the same blocks until it is built again, whatever happens to the stage's
+// lists meanwhile (the next part is loaded while the finished one fades out). Cells stay
+// small and equal records share one copy, so that the largest stage's map is a few
+// megabytes, not a copy of every record per cell.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
 
 #include "base/Vector.h"
 #include "gamedata/Block.h"
@@ -19,7 +26,8 @@ class cMapBlock {
   std::int32_t m_nBlock = NO_BLOCK;  // >= 0 a placed block; below -1 a block put in play
   std::uint8_t m_bAppeared = 0;      // the appearance conditions have held once
 
-  // The cell's block; the empty block (hit kind 0, no image) when there is none.
+  // The cell's block, a record of g_BlockMap; the empty block (hit kind 0, no image) when
+  // there is none.
   const cEdBlock& Block() const;
   const cEdBlock* operator->() const { return &Block(); }
   bool Empty() const { return m_nBlock == NO_BLOCK; }
@@ -39,7 +47,54 @@ class cMapBlock {
 void DrawBlockCell(const cEdBlock& block, DDSURFACEDATA* lpSD, int x, int y);
 static_assert(sizeof(cMapBlock) <= 8, "a map cell is an index and a latch");
 
-extern cVector<cMapBlock> g_BlockMap;
+// The cells of the map and the block records they name.
+class cBlockMap {
+ public:
+  cMapBlock& operator[](int nCell) { return m_Cells[nCell]; }
+  const cMapBlock& operator[](int nCell) const { return m_Cells[nCell]; }
+  int Size() const { return m_Cells.Size(); }
+  std::size_t size() const { return m_Cells.size(); }
+  bool empty() const { return m_Cells.empty(); }
+  cMapBlock* data() { return m_Cells.data(); }
+  auto begin() { return m_Cells.begin(); }
+  auto end() { return m_Cells.end(); }
+
+  // No cell and no record.
+  void clear();
+  // nCells empty cells and no record; std::bad_alloc when memory is short.
+  void Reset(std::size_t nCells);
+  // Copies each placed block into the cell cellOf gives it (below 0: left out), its
+  // appearance not yet latched; a later block in the same cell replaces an earlier one.
+  // Blocks equal in all but their place share one copy, whose place is (0, 0): the cell
+  // is the place.
+  void Place(const cVector<cEdBlock>& blocks, const std::function<int(const cEdBlock&)>& cellOf);
+  // The record of a block index of a cell; the empty block for NO_BLOCK or an index the
+  // map does not hold.
+  const cEdBlock& BlockOf(std::int32_t nBlock) const;
+  // The block index of a copy of the block put in play, one copy per record put.
+  std::int32_t KeepPut(const cEdBlock& block);
+  // A record of the cell's own to change while the stage runs (tests, tools): at the first
+  // call a copy of the block it names, shared with no other cell and kept until the map is
+  // built again.
+  cEdBlock& OwnBlock(int nCell);
+  // How many records the map holds, and about how many bytes cells and records take.
+  int RecordCount() const { return m_Placed.Size() + static_cast<int>(m_Put.size()); }
+  std::size_t Bytes() const;
+
+ private:
+  // The put record a block index names; -1 when it names none.
+  int PutIndex(std::int32_t nBlock) const;
+
+  cVector<cMapBlock> m_Cells;
+  cVector<cEdBlock> m_Placed;  // the placed blocks' copies: index >= 0
+  // The copies of blocks put in play (index -2 - n), in a deque so that a put never moves
+  // a record another cell's reader holds; the record each was copied from (null for a
+  // cell's own record).
+  std::deque<cEdBlock> m_Put;
+  std::vector<const cEdBlock*> m_PutSources;
+};
+
+extern cBlockMap g_BlockMap;
 
 // The largest map a stage may have; a larger one is refused as the memory shortage it
 // would be.

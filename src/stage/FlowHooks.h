@@ -15,8 +15,4 @@ void FireTrigger(cActor& actor, int nTrigger);
 // Whether the conditions hold for the subject, combined by rule (eConditionRule).
 bool ConditionsHold(const cVector<cEdCondition>& conditions, int nRule, cActor& subject);
 
-// Tests watch the calls through these; null watches nothing.
-extern void (*g_pfnTriggerProbe)(cActor& actor, int nTrigger);
-extern bool (*g_pfnConditionProbe)(const cVector<cEdCondition>& conditions, int nRule, cActor& subject);
-
 }  // namespace flowhook

@@ -193,11 +193,6 @@ void cStageScene::GameEnd() {
     DrawResultPanel(&BackBuffer, 336, 224, m_Ranks.data());
 }
 
-void cStageScene::PlayerDeath(int) {
-  if (g_Players.empty() || !g_Players[0].m_bDead) return;
-  DeathOutcome();
-}
-
 void cStageScene::DeathOutcome() {
   cPlayRecord& r = g_PlayRecord;
   if (g_SceneManager.m_nMenuChoice == MENU_CHOICE_REPLAY) {

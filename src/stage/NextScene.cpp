@@ -15,6 +15,7 @@
 #include "gamedata/WorldMap.h"
 #include "records/KeyLog.h"
 #include "records/PlayRecord.h"
+#include "records/SaveNotice.h"
 #include "stage/Player.h"
 #include "stage/StageLinks.h"
 #include "stage/StageScene.h"
@@ -71,11 +72,12 @@ void ChallengeCleared() {
     }
   }
   if (r.m_nOpenStages <= r.m_nStage) r.m_nOpenStages = std::min(r.m_nStage + 1, g_System.m_nChallengeStages);
-  // The progress is the player's to keep: a failed save is told, and play goes on.
+  // The progress is the player's to keep: a failed save is told as the other saves
+  // the game makes by itself are, and play goes on.
   if (!r.SaveChallenge()) {
     const char* path = g_PathTable[PATH_CHALLENGE];
     ReportPrintf("%s のセーブに失敗！", path);
-    ErrorBoxPrintf("%s のセーブに失敗！", path);
+    TellFailedSave(AutoSave::Challenge, path);
   }
 }
 

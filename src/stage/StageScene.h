@@ -202,9 +202,8 @@ class cStageScene : public cScene {
   // The scene that follows the game end, with the play record made ready for it
   // (NextScene.cpp); called once as the result is left.
   int ChooseNextScene();
-  // Draws the player; once a dead player's death animation has ended, the outcome of the
-  // death (replay restart, game over, continue menu or restart).
-  void PlayerDeath(int bFrozen);
+  // The outcome of the player's death once its death animation has ended (replay restart,
+  // game over, continue menu or restart); PlayerDeath draws the player and calls it.
   void DeathOutcome();
 
   // Resources (StageResources.cpp).

@@ -159,8 +159,10 @@ void cStageScene::SetUpPlayer() {
   }
   DebugLog("B");
   cPlayer& p = g_Players[0];
-  m_ScrollX.m_dPos = p.m_dX - VIEW_WIDTH / 2 + (p.m_nWidth / 2);
-  m_ScrollY.m_dPos = p.m_dY - VIEW_HEIGHT / 2 + (p.m_nHeight / 2);
+  // Centred on the body box as the hero's follow centres it, so that the view of a hero
+  // standing still does not move at the first play frame.
+  m_ScrollX.m_dPos = p.m_dX - ((m_ScrollX.m_nView >> 1) - (p.m_nHitW >> 1));
+  m_ScrollY.m_dPos = p.m_dY - ((m_ScrollY.m_nView >> 1) - (p.m_nHitH >> 1));
   m_ScrollX.Clamp();
   m_ScrollY.Clamp();
   p.CalcScreenRect();

@@ -31,10 +31,9 @@ void OnNameEntryRequest() {
 
 void OnStageFileRequest(const ChosenFileAction& start) {
   std::string path;
-  const bool chosen = ChooseStageFile(path) != 0;
-  // A chosen stage that does not start closes the game.
-  if (chosen && start && !start(path)) PostCloseRequest();
-  g_bDialogResult.store(chosen ? 1 : 0);
+  // A chosen stage that does not start has told why; the menu stays, as after a cancel.
+  const bool started = ChooseStageFile(path) && (!start || start(path));
+  g_bDialogResult.store(started ? 1 : 0);
   g_bDialogDone.store(1);
 }
 

@@ -15,10 +15,10 @@ extern std::atomic<std::int32_t> g_bDialogResult;
 // appmsg::NameEntry: the name-entry dialog, with every worker thread held meanwhile.
 void OnNameEntryRequest();
 
-// What is done with a chosen file; false when it fails (a stage file then closes the game).
+// What is done with a chosen file; false when it fails.
 using ChosenFileAction = std::function<bool(const std::string& path)>;
-// appmsg::StageFileDialog: a stage file to start (StartStageFile (path, 0)); an empty action starts
-// nothing.
+// appmsg::StageFileDialog: a stage file to start (StartChosenStageFile); an empty action starts
+// nothing. A stage that does not start answers 0, as a cancel does.
 void OnStageFileRequest(const ChosenFileAction& start);
 // appmsg::ReplayFileDialog: a replay to load (cKeyLog::LoadReplay, which also makes the replay's path
 // the current stage-file name). A replay that does not load answers 0, as a cancel does.

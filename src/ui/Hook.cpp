@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "platform/input.h"
 #include "platform/modal_ui.h"
+#include "ui/TestHooks.h"
 
 std::int32_t g_bCtrlHeld = 0;
 
@@ -83,4 +84,4 @@ void ReleaseKeyboardHook() {
   s_bHooked = false;
 }
 
-bool KeyboardHookInstalled() { return s_bHooked; }
+bool KeyboardHookInstalledForTests() { return s_bHooked; }

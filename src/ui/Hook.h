@@ -33,8 +33,6 @@ class cHook {
 void KeyboardHookProc(int code, std::uintptr_t wParam, std::intptr_t lParam);
 // Removes the hook (shutdown).
 void ReleaseKeyboardHook();
-// Whether the hook is installed.
-bool KeyboardHookInstalled();
 
 // Set while a Ctrl key is held (seen by the hook); the dialogs pass it to their controls.
 extern std::int32_t g_bCtrlHeld;

@@ -62,6 +62,10 @@ std::intptr_t cNameEntryDialog::OnInitDialog(std::uintptr_t wParam, std::intptr_
     m_EditBoxes.push_back(std::move(box));
   }
   LoadControls();
+  // The name is stored in Shift-JIS: a character it lacks would become '?' unseen.
+  if (Platform())
+    Platform()->refuseUnmappedText("名前に使えない文字が含まれています。\nShift-JIS にない文字は使えません。",
+                                   "登録名");
   if (!m_EditBoxes.empty() && Platform()) {
     Platform()->setFocus(m_EditBoxes.front()->m_nId);
     Platform()->setSel(m_EditBoxes.front()->m_nId, 0, 0x7FFFFFFF);

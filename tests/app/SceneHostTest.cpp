@@ -32,6 +32,7 @@
 #include "test_support/LogCapture.h"
 #include "ui/KeyConfig.h"
 #include "ui/Pad.h"
+#include "base/TestHooks.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ class SceneHostTest : public test_support::LogCapture {
     g_SceneHost.m_lpFactory = nullptr;
     graphics_.Close();
     plat::installClock(nullptr);
-    ResetTimers();
+    ResetTimersForTests();
     LogCapture::TearDown();
   }
   static void Reset() {
@@ -336,7 +337,7 @@ TEST_F(SceneHostTest, TheFrameClockSpacesFramesByItsPeriodWithoutMakingUpLateOne
     if (c.gfx != Gfx::None) { ASSERT_TRUE(graphics_.Open(c.gfx != Gfx::DDWindow, c.gfx == Gfx::D3DVsync)) << c.what; }
     SteppingClock clock(c.start);
     plat::installClock(&clock);
-    ResetTimers();
+    ResetTimersForTests();
     Frame();  // creates the scene and runs its set-up
     g_RunTimes.clear();
     for (int w : work) {
@@ -368,7 +369,7 @@ TEST_F(SceneHostTest, TheGameSteps60TimesASecondWhateverTheDisplaysRefresh) {
     ASSERT_TRUE(graphics_.Open(true, true));
     SteppingClock clock(5000);
     plat::installClock(&clock);
-    ResetTimers();
+    ResetTimersForTests();
     for (int i = 0; i <= 600; ++i) Frame();
     ASSERT_EQ(g_RunTimes.size(), 601u);
     EXPECT_EQ(g_RunTimes[600] - g_RunTimes[0], 10000u) << hz << " Hz";
@@ -392,7 +393,7 @@ TEST_F(SceneHostTest, AFastTestRunMovesTheClockOnByOnePeriodEachFrameWhateverThe
     launch.headless = true;
     launch.fast = true;
     ASSERT_TRUE(plat::drive::Start(launch, nullptr));
-    ResetTimers();
+    ResetTimersForTests();
     for (int i = 0; i < 5; ++i) Frame();
     std::vector<int> gaps, periods;
     for (std::size_t i = 1; i < g_RunTimes.size(); ++i) {
@@ -414,7 +415,7 @@ TEST_F(SceneHostTest, TheFrameRateTextShowsFramesAndAnAverageThatChangesEvery16F
   g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
   SteppingClock clock(5000);
   plat::installClock(&clock);
-  ResetTimers();
+  ResetTimersForTests();
   g_SceneManager.m_nFrameRate = 0;
   g_SceneManager.m_nScene = -1;  // no scene: only the text is drawn
   g_SceneHost.m_lpFactory = nullptr;

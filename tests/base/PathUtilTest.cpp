@@ -95,6 +95,36 @@ TEST(PathUtil, AbsoluteAndRelativeToTheCurrentDirectory) {
   }
 }
 
+// A name is measured as the disk holds it (UTF-8): "é" two bytes, "あ" three, whatever
+// its length in the program's own form (eight bytes for a character Shift-JIS lacks).
+TEST(PathUtil, ProjectPathTooLongCountsTheNativeBytesOfThePartInsideTheGameFolder) {
+  auto cwd = plat::fs::currentDirectory();
+  ASSERT_TRUE(cwd);
+  auto repeat = [](const std::string& s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string e = plat::fs::fromNative("\xC3\xA9");  // é, kept: 8 bytes here
+  const std::string a = "\x82\xA0";                        // あ in Shift-JIS
+  struct Case {
+    std::string path;
+    bool tooLong;
+  };
+  const Case cases[] = {
+      {"data\\" + std::string(254, 'x'), false},  // 259 bytes
+      {"data\\" + std::string(255, 'x'), true},   // 260
+      {"data\\" + repeat(e, 127), false},         // 5 + 254 on the disk, 1021 here
+      {"data\\" + repeat(e, 127) + "x", true},
+      {"data\\" + repeat(a, 84) + "xx", false},  // 5 + 252 + 2
+      {"data\\" + repeat(a, 85), true},          // 5 + 255, though 175 bytes here
+      // A full path counts from inside the game folder; the folder never counts.
+      {*cwd + "\\data\\" + repeat(e, 127), false},
+      {*cwd + "\\data\\" + std::string(255, 'x'), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProjectPathTooLong(c.path), c.tooLong) << c.path.size();
+}
+
 TEST(PathUtil, FindNewestNumberedFileTakesTheHighestNumber) {
   test_support::TempDir dir;
   std::filesystem::create_directories(dir.path() + "/data/stg4");

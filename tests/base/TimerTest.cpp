@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "base/TestHooks.h"
 
 namespace {
 
@@ -12,11 +13,11 @@ class TimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::installClock(&clock_);
-    ResetTimers();
+    ResetTimersForTests();
   }
   void TearDown() override {
     plat::installClock(nullptr);
-    ResetTimers();
+    ResetTimersForTests();
   }
   // Calls LimitFrameRate once a millisecond from..to and lists the times it said yes.
   std::vector<plat::Millis> Frames(int rate, plat::Millis from, plat::Millis to) {
@@ -33,10 +34,10 @@ class TimerTest : public ::testing::Test {
 TEST_F(TimerTest, FrameClockReleasesRateFramesASecond) {
   // Frame k is due k * 1000 / rate ms (whole ms) after the first.
   EXPECT_EQ(Frames(60, 1000, 1070), (std::vector<plat::Millis>{1000, 1016, 1033, 1050, 1066}));
-  ResetTimers();
+  ResetTimersForTests();
   EXPECT_EQ(Frames(30, 0, 100), (std::vector<plat::Millis>{0, 33, 66, 100}));
   for (int rate : {60, 50, 30, 144, 7}) {
-    ResetTimers();
+    ResetTimersForTests();
     EXPECT_EQ(Frames(rate, 0, 9999).size(), static_cast<std::size_t>(rate) * 10) << rate;
   }
 }

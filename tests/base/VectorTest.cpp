@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/AppGlobals.h"
+#include "base/Failure.h"
 #include "base/Log.h"
 #include "platform/fs.h"
 #include "test_support/TempDir.h"
@@ -47,6 +48,30 @@ TEST_F(VectorFixture, BadIndexLogsClosesAndAnswersElementZero) {
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(v.size(), 3u);
   }
+}
+
+// A load of a file the user chose keeps back the closes that errors ask for: the bad
+// index is still logged, and the load sees that it was met. Outside the hold they close.
+TEST_F(VectorFixture, AHeldCloseIsCountedNotPosted) {
+  cVector<std::int32_t> v{7};
+  const std::int32_t status = g_nExitStatus.load();
+  {
+    cHeldFailureClose outer;
+    EXPECT_FALSE(outer.Asked());
+    {
+      cHeldFailureClose inner;
+      EXPECT_EQ(v[1], 7);
+      EXPECT_TRUE(inner.Asked());
+    }
+    PostFailureClose();
+    EXPECT_TRUE(outer.Asked());
+    EXPECT_EQ(closes_, 0);
+    EXPECT_EQ(g_nExitStatus.load(), status);
+    EXPECT_EQ(Report(), "err V[1] ( 1 , 4 )\r\n");
+  }
+  cHeldFailureClose later;
+  EXPECT_FALSE(later.Asked());  // what came before it is not its
+  EXPECT_EQ(closes_, 0);
 }
 
 TEST_F(VectorFixture, GoodIndexIsSilent) {

@@ -1,41 +1,115 @@
-// A replay of the user's folder that does not load: its box, then the title again,
-// whose menu still answers; the session ends only when the user closes it.
+// A replay or a free-play stage file chosen from the title that does not load: one box
+// that says why, then the title again, whose menu still answers; the session ends only
+// when the user closes it.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
 #include "e2e/SampleGameTest.h"
+#include "e2e/TinyStage.h"
 #include "platform/cp932.h"
 
 namespace {
 
 using DamagedReplayDrive = e2e::SampleGameTest;
 
+std::string U8(const char* cp932Literal) { return plat::cp932::toUtf8(cp932Literal); }
+
+// A file of the current format (513) whose first count, a record's member count, is far
+// more than the record has: the loader meets a bad member index.
+std::string BadMemberCount(std::string bytes) {
+  for (int i = 4; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = '\xFF';
+  return bytes;
+}
+
+// Zeros after the version 513 (0x201), little-endian.
+std::string Version513(std::size_t size) {
+  std::string bytes(size, '\0');
+  bytes[0] = '\x01';
+  bytes[1] = '\x02';
+  return bytes;
+}
+
 TEST_F(DamagedReplayDrive, AReplayThatDoesNotLoadLeadsBackToTheTitle) {
   e2e::fs::create_directories(game_ / "user_data" / "rpl4");
+  // "user_data/rpl4/" and 254 bytes: past the 259 the game reads.
+  std::string longName(245, 'L');
+  longName += ".rpl4_513";
   struct Case {
-    const char* name;
+    std::string name;
     std::string bytes;
+    const char* box;  // the end of each box's text
   };
-  for (const Case& c : {Case{"Empty.rpl4_513", ""}, Case{"Junk.rpl4_513", std::string(40, '\x7f')}}) {
+  const Case cases[] = {
+      {"Empty.rpl4_513", "", "が読み込めません！"},
+      {"Junk.rpl4_513", std::string(40, '\x7f'), "が読み込めません！"},
+      {"BadIndex.rpl4_513", BadMemberCount(Version513(8200)), "が読み込めません！"},
+      {longName, "", "は名前が長すぎるため読み込めません！"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     { std::ofstream(game_ / "user_data" / "rpl4" / c.name, std::ios::binary) << c.bytes; }
     // "リプレイ" is four rows down; chosen twice, as the title menu is back after the box.
     const std::string keys =
         "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n"
         "120 Z press 1\n";
-    const std::string file = std::string("file=") + c.name;
+    const std::string file = "file=" + c.name;
     const e2e::DrivenRun run =
-        e2e::RunDriven(game_, game_.parent_path() / c.name, keys,
+        e2e::RunDriven(game_, game_.parent_path() / c.name.substr(0, 20), keys,
                        {.quitAt = "200", .args = {}, .uiAnswers = {file, "ok", file, "ok"}, .env = {}});
     EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
     const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
     ASSERT_EQ(2u, boxes.size()) << run.stderrText;
-    for (const std::string& box : boxes)
-      EXPECT_NE(std::string::npos, box.find(plat::cp932::toUtf8("が読み込めません！"))) << box;
+    for (const std::string& box : boxes) EXPECT_NE(std::string::npos, box.find(U8(c.box) + " -> ")) << box;
     EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
     EXPECT_GE(e2e::FrameOf(run.trace, "quit 0"), 200);
+  }
+}
+
+// Free play of a stage file that does not start: its one box, and the title; the menu's
+// next choice (cancelled here) opens the chooser again.
+TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
+  const e2e::fs::path stages = game_ / "data" / "stg4";
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "NoHero-1", [](cEdStage&, const e2e::StageParts&) {}));
+  const std::string sample = e2e::ReadFile(stages / "Stage01-1.stg4_001");
+  ASSERT_GT(sample.size(), 8u);
+  std::string noEndCode = sample;
+  noEndCode.replace(noEndCode.size() - 4, 4, 4, '\0');
+  ASSERT_TRUE(e2e::WriteFile(stages / "BadIndex-1.stg4_001", BadMemberCount(sample)));
+  ASSERT_TRUE(e2e::WriteFile(stages / "Cut-1.stg4_001",
+                             sample.substr(0, sample.size() / 2) + sample.substr(sample.size() - 4)));
+  ASSERT_TRUE(e2e::WriteFile(stages / "NoEndCode-1.stg4_001", noEndCode));
+  // "data/stg4/" and 250 bytes: past the 259 the game reads.
+  std::string longName(239, 'L');
+  longName += "-1.stg4_001";
+  ASSERT_TRUE(e2e::WriteFile(stages / longName, sample));
+  struct Case {
+    const char* file;
+    const char* box;  // the end of the box's text
+  };
+  const Case cases[] = {
+      {"BadIndex-1.stg4_001", "BadIndex-1.stg4_001 の読み込みに失敗しました！"},
+      {"Cut-1.stg4_001", "Cut-1.stg4_001 の読み込みに失敗しました！"},
+      {"NoEndCode-1.stg4_001", "NoEndCode-1.stg4_001 が破損しています！"},
+      {"NoHero-1.stg4_001", "主人公が配置されていないのでプレイできません！"},
+      {longName.c_str(), "は名前が長すぎるため読み込めません！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    // "ステージファイル" is three rows down.
+    const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n120 Z press 1\n";
+    const e2e::DrivenRun run = e2e::RunDriven(
+        game_, game_.parent_path() / std::string(c.file).substr(0, 20), keys,
+        {.quitAt = "200", .args = {}, .uiAnswers = {std::string("file=") + c.file, "ok", "cancel"}, .env = {}});
+    EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+    const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+    ASSERT_EQ(1u, boxes.size()) << run.stderrText;
+    EXPECT_NE(std::string::npos, boxes[0].find(U8(c.box) + " -> ")) << boxes[0];
+    EXPECT_EQ(120, e2e::FrameOf(run.trace, "file " + U8("ステージファイルの選択") + " -> cancel")) << run.stderrText;
+    EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
+    EXPECT_TRUE(e2e::EventsStarting(run.trace, "scene 0 -> ").empty());
+    EXPECT_EQ(200, e2e::FrameOf(run.trace, "quit 0"));
   }
 }
 

@@ -1,8 +1,13 @@
 // The game folder may sit wherever the user keeps files: in folders named with characters
 // Shift-JIS cannot write, or so deep that its full paths pass 259 bytes. From there the
 // player starts, test-plays a stage, and saves a replay that it then plays.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -98,6 +103,93 @@ INSTANTIATE_TEST_SUITE_P(Folders, GameFolderPath,
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return info.index == 0 ? std::string("NamedOutsideShiftJis") : std::string("Deep");
                          });
+
+// A game folder whose full path is longer than the system's limit (PATH_MAX): the player
+// cannot read its current directory there. Made with names relative to open folders, and
+// reached through two symbolic links, each with a target under the limit.
+class BeyondPathMax : public ::testing::Test {
+ protected:
+  static constexpr int kLevels = 22;  // of 200-byte names: 4,422 bytes below the root
+
+  void SetUp() override {
+    const fs::path root = tmp_.path();
+    int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    std::string firstHalf, secondHalf;
+    for (int i = 1; i <= kLevels; ++i) {
+      const std::string name = std::string(198, 'p') + std::to_string(10 + i);
+      (i <= kLevels / 2 ? firstHalf : secondHalf) += (i == 1 || i == kLevels / 2 + 1 ? "" : "/") + name;
+      ASSERT_EQ(0, ::mkdirat(dir, name.c_str(), 0755));
+      const int next = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
+      ::close(dir);
+      ASSERT_GE(next, 0);
+      dir = next;
+      if (i == kLevels / 2) { ASSERT_EQ(0, ::symlink(firstHalf.c_str(), (root / "s1").c_str())); }
+    }
+    ::close(dir);
+    ASSERT_EQ(0, ::symlink(secondHalf.c_str(), (root / "s1" / "s2").c_str()));
+    secondHalfFirst_ = secondHalf.substr(0, secondHalf.find('/'));
+    fs::create_directories(root / "made");
+    const fs::path made = e2e::FreshSampleCopy(root / "made");
+    ASSERT_FALSE(made.empty());
+    e2e::CopyDefaultToData(made);
+    game_ = root / "s1" / "s2" / "game";
+    ASSERT_EQ(0, ::rename(made.c_str(), game_.c_str()));
+    char cwd[PATH_MAX];
+    const int was = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(0, ::chdir(game_.c_str()));
+    deep_ = ::getcwd(cwd, sizeof cwd) == nullptr;
+    ASSERT_EQ(0, ::fchdir(was));
+    ::close(was);
+  }
+  void TearDown() override {
+    // The second half moved up: every path below the root is short again, for its removal.
+    const fs::path root = tmp_.path();
+    ::rename((root / "s1" / secondHalfFirst_).c_str(), (root / secondHalfFirst_).c_str());
+  }
+
+  test_support::TempDir tmp_;
+  fs::path game_;
+  std::string secondHalfFirst_;
+  bool deep_ = false;
+};
+
+TEST_F(BeyondPathMax, TheChoosersWorkInTheGamesOwnFolders) {
+  ASSERT_TRUE(deep_) << "the game folder's path fits PATH_MAX; the case is not made";
+  const fs::path work = fs::path(tmp_.path()) / "work";
+  const std::string replay = "DeepFolder-" + std::to_string(::getpid()) + ".rpl4_513";
+  // The first challenge stage, its replay saved with F1 under the name typed.
+  const e2e::DrivenRun saved = e2e::RunDriven(
+      game_, work / "save",
+      "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n260 RIGHT press 60\n400 F1 press 1\n",
+      Drive(450, {}, {"file=" + replay}));
+  const bool atTheRoot = fs::exists("/" + replay);
+  if (atTheRoot) std::remove(("/" + replay).c_str());
+  EXPECT_FALSE(atTheRoot);
+  EXPECT_EQ(std::optional<int>(0), saved.exitCode) << saved.stderrText;
+  EXPECT_EQ(400, e2e::FrameOf(saved.trace, "write user_data/rpl4/" + replay + " ok")) << saved.stderrText;
+  EXPECT_TRUE(fs::is_regular_file(game_ / "user_data" / "rpl4" / replay));
+  EXPECT_EQ(std::string::npos, saved.stderrText.find("[message box]")) << saved.stderrText;
+
+  // "リプレイ" plays it; "ステージファイル" starts a stage of data/stg4.
+  struct Case {
+    const char* keys;
+    std::string answer, start;
+  };
+  const Case cases[] = {
+      {"60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n", "file=" + replay,
+       "stage start user_data/rpl4/" + replay + " mode 3"},
+      {"60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n", "file=Stage01-1.stg4_001",
+       "stage start data/stg4/Stage01-1.stg4_001 mode 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const e2e::DrivenRun run = e2e::RunDriven(game_, work / c.answer.substr(5, 10), c.keys, Drive(200, {}, {c.answer}));
+    EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+    EXPECT_GT(e2e::FrameStarting(run.trace, c.start + " part 1"), 0) << run.stderrText;
+    EXPECT_EQ(std::string::npos, run.stderrText.find("[message box]")) << run.stderrText;
+  }
+}
 
 // Starts from folders named in the ways users name them: each reaches its title and ends
 // with exit 0 and no box.

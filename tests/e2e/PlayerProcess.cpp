@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,9 +120,14 @@ PlayerProcess::PlayerProcess(const fs::path& game, const fs::path& work, const O
   sigaddset(&closeSignals, SIGTERM);
   sigaddset(&closeSignals, SIGINT);
   if (options.closeSignalsBlocked) ::pthread_sigmask(SIG_BLOCK, &closeSignals, &oldMask);
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ != 0 && options.closeSignalsBlocked) ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
   if (pid_ == 0) {
+    // The player dies with the test (an interrupted run, a crash) instead of playing on
+    // alone; the signal comes when the thread that started it ends. A test that died
+    // before the request took hold has already orphaned the child: it ends at once.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(125);
     if (sizeLimit >= 0) {
       // A write past the limit fails (EFBIG) as on a full disk instead of ending the process.
       ::signal(SIGXFSZ, SIG_IGN);

@@ -1,7 +1,8 @@
 // Runs the player binary as the user does: in a game folder, headless, with its own
 // lock folder, scripted answers for its boxes, its frames dumped to a folder, and its
 // standard error kept. The sample project is made once per test program by the
-// sample-project maker and copied fresh for every run.
+// sample-project maker and copied fresh for every run. A player dies with the test
+// process that started it.
 #pragma once
 #include <sys/types.h>
 
@@ -47,6 +48,7 @@ class PlayerProcess {
   PlayerProcess& operator=(const PlayerProcess&) = delete;
 
   bool Started() const { return started_ok_; }
+  pid_t Pid() const { return pid_; }  // -1 once reaped
   // Frames presented so far (files in the dump folder).
   int FramesShown() const;
   // Waits until at least n frames were shown or the process ended; false on timeout or end.

@@ -2,6 +2,10 @@
 // the game data from the default data, runs frames, and closes in order on a close
 // request with exit code 0; the logs tell the start-up and the shutdown.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -101,6 +105,44 @@ TEST_F(PlayerRun, TestPlaysTheNewestVariantOfTheStageOnTheCommandLine) {
   EXPECT_EQ(0, CountOf(err, "[message box]")) << err;
   const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
   EXPECT_EQ(std::string::npos, report.find(U8("の読み込みに失敗"))) << report;
+}
+
+// A test process that is killed (an interrupted run, a crash) takes its player with it.
+TEST_F(PlayerRun, ThePlayerDiesWithTheTestProcessThatStartedIt) {
+  e2e::CopyDefaultToData(game_);
+  // The orphaned player comes to this process, whose wait then sees how it ended.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t runner = ::fork();
+  if (runner == 0) {  // a test process: starts a player, tells its id, waits to be killed
+    ::close(fds[0]);
+    e2e::PlayerProcess player(game_, Work(), {});
+    const pid_t pid = player.WaitForFrames(1, 60000) ? player.Pid() : -1;
+    if (::write(fds[1], &pid, sizeof pid) != sizeof pid) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(fds[1]);
+  pid_t player = -1;
+  const ssize_t got = ::read(fds[0], &player, sizeof player);
+  ::close(fds[0]);
+  ::kill(runner, SIGKILL);
+  ::waitpid(runner, nullptr, 0);
+  int status = 0;
+  pid_t ended = 0;
+  for (int ms = 0; player > 0 && ended != player && ms < 10000; ++ms) {
+    ended = ::waitpid(player, &status, WNOHANG);
+    if (ended != player) ::usleep(1000);
+  }
+  if (player > 0 && ended != player) {
+    ::kill(player, SIGKILL);
+    ::waitpid(player, nullptr, 0);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof player));
+  ASSERT_GT(player, 0) << "the player showed no frame";
+  ASSERT_EQ(ended, player) << "the player outlived the test process that started it";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 TEST_F(PlayerRun, AStageFileThatIsNowhereLeadsToTheTitle) {

@@ -3,11 +3,14 @@
 // the view clamped around it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "e2e/PlayerProcess.h"
+#include "e2e/TinyStage.h"
 #include "platform/cp932.h"
 #include "test_support/TempDir.h"
 
@@ -53,6 +56,47 @@ TEST(StageStartDrive, TheSampleStageStartsWithTheHeroOnTheGround) {
   // ground row 13 (map pixel 736); the view is held at the stage's start.
   EXPECT_EQ(firstPlayLine, "play 1 x 392.5 y 712 hp 3 sp 0 chars 1 items 6 shots 0 view 320 320");
   EXPECT_GT(plays, 10);
+}
+
+// A hero standing in the middle of a 60 x 40 stage, on the floor of row 30: the view the
+// set-up gives (the first play line, written before that frame's logic) is the one the
+// follow keeps, centred on the 16 x 24 body: 320 - 8 left of its left edge and 240 - 12
+// above its top. The body starts at map pixel (32 x 40 + 8.5, 32 x 39 + 8) =
+// (1288.5, 1256), so the view at (976.5, 1028); standing, the body settles into the floor
+// by less than a pixel from frame to frame, and the view with it.
+TEST(StageStartDrive, AStandingHerosViewDoesNotMoveWhenPlayBegins) {
+  test_support::TempDir tmp;
+  const fs::path game = e2e::FreshSampleCopy(tmp.path());
+  ASSERT_FALSE(game.empty()) << "the sample project could not be made";
+  e2e::CopyDefaultToData(game);
+  ASSERT_TRUE(e2e::WriteTinyStage(game, "Middle", [](cEdStage& s, const e2e::StageParts& p) {
+    s.m_nWidth = 60;
+    s.m_nHeight = 40;
+    s.m_nExtentX = (60 + 20) * 32 - 640;
+    s.m_nExtentY = (40 + 20) * 32 - 640;
+    for (int x = 20; x < 40; ++x) s.m_Blocks.push_back(e2e::BlockAt(p.block, x, 30));
+    s.m_Charas.push_back(e2e::CharaAt(p.hero, 30, 29));
+  }));
+  const e2e::DrivenRun run = e2e::RunDriven(
+      game, fs::path(tmp.path()) / "run", "",
+      {.quitAt = "150", .args = {"data\\stg4\\Middle.stg4"}, .uiAnswers = {}, .env = {{"PELLMOOR_TRACE_FRAMES", "1"}}});
+  ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
+  const std::vector<std::string> plays = e2e::EventsStarting(run.trace, "play ");
+  ASSERT_GE(plays.size(), 30u);
+  EXPECT_EQ(plays[0].substr(0, 25), "play 1 x 1288.5 y 1256 hp");
+  EXPECT_EQ(plays[0].substr(plays[0].find(" view ")), " view 976.5 1028");
+  auto Field = [](const std::string& line, const char* name) {
+    return std::strtod(line.c_str() + line.find(name) + std::strlen(name), nullptr);
+  };
+  for (std::size_t i = 0; i < 30; ++i) {
+    const std::string& line = plays[i];
+    const double y = Field(line, " y ");
+    EXPECT_EQ(Field(line, " x "), 1288.5) << line;
+    EXPECT_GE(y, 1256) << line;
+    EXPECT_LT(y, 1257) << line;
+    EXPECT_EQ(Field(line, " view "), 976.5) << line;
+    EXPECT_DOUBLE_EQ(std::strtod(line.c_str() + line.rfind(' '), nullptr), y - 228) << line;
+  }
 }
 
 // A folder named for a test play, on the command line or as "FreeStage", is no stage:

@@ -1,6 +1,8 @@
 // The options scene driven frame by frame with a scripted pad: values wrap at their
 // ends, a cancelled edit puts the value (and the volume of every sound) back, and
 // leaving saves the options and returns to the title.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -13,14 +15,19 @@
 #include "frontend/SceneFixture.h"
 #include "gamedata/Option.h"
 #include "records/FrontendTestUtil.h"
+#include "records/SaveNotice.h"
+#include "records/TestHooks.h"
 #include "gamedata/RecordTestUtil.h"
 #include "gamedata/System.h"
 #include "gfx/BmpTable.h"
 #include "gfx/GfxTest.h"
 #include "platform/audio.h"
+#include "platform/cp932.h"
+#include "platform/msgbox.h"
 #include "platform/winnum.h"
 #include "sound/DSound.h"
 #include "sound/SoundTable.h"
+#include "test_support/SoundRequests.h"
 #include "ui/Pad.h"
 
 namespace {
@@ -133,13 +140,13 @@ TEST_F(OptionSceneTest, NameEntryGoesThroughTheMainWindowAndTheMenuStays) {
 }
 
 TEST_F(OptionSceneTest, LeavingSavesTheOptionsAndReturnsToTheTitle) {
-  for (std::uint16_t leave : {std::uint16_t(2), std::uint16_t(1)}) {
+  for (std::uint16_t leave : {std::uint16_t(cPad::MenuCancel), std::uint16_t(cPad::MenuConfirm)}) {
     SCOPED_TRACE(leave);
     std::filesystem::remove(std::filesystem::path("user_data") / "Option.dat");
     g_SceneManager.m_nScene = SCENE_OPTION;
     g_Option.m_nSoundVolume = 3;
     g_Option.m_bMusic = 0;
-    if (leave == 1) {
+    if (leave == cPad::MenuConfirm) {
       for (int i = 0; i < 5; ++i) Move(cPad::DirDown);  // "もどる"
     }
     Press(leave);
@@ -154,6 +161,36 @@ TEST_F(OptionSceneTest, LeavingSavesTheOptionsAndReturnsToTheTitle) {
     scene_ = std::make_unique<cOptionScene>();
     for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
   }
+}
+
+// A folder that cannot take the options (their file's name held by a folder): leaving
+// the screen is heard with the refusal sound each time, and the box naming the file
+// and the system's reason comes once a session. The options hold for the session.
+TEST_F(OptionSceneTest, AnOptionsSaveThatFailsIsToldOnceASession) {
+  ResetFailedSaveNoticesForTests();
+  plat::box_script::reset();
+  std::filesystem::create_directories(std::filesystem::path("user_data") / "Option.dat");
+  test_support::SoundRequests sounds;
+  for (int leave = 0; leave < 2; ++leave) {
+    SCOPED_TRACE(leave);
+    g_SceneManager.m_nScene = SCENE_OPTION;
+    g_Option.m_nSoundVolume = 3;
+    Press(cPad::MenuCancel);
+    sounds.Clear();
+    for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_OPTION; ++i) Frame();
+    EXPECT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
+    EXPECT_EQ(sounds.All(), std::vector<int>{3});
+    EXPECT_EQ(g_Option.m_nSoundVolume, 3);
+    scene_ = std::make_unique<cOptionScene>();
+    for (int i = 0; i < 20 && scene_->m_nPhase != 1; ++i) Frame();
+  }
+  const auto boxes = plat::box_script::shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].textCp932.find("user_data/Option.dat"), std::string::npos) << boxes[0].textCp932;
+  EXPECT_NE(boxes[0].textCp932.find(plat::cp932::fromUtf8(std::strerror(EISDIR))), std::string::npos)
+      << boxes[0].textCp932;
+  ResetFailedSaveNoticesForTests();
+  plat::box_script::reset();
 }
 
 TEST_F(OptionSceneTest, ValueTexts) {

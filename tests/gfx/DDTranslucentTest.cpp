@@ -2,6 +2,7 @@
 #include "gfx/DDEffectPixels.h"
 #include "gfx/DDTranslucent.h"
 #include "gfx/FieldUnits16.h"
+#include "gfx/TestHooks.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/fs.h"
 #include "platform/presenter.h"
 #include "test_support/TempDir.h"
+#include "platform/TestHooks.h"
 
 namespace gfxtest {
 
@@ -64,7 +65,7 @@ class GfxFixture : public ::testing::Test {
   static void ResetAll() {
     DDUnInit();
     plat::display::resetForTests();
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     g_DDState = DDMODULESTATE{};
     g_TransmitPixel = 0;
     g_PixelLayout = PIXELLAYOUT{};

@@ -4,6 +4,7 @@
 #include "gfx/BmpTable.h"
 #include "gfx/DDTranslucent.h"
 #include "gfx/GfxTest.h"
+#include "gfx/TestHooks.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ class PaletteVariantTest : public GfxFixture {
  protected:
   void SetUp() override {
     GfxFixture::SetUp();
-    ResetMenuColors();
+    ResetMenuColorsForTests();
     old_ = std::filesystem::current_path();
     oldPaletteFile_ = g_BmpTable[0].szFileName;
     std::filesystem::create_directories(dir_.path() + "/bmp/hbt");

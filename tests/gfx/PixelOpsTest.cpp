@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/PixelOps.h"
+#include "gfx/TestHooks.h"
 
 namespace {
 

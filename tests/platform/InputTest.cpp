@@ -1,4 +1,5 @@
 #include "platform/input.h"
+#include "platform/TestHooks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -160,6 +161,7 @@ TEST_F(InputFixture, HoldCountsRepeatsReleaseAndFocusLoss) {
   // Both Shift keys hold the generic code until the last is released.
   Key(true, SDL_SCANCODE_LSHIFT);
   Key(true, SDL_SCANCODE_RSHIFT);
+  EXPECT_EQ(HeldCodes(), (std::vector<int>{0x10, 0xA0, 0xA1}));
   Key(false, SDL_SCANCODE_LSHIFT);
   EXPECT_TRUE(plat::input::keyDown(vk::Shift));
   EXPECT_FALSE(plat::input::keyDown(vk::LShift));
@@ -168,6 +170,7 @@ TEST_F(InputFixture, HoldCountsRepeatsReleaseAndFocusLoss) {
 
   // A release frees what the press set, even after the layout changed in between.
   Key(true, SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON);
+  EXPECT_EQ(HeldCodes(), std::vector<int>{0xBA});
   InputProbe::setLayout(KeyLayout::Jp106);
   Key(false, SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON);
   EXPECT_EQ(HeldCodes(), std::vector<int>{});
@@ -240,10 +243,10 @@ TEST_F(InputFixture, TextInputIsOffUntilAnEditBoxAsksAndCompositionIsTracked) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   ASSERT_TRUE(SDL_IsTextInputActive());  // SDL starts it by default
   plat::input::init();
-  EXPECT_FALSE(plat::input::textInputActive());
+  EXPECT_FALSE(plat::input::textInputActiveForTests());
 
   plat::input::textInputBegin({10, 20, 2, 16});
-  EXPECT_TRUE(plat::input::textInputActive());
+  EXPECT_TRUE(plat::input::textInputActiveForTests());
   SDL_Event e{};
   e.type = SDL_TEXTEDITING;
   SDL_strlcpy(e.edit.text, "ka", sizeof e.edit.text);
@@ -261,7 +264,7 @@ TEST_F(InputFixture, TextInputIsOffUntilAnEditBoxAsksAndCompositionIsTracked) {
   EXPECT_FALSE(plat::input::imeComposing());
   plat::input::feedEvent(e);
   plat::input::textInputEnd();
-  EXPECT_FALSE(plat::input::textInputActive());
+  EXPECT_FALSE(plat::input::textInputActiveForTests());
   EXPECT_FALSE(plat::input::imeComposing());
 
   plat::input::shutdown();

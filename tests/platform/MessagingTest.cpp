@@ -9,6 +9,7 @@
 
 #include "platform/queue_detail.h"
 #include "test_support/WaitFor.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST(Messaging, WindowOfAThreadThatHasEndedCanBeUnregistered) {
   });
   t.join();
   plat::unregisterWindow(w);
-  EXPECT_FALSE(plat::windowExists(w));
+  EXPECT_FALSE(plat::windowExistsForTests(w));
   EXPECT_FALSE(plat::post(w, plat::Msg{2, 0, 0}));
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sys.h"
 #include "platform/window.h"
 #include "test_support/TempDir.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class ModalUi : public ::testing::Test {
     plat::ui::setKeyboardHook(nullptr);
     win_.discard();
     if (video_) plat::videoQuit();
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     script::reset();
     plat::this_thread::resetQueue();
   }
@@ -233,7 +234,7 @@ TEST_F(ModalUi, ABoxBeforeTheWindowSystemStartsItAndDrawsTheBoxItself) {
   int ink = 0;
   script::pushCall([&](Dialog& d) {
     onWindowThread = plat::onWindowThread();
-    host = plat::ui::hostWindowId();
+    host = plat::ui::hostWindowIdForTests();
     ink = TextInk(d);
     d.end(plat::answer::Ok);
   });
@@ -287,7 +288,7 @@ TEST_F(ModalUi, OwnWindowShowsTheDialogAndTakesItsMouse) {
     SDL_Event ev{};
     ev.type = SDL_MOUSEBUTTONDOWN;
     ev.button.button = SDL_BUTTON_LEFT;
-    ev.button.windowID = plat::ui::hostWindowId();
+    ev.button.windowID = plat::ui::hostWindowIdForTests();
     ev.button.x = d.clientLeft() + r.x + 5;
     ev.button.y = d.clientTop() + r.y + 5;
     ev.button.clicks = 1;
@@ -323,7 +324,7 @@ TEST_F(ModalUi, OverTheGameWindowTheDialogCoversThePictureAndTheWindowGetsNoKeys
   script::pushCall([&](Dialog& d) {
     d.moveTo(client.left + 200, client.top + 100);
     ASSERT_TRUE(plat::ui::captureShown(px, &width, &height));
-    EXPECT_EQ(plat::ui::hostWindowId(), SDL_GetWindowID(win_.sdlWindow()));
+    EXPECT_EQ(plat::ui::hostWindowIdForTests(), SDL_GetWindowID(win_.sdlWindow()));
     // Escape on the game window reaches the dialog (IDCANCEL, not handled), not the game.
     SDL_Event key{};
     key.type = SDL_KEYDOWN;

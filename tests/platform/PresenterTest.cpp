@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/fs.h"
 #include "test_support/TempDir.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ class PresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::display::resetForTests();
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
   }
   void TearDown() override {
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     plat::display::resetForTests();
     unsetenv("PELLMOOR_FRAME_DUMP");
   }

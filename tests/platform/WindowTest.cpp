@@ -1,17 +1,23 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <future>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/presenter.h"
 #include "platform/queue_detail.h"
 #include "platform/sys.h"
 #include "test_support/WaitFor.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -93,7 +99,7 @@ TEST_F(Window, AWindowManagerThatEnlargesTheWindowGetsThePictureCentredAndScaled
     EXPECT_EQ(fx, pt.fx) << pt.wx << "," << pt.wy;
     EXPECT_EQ(fy, pt.fy) << pt.wx << "," << pt.wy;
   }
-  p.resetForTests();
+  plat::resetPresenterForTests();
 }
 
 TEST_F(Window, SdlEventsBecomeTheWindowMessages) {
@@ -144,6 +150,36 @@ TEST_F(Window, TapSeesEveryEventBeforeItsMessage) {
   EXPECT_EQ(trace_[0], "tap " + std::to_string(SDL_KEYDOWN));
   EXPECT_EQ(trace_[1], Msg(plat::wm::KeyDown, 0x20, 1 | (static_cast<std::intptr_t>(SDL_SCANCODE_SPACE) << 16)));
   EXPECT_EQ(trace_[2], "tap " + std::to_string(SDL_MOUSEMOTION));
+}
+
+TEST_F(Window, AKeyTappedBetweenTwoReadsOfTheGameThreadIsOnePress) {
+  // Events are pumped here, on the window thread; the game reads the key table on its own.
+  auto gameReadsZ = [] { return std::async(std::launch::async, [] { return plat::input::keyDown('Z'); }).get(); };
+  auto pumpZ = [this](std::initializer_list<bool> downs) {
+    for (bool down : downs) {
+      SDL_Event ev{};
+      ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      ev.key.keysym.sym = SDLK_z;
+      ev.key.keysym.scancode = SDL_SCANCODE_Z;
+      SDL_PushEvent(&ev);
+    }
+    PumpAll();
+  };
+  EXPECT_FALSE(gameReadsZ());
+  pumpZ({true, false});
+  EXPECT_TRUE(gameReadsZ());
+  EXPECT_FALSE(gameReadsZ());
+  // Two taps between the same two reads are one press.
+  pumpZ({true, false, true, false});
+  EXPECT_TRUE(gameReadsZ());
+  EXPECT_FALSE(gameReadsZ());
+  // A held key is down at every read and up at the first read after its release.
+  pumpZ({true});
+  EXPECT_TRUE(gameReadsZ());
+  EXPECT_TRUE(gameReadsZ());
+  pumpZ({false});
+  EXPECT_FALSE(gameReadsZ());
 }
 
 TEST_F(Window, PresentHookRunsEveryPumpTurn) {
@@ -201,6 +237,42 @@ TEST_F(Window, DestroySendsDestroyAndDropsWhatIsQueued) {
   PumpAll();
   EXPECT_EQ(trace_.back(), Msg(plat::wm::Destroy));
   EXPECT_EQ(plat::MainWindow::primary(), nullptr);
+}
+
+// On a real display (tests/platform/run-on-display.sh sets PELLMOOR_DISPLAY_TESTS under
+// Xvfb): the start-up's calls make one window, and its renderer draws into the window
+// that was shown rather than into one made again in its place.
+TEST(WindowOnDisplay, StartUpShowsOneWindowAndItsRendererDrawsInIt) {
+  if (!std::getenv("PELLMOOR_DISPLAY_TESTS"))
+    GTEST_SKIP() << "PELLMOOR_DISPLAY_TESTS is not set (the Xvfb run sets it)";
+  plat::sys::LaunchParams p = plat::sys::launch();
+  p.headless = false;
+  plat::sys::setLaunch(p);
+  plat::this_thread::resetQueue();
+  ASSERT_TRUE(plat::videoInit());
+  auto nativeWindow = [](SDL_Window* w) -> unsigned long {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+  };
+  {
+    plat::MainWindow win;
+    ASSERT_TRUE(win.create(640, 480, 100, 100, [](plat::WindowToken, const plat::Msg&) -> std::intptr_t { return 0; }));
+    win.show(plat::ShowMode::Normal);
+    const unsigned long shown = nativeWindow(win.sdlWindow());
+    ASSERT_NE(shown, 0u) << "not an X11 display";
+    win.prepareRenderer();
+    SDL_RendererInfo info{};
+    ASSERT_NE(SDL_GetRenderer(win.sdlWindow()), nullptr);
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(win.sdlWindow()), &info), 0);
+    EXPECT_EQ(nativeWindow(win.sdlWindow()), shown) << "the " << info.name << " renderer made the window again";
+    EXPECT_TRUE(SDL_GetWindowFlags(win.sdlWindow()) & SDL_WINDOW_SHOWN);
+    plat::resetPresenterForTests();
+    win.discard();
+  }
+  plat::videoQuit();
+  plat::this_thread::resetQueue();
 }
 
 TEST_F(Window, HeadlessDesktopIsThirtyTwoBitsAtSixtyHertz) {

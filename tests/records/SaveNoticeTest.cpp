@@ -7,6 +7,7 @@
 #include "platform/cp932.h"
 #include "platform/msgbox.h"
 #include "test_support/SoundRequests.h"
+#include "records/TestHooks.h"
 
 namespace {
 
@@ -15,11 +16,11 @@ class SaveNoticeTest : public fe::FrontendFixture {
   void SetUp() override {
     fe::FrontendFixture::SetUp();
     plat::box_script::reset();
-    ResetFailedSaveNotices();
+    ResetFailedSaveNoticesForTests();
   }
   void TearDown() override {
     plat::box_script::reset();
-    ResetFailedSaveNotices();
+    ResetFailedSaveNoticesForTests();
     fe::FrontendFixture::TearDown();
   }
 };

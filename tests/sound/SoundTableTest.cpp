@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestSupport.h"
+#include "sound/TestHooks.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(SoundTableFixture, RequestsReachTheirEntries) {
   RequestSystemSound(0);
   EXPECT_NEAR(Heard(), 0.5, 1e-3);
   EXPECT_EQ(requests, 2);
-  plat::audio::WavFormat primary = DS_GetPrimaryFormat();
+  plat::audio::WavFormat primary = DS_PrimaryFormatForTests();
   EXPECT_EQ(primary.samplesPerSec, 22050u);
   EXPECT_EQ(primary.bitsPerSample, 8);
   EXPECT_EQ(primary.channels, 1);

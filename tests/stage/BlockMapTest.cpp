@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,7 @@ TEST_F(BlockMapTest, EffectiveHitKindOfACell) {
 }
 
 // A cell names its block instead of holding a copy: cells of one record share it but
-// latch their appearance each alone, and an index the stage no longer holds is no block.
+// latch their appearance each alone.
 TEST_F(BlockMapTest, CellsShareTheirBlockRecordButNotTheirLatch) {
   MakeMap({{4, 4}});
   cEdBlock put;
@@ -148,17 +149,136 @@ TEST_F(BlockMapTest, CellsShareTheirBlockRecordButNotTheirLatch) {
   Cell(1, 1).Put(put);
   Cell(2, 1).Put(put);
   EXPECT_EQ(&Cell(1, 1).Block(), &Cell(2, 1).Block());
+  EXPECT_NE(&Cell(1, 1).Block(), &put);
   conditionsHold_ = true;
   EXPECT_EQ(Cell(1, 1).GetHitKind(0), 1);
   conditionsHold_ = false;
   EXPECT_EQ(Cell(1, 1).GetHitKind(0), 1);  // appeared once: it stays
   EXPECT_EQ(Cell(2, 1).GetHitKind(0), 0);  // never appeared
   EXPECT_EQ(Cell(2, 1).m_bAppeared, 0);
+}
 
-  EXPECT_EQ(Cell(4, 4).GetHitKind(0), 1);
-  mapStage_.m_Blocks.clear();
-  EXPECT_EQ(Cell(4, 4).GetHitKind(0), 0);
-  EXPECT_EQ(Cell(4, 4)->m_nImage, 0);
+// The map reads the blocks of the stage it was built from until it is built again: the
+// next part of a stage is loaded into g_Stage while the finished part fades out, and a
+// map may outlive the stage record it was built from.
+TEST_F(BlockMapTest, TheMapKeepsItsBlocksWhenTheStagesListIsReplacedOrGone) {
+  const cVector<cEdBlock> savedBlocks = g_Stage.m_Blocks;
+  const int savedWidth = g_Stage.m_nWidth, savedHeight = g_Stage.m_nHeight;
+  auto Placed = [](int x, int y, int nImage, int nHit) {
+    cEdBlock b;
+    b.m_nX = static_cast<std::int16_t>(x);
+    b.m_nY = static_cast<std::int16_t>(y);
+    b.m_nImage = static_cast<std::int16_t>(nImage);
+    b.m_nHit = static_cast<std::uint8_t>(nHit);
+    return b;
+  };
+  g_Stage.m_nWidth = 40;
+  g_Stage.m_nHeight = 15;
+  g_Stage.m_Blocks.clear();
+  for (int x = 0; x < 40; ++x) g_Stage.m_Blocks.push_back(Placed(x, 14, 3, 1));  // the floor
+  g_Stage.m_Blocks.push_back(Placed(6, 10, 5, 2));
+  ASSERT_TRUE(Scene().BuildBlockMap(g_Stage));
+
+  // The next part: one block of another picture, in a list of its own.
+  cVector<cEdBlock>{Placed(0, 0, 9, 1)}.swap(g_Stage.m_Blocks);
+  for (int x = 0; x < 40; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(Cell(x, 14)->m_nImage, 3);
+    EXPECT_EQ(Cell(x, 14).GetHitKind(0), 1);
+  }
+  EXPECT_EQ(Cell(6, 10)->m_nImage, 5);
+  EXPECT_EQ(Cell(6, 10).GetHitKind(0), 2);
+  EXPECT_TRUE(Cell(0, 0).Empty());
+  EXPECT_EQ(Cell(0, 0).GetHitKind(0), 0);
+
+  // Built from a stage record that is then gone.
+  {
+    cEdStage part;
+    part.m_nWidth = 40;
+    part.m_nHeight = 15;
+    part.m_Blocks = {Placed(2, 3, 7, 1), Placed(3, 3, 8, 2)};
+    ASSERT_TRUE(Scene().BuildBlockMap(part));
+  }
+  EXPECT_EQ(Cell(2, 3)->m_nImage, 7);
+  EXPECT_EQ(Cell(3, 3)->m_nImage, 8);
+  EXPECT_EQ(Cell(3, 3).GetHitKind(0), 2);
+
+  g_Stage.m_Blocks = savedBlocks;
+  g_Stage.m_nWidth = savedWidth;
+  g_Stage.m_nHeight = savedHeight;
+}
+
+// Placed blocks equal in all but their place share one record (a stage full of one
+// block keeps one), and blocks that differ in any other member keep their own.
+TEST_F(BlockMapTest, PlacedBlocksEqualButForTheirPlaceShareOneRecord) {
+  cEdStage stage;
+  stage.m_nWidth = 40;
+  stage.m_nHeight = 15;
+  cEdBlock base;
+  base.m_nImage = 3;
+  base.m_strText = "a";
+  base.m_Conditions.resize(1);
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      cEdBlock& b = stage.m_Blocks.emplace_back(base);
+      b.m_nX = static_cast<std::int16_t>(x);
+      b.m_nY = static_cast<std::int16_t>(y);
+    }
+  }
+  ASSERT_TRUE(Scene().BuildBlockMap(stage));
+  EXPECT_EQ(g_BlockMap.RecordCount(), 1);
+  EXPECT_EQ(&Cell(0, 0).Block(), &Cell(39, 14).Block());
+  EXPECT_EQ(Cell(39, 14)->m_nImage, 3);
+
+  using Change = void (*)(cEdBlock&);
+  const Change changes[] = {
+      [](cEdBlock& b) { b.m_nBasePalette = 1; },
+      [](cEdBlock& b) { b.m_nBaseIndex = 1; },
+      [](cEdBlock& b) { b.m_nConditionRule = 1; },
+      [](cEdBlock& b) { b.m_bLatchConditions = 1; },
+      [](cEdBlock& b) { b.m_nImage = 4; },
+      [](cEdBlock& b) { b.m_nImageSheet = 1; },
+      [](cEdBlock& b) { b.m_nImageSub = 1; },
+      [](cEdBlock& b) { b.m_nLayer = 1; },
+      [](cEdBlock& b) { b.m_bTransparent = 1; },
+      [](cEdBlock& b) { b.m_nMarkShow = 2; },
+      [](cEdBlock& b) { b.m_nMark = 1; },
+      [](cEdBlock& b) { b.m_nHit = 2; },
+      [](cEdBlock& b) { b.m_nPassGroup = 0; },
+      [](cEdBlock& b) { b.m_nEffect = 1; },
+      [](cEdBlock& b) { b.m_nEffectValue = 1; },
+      [](cEdBlock& b) { b.m_nItemPalette = 1; },
+      [](cEdBlock& b) { b.m_nItemIndex = 1; },
+      [](cEdBlock& b) { b.m_bFixed = 1; },
+      [](cEdBlock& b) { b.m_strText = "b"; },
+      [](cEdBlock& b) { b.m_Inherit[0] = 1; },
+      [](cEdBlock& b) { b.m_Conditions.resize(2); },
+      [](cEdBlock& b) { b.m_Conditions[0].m_nKind = 1; },
+      [](cEdBlock& b) { b.m_Conditions[0].m_nValue = 1; },
+      [](cEdBlock& b) { b.m_Conditions[0].m_nAxis = 1; },
+  };
+  // In row 0 the block unchanged, then each changed block beside it; in row 1 the same
+  // in the other order.
+  stage.m_Blocks.clear();
+  const int n = static_cast<int>(std::size(changes));
+  for (int row : {0, 1}) {
+    for (int i = 0; i <= n; ++i) {
+      cEdBlock& b = stage.m_Blocks.emplace_back(base);
+      if (i > 0) changes[i - 1](b);
+      b.m_nX = static_cast<std::int16_t>(row == 0 ? i : n - i);
+      b.m_nY = static_cast<std::int16_t>(row);
+    }
+  }
+  ASSERT_TRUE(Scene().BuildBlockMap(stage));
+  EXPECT_EQ(g_BlockMap.RecordCount(), n + 1);
+  for (int i = 0; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    cEdBlock expected = base;
+    if (i > 0) changes[i - 1](expected);
+    EXPECT_TRUE(Cell(i, 0)->SameButPlace(expected));
+    EXPECT_TRUE(i == 0 || &Cell(i, 0).Block() != &Cell(0, 0).Block());
+    EXPECT_EQ(&Cell(i, 0).Block(), &Cell(n - i, 1).Block());
+  }
 }
 
 TEST_F(BlockMapTest, SolidCornerTestsOfTheStoredCellRectangle) {

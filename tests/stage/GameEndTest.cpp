@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,12 +16,16 @@
 #include "gamedata/WorldMap.h"
 #include "gfx/DDPalette.h"
 #include "gfx/Font.h"
+#include "platform/cp932.h"
 #include "platform/msgbox.h"
 #include "records/PlayRecord.h"
 #include "records/Ranking.h"
+#include "records/SaveNotice.h"
+#include "records/TestHooks.h"
 #include "stage/DrawFixture.h"
 #include "stage/GameEnd.h"
 #include "stage/StageFixture.h"
+#include "test_support/SoundRequests.h"
 
 namespace {
 
@@ -252,17 +258,34 @@ TEST_F(GameEnd, AChallengeClearKeepsTheBestOpensTheNextStageAndSaves) {
   EXPECT_TRUE(plat::box_script::shown().empty());
 }
 
+// Every clear whose progress cannot be saved is heard with the refusal sound and
+// logged; the box naming the file and the reason comes once a session.
 TEST_F(GameEnd, AChallengeProgressThatCannotBeSavedIsToldAndPlayGoesOn) {
+  ResetFailedSaveNoticesForTests();
+  test_support::SoundRequests sounds;
   g_SceneManager.m_nMenuChoice = 2;
   g_System.m_nChallengeStages = 1;
   g_PlayRecord.m_Stages.assign(1, cStageResult());
   g_PlayRecord.m_nStage = 1;
   // The folder of the progress file is a file: it cannot be written.
   Touch("user_data");
-  EXPECT_EQ(SCENE_STAGESELECT, Scene().ChooseNextScene());
-  EXPECT_NE(std::string::npos, Report().find("Challenge.dat")) << Report();
-  ASSERT_EQ(1u, plat::box_script::shown().size());
+  for (int clear = 0; clear < 2; ++clear) {
+    SCOPED_TRACE(clear);
+    sounds.Clear();
+    EXPECT_EQ(SCENE_STAGESELECT, Scene().ChooseNextScene());
+    EXPECT_EQ(std::vector<int>{3}, sounds.All());
+  }
+  const std::string report = Report();
+  const std::size_t first = report.find("Challenge.dat");
+  ASSERT_NE(std::string::npos, first) << report;
+  EXPECT_NE(std::string::npos, report.find("Challenge.dat", first + 1)) << report;
+  const auto boxes = plat::box_script::shown();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::string::npos, boxes[0].textCp932.find("user_data/challenge/Challenge.dat")) << boxes[0].textCp932;
+  EXPECT_NE(std::string::npos, boxes[0].textCp932.find(plat::cp932::fromUtf8(std::strerror(ENOTDIR))))
+      << boxes[0].textCp932;
   EXPECT_EQ(0, closes_.load());
+  ResetFailedSaveNoticesForTests();
 }
 
 TEST_F(GameEnd, FreePlayAndReplayPlayTheStageAgain) {

@@ -575,13 +575,15 @@ TEST_F(StageSetupTest, TheViewIsCentredOnTheHeroAndClamped) {
     int w, h, x, y;
     double viewX, viewY;
   };
-  // The hero's body (16 x 24, bottom of its cell) starts at map pixel 32 (x + 10) + 8.5;
-  // the view's start is that - 320 + 16, within the limits.
+  // The hero's body (16 x 24, at the bottom of its cell) starts at map pixel
+  // (32 (x + 10) + 8.5, 32 (y + 10) + 8); the view centred on it starts 320 - 8 left of
+  // it and 240 - 12 above it, within the limits.
   const Case cases[] = {
-      {40, 15, 20, 10, 30 * 32 + 8.5 - 320 + 16, 320},  // centred across; the stage is one view high
-      {40, 30, 1, 1, 320, 320},                         // held at the stage's start
-      {40, 30, 39, 29, 50 * 32 - 640, 40 * 32 - 480},   // held at its end
-      {8, 5, 4, 2, 320, 320},                           // narrower than the view: at the minimum
+      {40, 15, 20, 10, 30 * 32 + 8.5 - 312, 320},                // centred across; the stage is one view high
+      {40, 40, 20, 20, 30 * 32 + 8.5 - 312, 30 * 32 + 8 - 228},  // centred both ways
+      {40, 30, 1, 1, 320, 320},                                  // held at the stage's start
+      {40, 30, 39, 29, 50 * 32 - 640, 40 * 32 - 480},            // held at its end
+      {8, 5, 4, 2, 320, 320},                                    // narrower than the view: at the minimum
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.x << "," << c.y);
@@ -593,12 +595,12 @@ TEST_F(StageSetupTest, TheViewIsCentredOnTheHeroAndClamped) {
     SetUpStage();
     EXPECT_DOUBLE_EQ(Scene().m_ScrollX.m_dPos, c.viewX);
     EXPECT_DOUBLE_EQ(Scene().m_ScrollY.m_dPos, c.viewY);
+    // The hero's own follow, as every play frame runs it, leaves the view where it is.
+    g_Players[0].SyncX();
+    g_Players[0].SyncY();
+    EXPECT_DOUBLE_EQ(Scene().m_ScrollX.m_dPos, c.viewX);
+    EXPECT_DOUBLE_EQ(Scene().m_ScrollY.m_dPos, c.viewY);
   }
-  // The hero's own follow on the narrow stage stays at the minimum too.
-  g_Players[0].SyncX();
-  g_Players[0].SyncY();
-  EXPECT_DOUBLE_EQ(Scene().m_ScrollX.m_dPos, 320);
-  EXPECT_DOUBLE_EQ(Scene().m_ScrollY.m_dPos, 320);
 }
 
 TEST(ScrollAxisTest, ClampStepAndLimits) {

@@ -26,6 +26,7 @@
 #include "stage/StageLinks.h"
 #include "stage/StageScene.h"
 #include "ui/Pad.h"
+#include "stage/TestHooks.h"
 
 namespace test_support {
 
@@ -63,8 +64,8 @@ class GameStateGuard {
     g_Charas.clear();
     g_Items.clear();
     g_BlockMap.clear();
-    flowhook::g_pfnTriggerProbe = nullptr;
-    flowhook::g_pfnConditionProbe = nullptr;
+    flowhook::g_pfnTriggerProbeForTests = nullptr;
+    flowhook::g_pfnConditionProbeForTests = nullptr;
 
     g_System = system_;
     g_Stage = stage_;  // the frame constants are the stage's own fields

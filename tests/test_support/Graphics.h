@@ -9,6 +9,7 @@
 #include "gfx/DDSurface.h"
 #include "platform/display.h"
 #include "platform/presenter.h"
+#include "platform/TestHooks.h"
 
 namespace test_support {
 
@@ -23,7 +24,7 @@ class Graphics {
   bool Open(bool direct3D, bool vsync, bool windowed = true) {
     Close();
     plat::display::resetForTests();
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     if (!direct3D && windowed) plat::display::setDesktopDepthOverride(32);
     open_ = DDInit(direct3D ? 1 : 0, 1, 640, 480, 32, vsync ? 1 : 0, windowed ? 1 : 0, 1, 60, vsync ? 1 : 0,
                    table_.data(), infos_.data(), static_cast<int>(table_.size()));
@@ -34,7 +35,7 @@ class Graphics {
     for (DDSURFACEDATA& s : table_) DDReleaseSurface(&s);
     DDUnInit();
     g_DDState = DDMODULESTATE{};
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     plat::display::resetForTests();
     open_ = false;
   }

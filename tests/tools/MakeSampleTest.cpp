@@ -252,10 +252,12 @@ TEST_F(MakeSample, WorldMapAndUserSettingsLoadBack) {
   ASSERT_LT(kind, map.m_Worlds.Size());
   EXPECT_EQ(map.m_Worlds[kind].m_bBlocked, 0);
   // The start point asks first; each later stage waits behind a gate until switch n - 1
-  // (stage n - 1 cleared) is on; a rock blocks the road.
+  // (stage n - 1 cleared) is on; a rock blocks the road. Clearing a stage leads back to
+  // the map, but the last one, the story's end, to the title (after-clear 2).
   struct Entry {
     int kind, stage, askFirst, sw;
     const char* file;
+    int afterClear = 0;
   };
   struct Point {
     int x, y;
@@ -266,7 +268,7 @@ TEST_F(MakeSample, WorldMapAndUserSettingsLoadBack) {
       {20, 12, {{0, 2, 1, 1, "data\\stg4\\Stage02-1.stg4"}, {2, 0, 0, 0, ""}}},
       {13, 12, {{2, 0, 0, 0, ""}}},
       {23, 12, {{0, 3, 1, 2, "data\\stg4\\Stage03-1.stg4"}, {2, 0, 0, 0, ""}}},
-      {23, 16, {{0, 4, 1, 3, "data\\stg4\\Stage04-1.stg4"}, {2, 0, 0, 0, ""}}},
+      {23, 16, {{0, 4, 1, 3, "data\\stg4\\Stage04-1.stg4", 2}, {2, 0, 0, 0, ""}}},
   };
   EXPECT_EQ(map.m_Points.size(), std::size(points));
   for (const Point& p : points) {
@@ -281,6 +283,7 @@ TEST_F(MakeSample, WorldMapAndUserSettingsLoadBack) {
       EXPECT_EQ(e.m_bAskFirst, p.entries[i].askFirst);
       EXPECT_EQ(e.m_nSwitch, p.entries[i].sw);
       EXPECT_EQ(e.m_strStageFile, p.entries[i].file);
+      EXPECT_EQ(e.m_nAfterClear, p.entries[i].afterClear);
       if (e.m_nKind == 0) { EXPECT_FALSE(e.m_strText.empty()); }
     }
   }

@@ -3,10 +3,14 @@
 // and saves back to the same bytes (the tool writes normalised records).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Log.h"
 #include "app/SystemIni.h"
@@ -205,15 +209,80 @@ TEST_F(SampleProjectLoad, RecordsSaveBackToTheSameBytes) {
 TEST_F(SampleProjectLoad, ChallengeStagesAreTheirOwn) {
   LoadProject();
   std::set<std::string> headers;
-  for (const char* name : {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1", "c01-1", "c02-1"}) {
+  for (const char* name : {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1", "Stage04-2", "c01-1", "c02-1"}) {
     ASSERT_EQ(LoadStage(std::string("data\\stg4\\") + name + ".stg4", 1, nullptr), 1) << name;
     EXPECT_TRUE(headers.insert(g_Stage.m_strHeader).second) << name << " repeats " << g_Stage.m_strHeader;
   }
   for (const char* name : {"c01-1", "c02-1"}) {
     const auto challenge = plat::fs::readFile(std::string("data\\stg4\\") + name + ".stg4_001");
     ASSERT_TRUE(challenge) << name;
-    for (const char* story : {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1"})
+    for (const char* story : {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1", "Stage04-2"})
       EXPECT_NE(challenge, plat::fs::readFile(std::string("data\\stg4\\") + story + ".stg4_001")) << name;
+  }
+}
+
+// A coin that lies on a block in the first two story stages can be taken: the block's top
+// is the ground or a ledge that the hero's full jump (or a spring's throw) reaches from a
+// reachable surface at most four cells away (the walking hero moves 3 pixels a frame and
+// a full jump is over 40 frames in the air). The rise, from the rules: hit-test level
+// 10 gives m = 10 sub-steps a frame and g = G / m² a sub-step; the hero's launch speed for
+// a jump or a spring of h pixels is (-g - sqrt(g (g + 8 h))) / 2 x (0.99 - G x 0.025), and
+// every sub-step adds g before the move, so the rise is the sum of the speeds until they
+// turn.
+TEST_F(SampleProjectLoad, CoinsOnBlocksInTheFirstStagesAreWithinAJump) {
+  LoadProject();
+  for (const char* name : {"Stage01-1", "Stage02-1"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(LoadStage(std::string("data\\stg4\\") + name + ".stg4", 1, nullptr), 1);
+    const cEdStage& stage = g_Stage;
+    ASSERT_EQ(stage.m_nHitLevel, 10);
+    const int hero = stage.FindHero();
+    ASSERT_GE(hero, 0);
+    int nHalfBlocks = 0;
+    for (const cEdFlow& f : stage.m_Charas[hero].m_Flows)
+      for (const cEdCommand& c : f.m_Commands)
+        if (c.m_nSet == 0 && c.m_nType == CMD_JUMP) nHalfBlocks = c.m_Params[2];
+    ASSERT_GT(nHalfBlocks, 0);
+    const double G = stage.m_dGravity, g = G / 100;
+    auto riseOf = [&](int nHalf) {
+      double v = (-g - std::sqrt(g * (g + 8 * 16.0 * nHalf))) * 0.5 * (0.99 - G * 0.025);
+      double rise = 0;
+      for (v += g; v < 0; v += g) rise -= v;
+      return rise;
+    };
+    const double jump = riseOf(nHalfBlocks);
+    ASSERT_GT(jump, 64);  // the sample's bricks stand two blocks above the ground
+    std::map<std::pair<int, int>, double> springs;
+    for (const cEdBlock& b : stage.m_Blocks)
+      if (b.m_nEffect == 1) springs[{b.m_nX, b.m_nY}] = riseOf(b.m_nEffectValue);
+
+    std::set<std::pair<int, int>> solid;
+    for (const cEdBlock& b : stage.m_Blocks)
+      if (b.m_nHit == 1) solid.insert({b.m_nX, b.m_nY});
+    auto isSurface = [&](int x, int y) { return solid.count({x, y}) && !solid.count({x, y - 1}); };
+    // Surfaces reached from the one the hero starts on.
+    std::set<std::pair<int, int>> reached;
+    std::vector<std::pair<int, int>> todo;
+    for (int y = stage.m_Charas[hero].m_nY + 1; y < stage.m_nHeight && todo.empty(); ++y)
+      if (isSurface(stage.m_Charas[hero].m_nX, y)) todo.push_back({stage.m_Charas[hero].m_nX, y});
+    ASSERT_FALSE(todo.empty());
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      if (!reached.insert({x, y}).second) continue;
+      const auto spring = springs.find({x, y});
+      const double rise = spring == springs.end() ? jump : spring->second;
+      for (const auto& [bx, by] : solid)
+        if (isSurface(bx, by) && std::abs(bx - x) <= 4 && (y - by) * 32 <= rise && !reached.count({bx, by}))
+          todo.push_back({bx, by});
+    }
+    int nOnBlocks = 0;
+    for (const cEdItem& item : stage.m_Items) {
+      if (item.m_strText != "コイン" || !solid.count({item.m_nX, item.m_nY + 1})) continue;
+      ++nOnBlocks;
+      EXPECT_TRUE(reached.count({item.m_nX, item.m_nY + 1})) << "the coin at " << item.m_nX << "," << item.m_nY;
+    }
+    EXPECT_GE(nOnBlocks, 4);
   }
 }
 
@@ -231,7 +300,8 @@ TEST_F(SampleProjectLoad, EveryKindOfBlockItemAndCommandIsUsed) {
       for (const cEdFlow& f : c.m_Flows) self(self, f.m_Commands);
     }
   };
-  const char* const stages[] = {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1", "c01-1", "c02-1", "Gallery-1"};
+  const char* const stages[] = {"Stage01-1", "Stage02-1", "Stage03-1", "Stage04-1",
+                                "Stage04-2", "c01-1",     "c02-1",     "Gallery-1"};
   for (const char* name : stages) {
     ASSERT_EQ(LoadStage(std::string("data\\stg4\\") + name + ".stg4", 1, nullptr), 1) << name;
     for (const cEdBlock& b : g_Stage.m_Blocks) {

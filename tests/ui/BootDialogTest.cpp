@@ -6,6 +6,7 @@
 #include "DialogTestSupport.h"
 #include "gamedata/System.h"
 #include "ui/DialogTemplates.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(Boot, StandsInTheMiddleOfTheGameWindowWithTheCursorOnStart) {
   EXPECT_EQ(dialog.m_nStoredX, mx + 133);
   EXPECT_EQ(dialog.m_nStoredY, my + 104);
   int cx = 0, cy = 0;
-  ASSERT_TRUE(plat::ui::lastCursorWarp(&cx, &cy));
+  ASSERT_TRUE(plat::ui::lastCursorWarpForTests(&cx, &cy));
   EXPECT_EQ(cx, mx + 133 + 181);
   EXPECT_EQ(cy, my + 104 + 198);
   // The cursor lands on "ゲーム開始".

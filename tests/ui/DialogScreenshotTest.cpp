@@ -12,6 +12,7 @@
 #include "ui/BootDialog.h"
 #include "ui/DialogTemplates.h"
 #include "ui/FileDialog.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class DialogScreenshot : public DialogFixture {
   }
   void TearDown() override {
     if (outDir_.empty()) return;
-    plat::Presenter::instance().resetForTests();
+    plat::resetPresenterForTests();
     DialogFixture::TearDown();
   }
   // Captures what the innermost dialog shows, saves it, and counts dark pixels in the
@@ -46,7 +47,7 @@ class DialogScreenshot : public DialogFixture {
     int ox = 0, oy = 0;
     if (w != d.outerWidth()) {
       int cx = 0, cy = 0;
-      plat::ui::mainClientOrigin(&cx, &cy);
+      plat::ui::mainClientOriginForTests(&cx, &cy);
       ox = d.x() - cx;
       oy = d.y() - cy;
     }

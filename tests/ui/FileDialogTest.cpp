@@ -62,7 +62,7 @@ TEST_F(FileDialogs, StageAndReplayChoosersListTheirFoldersByTheirFilters) {
   EXPECT_EQ(plat::ui_script::unexpected(), 0u);
 }
 
-TEST_F(FileDialogs, RequestsReportTheirResultAndCloseTheGameWhenTheFileFails) {
+TEST_F(FileDialogs, RequestsReportTheirResultAndNeverCloseTheGame) {
   g_hWnd.store(plat::registerWindow([](plat::WindowToken, const plat::Msg&) -> std::intptr_t { return 0; }));
   std::vector<std::uint32_t> posted;
   plat::setPostObserver([&](plat::WindowToken, const plat::Msg& m) { posted.push_back(m.id); });
@@ -70,12 +70,12 @@ TEST_F(FileDialogs, RequestsReportTheirResultAndCloseTheGameWhenTheFileFails) {
     const char* script;
     bool startWorks;
     std::int32_t result;
-    bool closes;
   };
   const Case cases[] = {
-      {"cancel", true, 0, false},
-      {"file=one.stg4_001", true, 1, false},
-      {"file=one.stg4_001", false, 1, true},  // chosen but not started: done all the same
+      {"cancel", true, 0},
+      {"file=one.stg4_001", true, 1},
+      // Chosen but not started: the start has told why, and the menu stays as after a cancel.
+      {"file=one.stg4_001", false, 0},
   };
   for (const Case& c : cases) {
     Script(c.script);
@@ -89,8 +89,8 @@ TEST_F(FileDialogs, RequestsReportTheirResultAndCloseTheGameWhenTheFileFails) {
     });
     EXPECT_EQ(g_bDialogDone.load(), 1) << c.script;
     EXPECT_EQ(g_bDialogResult.load(), c.result) << c.script;
-    EXPECT_EQ(started.empty(), c.result == 0) << c.script;
-    EXPECT_EQ(posted == std::vector<std::uint32_t>{plat::wm::Close}, c.closes) << c.script;
+    EXPECT_EQ(started.empty(), c.script == std::string("cancel")) << c.script;
+    EXPECT_TRUE(posted.empty()) << c.script;
   }
   // A replay that cannot be saved does not end the game, so an unsaved game goes on.
   for (bool works : {true, false}) {

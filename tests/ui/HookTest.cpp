@@ -4,6 +4,7 @@
 
 #include "DialogTestSupport.h"
 #include "platform/messaging.h"
+#include "ui/TestHooks.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(Hook, OneHookServesEveryDialogAndTheMainWindowIsLeftAlone) {
   EXPECT_EQ(first.KeyboardHook(window_.token() + 1000, 0), 1);
   EXPECT_TRUE(plat::ui::keyboardHookInstalled());
   EXPECT_EQ(second.KeyboardHook(window_.token() + 1001, 0), 1);
-  EXPECT_TRUE(KeyboardHookInstalled());
+  EXPECT_TRUE(KeyboardHookInstalledForTests());
   KeyboardHookProc(0, 'A', kDown);  // neither is the active window
   EXPECT_TRUE(posts_.empty());
   ReleaseKeyboardHook();

@@ -7,9 +7,12 @@
 #include "DialogTestSupport.h"
 #include "base/Thread.h"
 #include "platform/messaging.h"
+#include "platform/msgbox.h"
+#include "platform/queue_detail.h"
 #include "ui/DialogRequests.h"
 #include "ui/DialogTemplates.h"
 #include "test_support/WaitFor.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ class NameEntry : public DialogFixture {
  protected:
   // Runs the dialog as the options scene does; what its box showed at the start and
   // where its caret ended are kept.
-  std::intptr_t Run(const char* script) {
+  std::intptr_t Run(const char* script, int boxAnswers = 0) {
     Response r{Call([this](plat::ui::Dialog& d) { shown_ = d.itemText(IDC_EDIT_NAME); })};
     if (*script) {
       auto more = plat::ui_script::parse(script);
@@ -41,6 +44,8 @@ class NameEntry : public DialogFixture {
     // Before the last action, which ends the dialog.
     r.insert(r.end() - 1, Call([this](plat::ui::Dialog& d) { d.getSel(IDC_EDIT_NAME, nullptr, &caret_); }));
     plat::ui_script::push(std::move(r));
+    // "ok" for the boxes the dialog opens meanwhile.
+    for (int i = 0; i < boxAnswers; ++i) plat::ui_script::pushAnswer(plat::answer::Ok);
     cNameEntryDialog dialog;
     return dialog.DoModal(0);
   }
@@ -79,6 +84,37 @@ TEST_F(NameEntry, TakesAtMostThreeCharactersAndNeverHalfOfOne) {
     EXPECT_EQ(g_Option.m_strRankName, c.stored) << c.script;
     EXPECT_LE(caret_, 6) << c.script;  // within the text
     EXPECT_EQ(plat::ui_script::unexpected(), 0u) << c.script;
+  }
+}
+
+// The name is kept in Shift-JIS: typed text with a character it lacks is refused whole,
+// with a box that says why, where it would otherwise become '?'. A typed '?' is a name's.
+TEST_F(NameEntry, RefusesTypedCharactersThatShiftJisLacks) {
+  struct Case {
+    const char* script;
+    const char* stored;
+    int boxes;
+  };
+  const Case cases[] = {
+      {U8(u8"text=Z+text=x\ud55c+text=Y+ok"), "ZY", 1},  // 한
+      {U8(u8"text=\u00e9+text=\u00e9+text=A+ok"), "A", 2},
+      {U8(u8"text=\U0001F600+ok"), "abc", 1},     // the box keeps what it held
+      {U8(u8"text=?\u3042+ok"), "?\x82\xA0", 0},  // "?あ"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    plat::ui_script::reset();
+    plat::box_script::reset();
+    g_SceneManager.m_nMenuChoice = 5;
+    g_Option.m_strRankName = "abc";
+    Run(c.script, c.boxes);
+    EXPECT_EQ(plat::ui_script::unexpected(), 0u);
+    EXPECT_EQ(g_Option.m_strRankName, c.stored);
+    const std::vector<plat::box_script::Shown> boxes = plat::box_script::shown();
+    ASSERT_EQ(boxes.size(), static_cast<std::size_t>(c.boxes));
+    for (const plat::box_script::Shown& box : boxes) {
+      EXPECT_EQ(box.textCp932, "名前に使えない文字が含まれています。\nShift-JIS にない文字は使えません。");
+    }
   }
 }
 
@@ -126,7 +162,7 @@ TEST_F(NameEntry, StandsBesideTheGameWindowsCornerWithTheCursorOnIt) {
     EXPECT_EQ(dialog.m_nStoredX, c.x);
     EXPECT_EQ(dialog.m_nStoredY, c.y);
     int cx = 0, cy = 0;
-    ASSERT_TRUE(plat::ui::lastCursorWarp(&cx, &cy));
+    ASSERT_TRUE(plat::ui::lastCursorWarpForTests(&cx, &cy));
     EXPECT_EQ(cx, c.x + 80);
     EXPECT_EQ(cy, c.y + 65);
     EXPECT_EQ(dialog.DoModal(0), 0);
@@ -175,15 +211,29 @@ TEST_F(NameEntry, TheRequestHoldsTheWorkersAndReportsWhenDone) {
       },
       nullptr));
   ASSERT_TRUE(test_support::WaitFor([] { return s_ticks.load() > 0; }));  // the worker runs
+  // Whether the worker waits at its suspension gate, read under the queues' lock: no
+  // sleep has to guess when it got there.
+  auto loadHeld = [] {
+    std::lock_guard lk(plat::detail::lock());
+    auto q = plat::detail::findQueueLocked(thLoad.m_hThread.token());
+    return q && q->held == 1;
+  };
+  // While the dialog is up the worker comes to its gate, and it is still there, its
+  // count unmoved, once the name has been typed.
+  bool heldAtFirst = false, heldAtLast = false;
   int during = -1, later = -1;
   Response r{Call([&](plat::ui::Dialog&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    heldAtFirst = test_support::WaitFor(loadHeld);
     during = s_ticks.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    later = s_ticks.load();
   })};
-  auto typed = plat::ui_script::parse("text=new+ok");
+  auto typed = plat::ui_script::parse("text=new");
   r.insert(r.end(), (*typed)[0].begin(), (*typed)[0].end());
+  r.push_back(Call([&](plat::ui::Dialog&) {
+    heldAtLast = loadHeld();
+    later = s_ticks.load();
+  }));
+  auto ok = plat::ui_script::parse("ok");
+  r.insert(r.end(), (*ok)[0].begin(), (*ok)[0].end());
   plat::ui_script::push(std::move(r));
 
   static plat::WindowToken s_target = 0;
@@ -203,11 +253,13 @@ TEST_F(NameEntry, TheRequestHoldsTheWorkersAndReportsWhenDone) {
   thGame.Wait();
   EXPECT_EQ(g_bNameDone.load(), 1);
   EXPECT_EQ(g_Option.m_strRankName, "new");
+  EXPECT_TRUE(heldAtFirst);
+  EXPECT_TRUE(heldAtLast);
   EXPECT_GE(during, 1);
-  EXPECT_EQ(later, during);  // held
+  EXPECT_EQ(later, during);
   const int resumed = s_ticks.load();
-  for (int i = 0; i < 2000 && s_ticks.load() == resumed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_GT(s_ticks.load(), resumed);  // going again
+  EXPECT_TRUE(test_support::WaitFor([&] { return s_ticks.load() > resumed; }));  // going again
+  EXPECT_FALSE(loadHeld());
   thLoad.Exit();
   plat::unregisterWindow(mainWindow);
 }

@@ -362,6 +362,26 @@ Canvas SignBitmap() {
   return c;
 }
 
+// The credits at the end of the story: a framed board with the title, who is who, and
+// the thanks.
+Canvas CreditsBitmap() {
+  Canvas c(400, 240);
+  c.Rect(0, 0, 400, 240, Shade(BLUE, 2));
+  c.Frame(0, 0, 400, 240, Shade(YELLOW, 11));
+  c.Frame(3, 3, 394, 234, Shade(YELLOW, 6));
+  auto line = [&c](int y, const char* text, std::uint8_t colour, int scale) {
+    c.OutlinedText(200 - Canvas::TextWidth(text, scale) / 2, y, text, colour, OUTLINE, scale);
+  };
+  line(16, "SAMPLE QUEST", Shade(YELLOW, 11), 4);
+  line(56, "THE END", Shade(GREY, 15), 3);
+  line(96, "HERO ..... YOU", Shade(GREY, 14), 2);
+  line(116, "KING BEETLE ..... THE BOSS", Shade(GREY, 14), 2);
+  line(136, "STAGES PICTURES SOUNDS", Shade(GREY, 14), 2);
+  line(156, "AND MUSIC ..... MADE BY CODE", Shade(GREY, 14), 2);
+  line(196, "THANK YOU FOR PLAYING!", Shade(YELLOW, 11), 2);
+  return c;
+}
+
 // A sword's slash: a blade in an arc, to the left (the right one is its mirror).
 Canvas SwordBitmap(bool bRight) {
   Canvas c(32, 32);
@@ -397,6 +417,7 @@ std::vector<BitmapFile> SampleBitmaps() {
   files.push_back({SKY_BITMAP, SkyBitmap()});
   files.push_back({HIT_EFFECT_BITMAP, HitBitmap()});
   files.push_back({SIGN_PICTURE_BITMAP, SignBitmap()});
+  files.push_back({CREDITS_PICTURE_BITMAP, CreditsBitmap()});
   files.push_back({SWORD_LEFT_BITMAP, SwordBitmap(false)});
   files.push_back({SWORD_RIGHT_BITMAP, SwordBitmap(true)});
   return files;

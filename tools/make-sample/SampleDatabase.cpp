@@ -100,6 +100,9 @@ void BuildDatabase(cEdDatabase& db) {
   slash.m_nTime = 2;
   db.m_Pictures[PICTURE_SIGN].m_strName = "看板";
   db.m_Pictures[PICTURE_SIGN].m_strFile = SIGN_PICTURE_BITMAP;
+  db.m_Pictures.resize(PICTURE_CREDITS + 1);
+  db.m_Pictures[PICTURE_CREDITS].m_strName = "スタッフロール";
+  db.m_Pictures[PICTURE_CREDITS].m_strFile = CREDITS_PICTURE_BITMAP;
 
   Media(db.m_Sounds, DatabaseSoundPaths());
   Media(db.m_Bgms, DatabaseMusicPaths());

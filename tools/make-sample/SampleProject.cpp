@@ -137,6 +137,8 @@ void WriteDefaultData(ProjectWriter& w) {
   w.Record(g_Stage, SKY_STAGE_FILE);
   BuildBossStage(g_Stage);
   w.Record(g_Stage, BOSS_STAGE_FILE);
+  BuildEndingStage(g_Stage);
+  w.Record(g_Stage, ENDING_STAGE_FILE);
   BuildChallenge1(g_Stage);
   w.Record(g_Stage, CHALLENGE_STAGE_FILE);
   BuildChallenge2(g_Stage);

@@ -61,21 +61,28 @@ void BuildSkyStage(cEdStage& stage) {
   struct Span {
     int from, to;
   };
-  const Span ground[] = {{0, 12}, {16, 24}, {33, 40}, {47, 54}, {62, 68}, {74, SKY_WIDTH - 1}};
+  const Span ground[] = {{0, 12}, {16, 24}, {33, 41}, {47, 54}, {62, 68}, {74, SKY_WIDTH - 1}};
+  // Two cells beyond the spring the ground turns to spikes for two cells: a full jump from
+  // anywhere before them clears them, and a flight off the spring with right held all the
+  // way lands on the three cells of ground behind them.
+  const auto top = [](int x) {
+    if (x == SKY_SPRING) return SpringDef();
+    if (x >= SKY_SPIKES && x <= SKY_SPIKES + 1) return SpikesDef();
+    return BlockDef(BLOCK_GRASS);
+  };
   for (const Span& g : ground)
     for (int x = g.from; x <= g.to; ++x) {
-      PlaceBlock(stage, BlockDef(BLOCK_GRASS), x, 13);
+      PlaceBlock(stage, top(x), x, 13);
       PlaceBlock(stage, BlockDef(BLOCK_DIRT), x, 14);
     }
   for (int x = 13; x <= 15; ++x) PlaceBlock(stage, CloudDef(), x, 13);  // a slow bridge
   for (int x = 25; x <= 32; ++x) PlaceBlock(stage, BeltDef(false), x, 12);
-  for (int x = 41; x <= 46; ++x) PlaceBlock(stage, BeltDef(true), x, 11);
+  // The belt that pushes on is a step up from the ground behind the spikes.
+  for (int x = 42; x <= 46; ++x) PlaceBlock(stage, BeltDef(true), x, 12);
   for (int x = 55; x <= 61; ++x) PlaceBlock(stage, CloudDef(), x, 11);
   for (int x = 69; x <= 73; ++x) PlaceBlock(stage, BeltDef(true), x, 12);
   for (int y = 11; y <= 12; ++y) PlaceBlock(stage, BlockDef(BLOCK_BRICK), 20, y);
   for (int y = 11; y <= 12; ++y) PlaceBlock(stage, BlockDef(BLOCK_BRICK), 50, y);
-  PlaceBlock(stage, SpringDef(), 34, 13);
-  for (int x = 38; x <= 39; ++x) PlaceBlock(stage, SpikesDef(), x, 12);  // a jump clears them
 
   PlaceChara(stage, HeroDef2(), SIDE_HERO, 3, 12);
   for (int x : {18, 30, 44, 58, 70}) PlaceChara(stage, FlyerDef(), SIDE_ENEMY, x, 7);
@@ -83,8 +90,8 @@ void BuildSkyStage(cEdStage& stage) {
 
   for (int x = 13; x <= 15; ++x) PlaceItem(stage, CoinDef(), x, 10);
   for (int x = 26; x <= 31; x += 2) PlaceItem(stage, CoinDef(), x, 10);
-  PlaceItem(stage, CoinDef(), 34, 5);  // the spring's reward
-  for (int x = 42; x <= 45; ++x) PlaceItem(stage, CoinDef(), x, 9);
+  PlaceItem(stage, CoinDef(), SKY_SPRING, 5);  // the spring's reward
+  for (int x = 42; x <= 45; ++x) PlaceItem(stage, CoinDef(), x, 10);
   for (int x = 56; x <= 60; x += 2) PlaceItem(stage, CoinDef(), x, 9);
   PlaceItem(stage, GoalDef(), SKY_WIDTH - 3, 12);
 }

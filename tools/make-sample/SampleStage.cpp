@@ -293,7 +293,8 @@ void BuildStage(cEdStage& stage) {
     place(BlockDef(BLOCK_GRASS), x, 13);
     place(BlockDef(BLOCK_DIRT), x, 14);
   }
-  for (int x = 10; x <= 14; ++x) place(BlockDef(BLOCK_BRICK), x, 9);
+  // Bricks two blocks above the ground: a jump held to its full height lands on them.
+  for (int x = 10; x <= 14; ++x) place(BlockDef(BLOCK_BRICK), x, 11);
   for (int step = 0; step < 3; ++step)
     for (int y = 12 - step; y <= 12; ++y) place(BlockDef(BLOCK_STONE), 28 + step, y);
 
@@ -316,7 +317,7 @@ void BuildStage(cEdStage& stage) {
   };
   item(CoinDef(), 6, 11);
   item(GoalDef(), 37, 12);
-  for (int x = 11; x <= 13; ++x) item(CoinDef(), x, 8);
+  for (int x = 11; x <= 13; ++x) item(CoinDef(), x, 10);
   item(CoinDef(), 30, 9);
 }
 
@@ -332,7 +333,7 @@ void BuildStage2(cEdStage& stage) {
   // The spring in place of a grass block before a wall too high to jump.
   PlaceBlock(stage, SpringDef(), STAGE2_SPRING, 13);
   for (int y = 7; y <= 12; ++y) PlaceBlock(stage, BlockDef(BLOCK_STONE), 27, y);
-  for (int x = 44; x <= 47; ++x) PlaceBlock(stage, BlockDef(BLOCK_BRICK), x, 9);
+  for (int x = 44; x <= 47; ++x) PlaceBlock(stage, BlockDef(BLOCK_BRICK), x, 11);
 
   // A walker comes for the hero at once; two more wait beyond the wall and the spikes.
   PlaceChara(stage, HeroDef(), SIDE_HERO, 2, 12);
@@ -340,7 +341,7 @@ void BuildStage2(cEdStage& stage) {
 
   for (int x = 19; x <= 21; ++x) PlaceItem(stage, CoinDef(), x, 10);
   PlaceItem(stage, CoinDef(), 27, 5);
-  for (int x = 44; x <= 47; ++x) PlaceItem(stage, CoinDef(), x, 8);
+  for (int x = 44; x <= 47; ++x) PlaceItem(stage, CoinDef(), x, 10);
   PlaceItem(stage, GoalDef(), STAGE2_WIDTH - 3, 12);
 }
 

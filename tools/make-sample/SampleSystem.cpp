@@ -18,6 +18,11 @@ void BuildSystem(cEdSystem& system) {
   system.m_OptionMenu[0].m_strText = "パレット";
   // The challenge list numbers its stages after this text: they are challenges here.
   system.m_Texts[0] = "チャレンジ";
+  // The world map shows a stage's best score, and the map menu and the challenge list the
+  // sum of the best scores of all stages: the bar's cup is neither (it is the score of the
+  // stage being played, its parts added up), so neither is called a total here.
+  system.m_Texts[2] = "ベストスコア";
+  system.m_Texts[4] = "ベストスコア合計";
   // No hero of the sample has SP: its gauge would stay empty, so the bar leaves it out.
   system.m_HudItems[3].m_bShow = 0;
   for (int n = 0; n < SYSTEM_SOUND_COUNT; ++n) system.m_SoundFiles[n] = SystemSoundPath(n);

@@ -108,6 +108,8 @@ void BuildWorldMap(cEdWorldMap& map) {
     point.m_Entries[0].m_nSwitch = l.stage - 1;
     wallEntry(point.m_Entries[1]);
   }
+  // The story ends in the castle: after its last part's credits, back to the title.
+  map.m_Points.back().m_Entries[0].m_nAfterClear = 2;
   wallEntry(addPoint(ROCK_X, ROCK_Y, "岩").m_Entries[0]);
 }
 

@@ -1,0 +1,6 @@
+// Hooks that exist only for tests to watch or steer this layer. Each name ends in
+// ForTests; the program itself never calls them.
+#pragma once
+
+// Every timer back to its state at process start.
+void ResetTimersForTests();
