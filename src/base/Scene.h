@@ -12,6 +12,10 @@
 
 struct DDSURFACEDATA;
 
+// The phases every scene has: none before Init has run, then its fade-in, which goes on to
+// phase 1, the scene's first own phase.
+enum : std::int32_t { SCENE_PHASE_BEFORE_INIT = -1, SCENE_PHASE_FADE_IN = 0, SCENE_PHASE_FIRST = 1 };
+
 class cScene {
  public:
   cScene() = default;
@@ -30,7 +34,7 @@ class cScene {
   // The surfaces the scene owns, in the order a lost display restores them.
   virtual void CollectSurfaces(std::vector<DDSURFACEDATA*>& out);
 
-  std::int32_t m_nPhase = -1;
+  std::int32_t m_nPhase = SCENE_PHASE_BEFORE_INIT;
   std::int32_t m_nStep = 0;
 
  protected:
@@ -40,9 +44,9 @@ class cScene {
   // checked subscript (logged, close request, entry 0).
   template <class S>
   void RunPhases(S& self, cVector<void (S::*)()>& phases) {
-    if (m_nPhase == -1) {
+    if (m_nPhase == SCENE_PHASE_BEFORE_INIT) {
       InitCatchingFaults();
-      m_nPhase = 0;
+      m_nPhase = SCENE_PHASE_FADE_IN;
     }
     (self.*phases[m_nPhase])();
   }

@@ -45,7 +45,7 @@ cStageScene::cStageScene()
   m_Results.assign(RANKED_COUNT, 0);
   m_ScreenColor.Clear();
   g_PlayRecord.m_nStageBgm = 0;
-  m_nPhase = -1;
+  m_nPhase = SCENE_PHASE_BEFORE_INIT;
 }
 
 cStageScene::~cStageScene() { ReleaseSurfaces(); }
@@ -167,5 +167,5 @@ void cStageScene::FadeOut() {
   g_SceneManager.m_nFrameRate = 60;
   g_SceneManager.m_nScene = g_SceneManager.m_nNextScene;
   g_SceneManager.m_nPrevScene = SCENE_STAGE;
-  m_nPhase = -1;
+  m_nPhase = SCENE_PHASE_BEFORE_INIT;
 }

@@ -70,7 +70,7 @@ class TestScene : public Base {
   }
   void FadeIn() override {
     Log("fade-in");
-    this->m_nPhase = 1;
+    this->m_nPhase = SCENE_PHASE_FIRST;
   }
   void Main() {
     Log("main");
@@ -86,7 +86,7 @@ class TestScene : public Base {
     g_SceneManager.m_nScene = g_SceneManager.m_nNextScene;
     if (id_ == SCENE_STAGE) {
       g_SceneManager.m_nFrameRate = 60;
-      this->m_nPhase = -1;
+      this->m_nPhase = SCENE_PHASE_BEFORE_INIT;
     }
   }
   void CollectSurfaces(std::vector<DDSURFACEDATA*>& out) override {

@@ -57,8 +57,8 @@ class SceneFixture : public gfxtest::GfxFixture {
   // A new scene, run through its fade-in to its menu (phase 1).
   void StartScene() {
     scene_ = std::make_unique<Scene>();
-    for (int i = 0; i < 20 && scene_->m_nPhase != 1; ++i) Frame();
-    ASSERT_EQ(scene_->m_nPhase, 1);
+    for (int i = 0; i < 20 && scene_->m_nPhase != SCENE_PHASE_FIRST; ++i) Frame();
+    ASSERT_EQ(scene_->m_nPhase, SCENE_PHASE_FIRST);
   }
   // One frame with the pad holding these buttons and directions.
   void Frame(std::uint16_t buttons = 0, std::uint16_t dir = 0) {
