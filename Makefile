@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 SAMPLE_DIR ?= $(BUILD)/sample
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run test sanitize tsan fuzz bench clean
+.PHONY: all deps build run test sanitize tsan fuzz bench bench-smoke clean
 
 all: build
 
@@ -51,6 +51,11 @@ fuzz: deps
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	./scripts/run-bench "$(BUILD)"
+
+# Every case of every benchmark once, for a moment each: fails when one crashes or hangs.
+bench-smoke: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	./scripts/run-bench --smoke "$(BUILD)"
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-src
