@@ -3,7 +3,10 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 SAMPLE_DIR ?= $(BUILD)/sample
-CMAKE_GEN  := -G Ninja
+# CI sets PELLMOOR_WERROR=ON (the environment will do): a warning in our code then fails
+# every build these targets make.
+PELLMOOR_WERROR ?= OFF
+CMAKE_GEN  := -G Ninja -DPELLMOOR_WERROR=$(PELLMOOR_WERROR)
 
 .PHONY: all deps build run test sanitize tsan fuzz bench bench-smoke clean
 
@@ -16,6 +19,7 @@ $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DPELLMOOR_WERROR=$(PELLMOOR_WERROR) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Builds the player and the sample maker only (no test or benchmark), makes the sample

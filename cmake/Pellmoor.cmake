@@ -2,6 +2,11 @@
 
 add_library(pellmoor_flags INTERFACE)
 target_compile_options(pellmoor_flags INTERFACE -Wall -Wextra)
+# Every target of ours links these flags (the libraries, the player, the tests, benchmarks,
+# fuzz targets and tools); the headers of other projects are system headers and stay quiet.
+if(PELLMOOR_WERROR)
+  target_compile_options(pellmoor_flags INTERFACE -Werror)
+endif()
 target_include_directories(pellmoor_flags INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
 # Narrow literals are the system's own Shift-JIS texts. g++ writes them in CP932; other
