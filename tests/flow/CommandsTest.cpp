@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FlowFixture.h"
+#include "ScopedTestExecutors.h"
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
 #include "flow/CommandTables.h"
@@ -52,7 +53,6 @@ class CommandsTest : public FlowFixture {
     FlowFixture::SetUp();
     savedSteps_ = g_SubSteps;
     SetSubSteps(1);
-    std::copy(std::begin(g_CommandExecutors), std::end(g_CommandExecutors), savedExecutors_);
     savedAnimes_ = g_Database.m_Animes;
     savedTables_ = g_AnimeFrameTables;
     savedBackgrounds_ = g_Stage.m_Backgrounds;
@@ -67,7 +67,6 @@ class CommandsTest : public FlowFixture {
       g_hWnd.store(0);
       plat::unregisterWindow(window_);
     }
-    std::copy(std::begin(savedExecutors_), std::end(savedExecutors_), g_CommandExecutors);
     g_Database.m_Animes = savedAnimes_;
     g_AnimeFrameTables = savedTables_;
     g_Stage.m_Backgrounds = savedBackgrounds_;
@@ -110,7 +109,7 @@ class CommandsTest : public FlowFixture {
   }
 
   int savedSteps_ = 0;
-  CommandExecutor savedExecutors_[COMMAND_TYPE_COUNT] = {};
+  ScopedTestExecutors executors_;
   cVector<cEdAnime> savedAnimes_;
   cAnimeStepTables savedTables_;
   cVector<cEdBackground> savedBackgrounds_;
@@ -306,7 +305,7 @@ TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
 
 TEST_F(CommandsTest, StageStartFlowRestartingItselfEndsIdle) {
   // As the flow operation "開始" does: end, start again, abort the current step.
-  g_CommandExecutors[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
+  executors_[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
     cFlowRuntime& self = *TheStage().m_pCurFlow;
     self.End(a);
     self.Start();
@@ -328,12 +327,12 @@ TEST_F(CommandsTest, NestedStageStartsAreCappedAndRestoreTheCurrentFlow) {
   static std::vector<const cFlowRuntime*> s_seen;
   s_seen.clear();
   // Each flow starts the next one, then counts itself, its own flow current again.
-  g_CommandExecutors[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
+  executors_[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
     const int next = TheStage().m_pCurFlow->m_nIndex + 1;
     if (next < a.m_FlowRuntimes.Size()) a.m_FlowRuntimes[next].Start();
     return 0;
   };
-  g_CommandExecutors[CMD_STAGE_CLEAR] = [](cActor&, cCommandRuntime&) {
+  executors_[CMD_STAGE_CLEAR] = [](cActor&, cCommandRuntime&) {
     s_seen.push_back(TheStage().m_pCurFlow);
     return 0;
   };
@@ -411,7 +410,7 @@ TEST_F(CommandsTest, FlowChangeDuringThePlayersOwnPassWaitsForItsEnd) {
   s_change.m_Flows.push_back(Flow(19, {Cmd(CMD_WAIT, 1, false)}));
   static int s_flowsSeen = 0;
   // Taking an item whose list changes the flows, from inside the hero's own flow.
-  g_CommandExecutors[CMD_GET_ITEM] = [](cActor& a, cCommandRuntime&) {
+  executors_[CMD_GET_ITEM] = [](cActor& a, cCommandRuntime&) {
     g_ItemCommandExecutors[ITEM_CMD_FLOW_CHANGE](g_Players[0], s_change);
     s_flowsSeen = a.m_FlowRuntimes.Size();
     return 0;

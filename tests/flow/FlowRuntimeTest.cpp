@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FlowFixture.h"
+#include "ScopedTestExecutors.h"
 #include "flow/CommandTables.h"
 #include "gamedata/Flow.h"
 #include "gamedata/Move.h"
@@ -35,12 +36,11 @@ class FlowRuntimeTest : public FlowFixture {
     savedSteps_ = g_SubSteps;
     g_SubSteps = 1;
     s_log = &log_;
-    std::copy(std::begin(g_CommandExecutors), std::end(g_CommandExecutors), savedExecutors_);
     const CommandExecutor probe = [](cActor&, cCommandRuntime& r) {
       s_log->push_back(r.m_pCommand->m_nTime * 100 + r.m_pCommand->m_nType);
       return 1;
     };
-    std::fill(std::begin(g_CommandExecutors), std::end(g_CommandExecutors), probe);
+    executors_.Fill(probe);
     chara_.m_SwitchBusy.assign(27, 0);
     chara_.m_SwitchEnded.assign(27, 0);
     chara_.m_SwitchStarted.assign(27, 0);
@@ -48,7 +48,6 @@ class FlowRuntimeTest : public FlowFixture {
     g_Pads[0].ResetCommandHistory();
   }
   void TearDown() override {
-    std::copy(std::begin(savedExecutors_), std::end(savedExecutors_), g_CommandExecutors);
     g_SubSteps = savedSteps_;
     FlowFixture::TearDown();
   }
@@ -68,7 +67,7 @@ class FlowRuntimeTest : public FlowFixture {
   static inline std::vector<int>* s_log = nullptr;
   std::vector<int> log_;
   int savedSteps_ = 0;
-  CommandExecutor savedExecutors_[COMMAND_TYPE_COUNT] = {};
+  ScopedTestExecutors executors_;
 };
 
 TEST_F(FlowRuntimeTest, BuildTakesTimesAndSpeedsByLevel) {
