@@ -8,7 +8,7 @@ SAMPLE_DIR ?= $(BUILD)/sample
 PELLMOOR_WERROR ?= OFF
 CMAKE_GEN  := -G Ninja -DPELLMOOR_WERROR=$(PELLMOOR_WERROR)
 
-.PHONY: all deps build run test sanitize tsan fuzz bench bench-smoke clean
+.PHONY: all deps build run test shuffle sanitize tsan fuzz bench bench-smoke clean
 
 all: build
 
@@ -30,6 +30,10 @@ run: deps $(BUILD)/build.ninja
 
 test: build
 	./scripts/run-tests "$(BUILD)" $(JOBS)
+
+# Each unit-test program run whole with its tests shuffled (after `make test`).
+shuffle: build
+	./scripts/run-shuffled "$(BUILD)"
 
 sanitize: deps
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPELLMOOR_SANITIZE=ON -DPELLMOOR_BENCH=OFF
