@@ -3,9 +3,12 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 SAMPLE_DIR ?= $(BUILD)/sample
-CMAKE_GEN  := -G Ninja
+# CI sets PELLMOOR_WERROR=ON (the environment will do): a warning in our code then fails
+# every build these targets make.
+PELLMOOR_WERROR ?= OFF
+CMAKE_GEN  := -G Ninja -DPELLMOOR_WERROR=$(PELLMOOR_WERROR)
 
-.PHONY: all deps build run test sanitize tsan fuzz bench clean
+.PHONY: all deps build run test shuffle sanitize tsan fuzz bench bench-smoke clean
 
 all: build
 
@@ -16,6 +19,7 @@ $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DPELLMOOR_WERROR=$(PELLMOOR_WERROR) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Builds the player and the sample maker only (no test or benchmark), makes the sample
@@ -26,6 +30,10 @@ run: deps $(BUILD)/build.ninja
 
 test: build
 	./scripts/run-tests "$(BUILD)" $(JOBS)
+
+# Each unit-test program run whole with its tests shuffled (after `make test`).
+shuffle: build
+	./scripts/run-shuffled "$(BUILD)"
 
 sanitize: deps
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPELLMOOR_SANITIZE=ON -DPELLMOOR_BENCH=OFF
@@ -51,6 +59,11 @@ fuzz: deps
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	./scripts/run-bench "$(BUILD)"
+
+# Every case of every benchmark once, for a moment each: fails when one crashes or hangs.
+bench-smoke: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	./scripts/run-bench --smoke "$(BUILD)"
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-src

@@ -2,6 +2,16 @@
 
 add_library(pellmoor_flags INTERFACE)
 target_compile_options(pellmoor_flags INTERFACE -Wall -Wextra)
+# Every target of ours links these flags (the libraries, the player, the tests, benchmarks,
+# fuzz targets and tools); the headers of other projects are system headers and stay quiet.
+if(PELLMOOR_WERROR)
+  target_compile_options(pellmoor_flags INTERFACE -Werror)
+  # Under the thread sanitizer g++ 12 wrongly sees libstdc++'s own string concatenation
+  # ("a" + std::string(n, 'b')) write past the string. The other builds keep these warnings.
+  if(PELLMOOR_TSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(pellmoor_flags INTERFACE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endif()
 target_include_directories(pellmoor_flags INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
 # Narrow literals are the system's own Shift-JIS texts. g++ writes them in CP932; other

@@ -3,6 +3,8 @@
 // is built. An empty entry does nothing (a type without an executor only takes its run
 // time).
 #pragma once
+#include <array>
+
 #include "gamedata/Vocabulary.h"
 
 class cActor;
@@ -18,9 +20,14 @@ using ItemCommandExecutor = int (*)(cPlayer& player, const cEdCommand& command);
 // (1: right, values mirrored).
 using CommandInitializer = void (*)(cCommandRuntime& runtime, cActor& actor, int nFacing);
 
-extern CommandExecutor g_CommandExecutors[COMMAND_TYPE_COUNT];
-extern ItemCommandExecutor g_ItemCommandExecutors[ITEM_COMMAND_TYPE_COUNT];
-extern CommandInitializer g_CommandInitializers[COMMAND_TYPE_COUNT];
+using CommandExecutorTable = std::array<CommandExecutor, COMMAND_TYPE_COUNT>;
+using ItemCommandExecutorTable = std::array<ItemCommandExecutor, ITEM_COMMAND_TYPE_COUNT>;
+using CommandInitializerTable = std::array<CommandInitializer, COMMAND_TYPE_COUNT>;
+
+// Built while compiling from rows of kind and function (CommandTables.cpp).
+extern const CommandExecutorTable g_CommandExecutors;
+extern const ItemCommandExecutorTable g_ItemCommandExecutors;
+extern const CommandInitializerTable g_CommandInitializers;
 
 // Command set-up of the movement types and the jump.
 void InitStraightMove(cCommandRuntime& runtime, cActor& actor, int nFacing);

@@ -15,6 +15,7 @@
 #include "stage/Player.h"
 #include "stage/StageScene.h"
 #include "ui/Pad.h"
+#include "flow/TestHooks.h"
 
 namespace {
 
@@ -191,8 +192,11 @@ int cActor::ExecCommand(cCommandRuntime& runtime) {
   if (!runtime.m_pCommand) return 0;
   // Types outside the table do nothing, like the types without an executor.
   const int nType = runtime.m_pCommand->m_nType;
-  if (nType < 0 || nType >= COMMAND_TYPE_COUNT || !g_CommandExecutors[nType]) return 0;
-  return g_CommandExecutors[nType](*this, runtime);
+  if (nType < 0 || nType >= COMMAND_TYPE_COUNT) return 0;
+  const CommandExecutor* executors =
+      g_pCommandExecutorsForTests ? g_pCommandExecutorsForTests : g_CommandExecutors.data();
+  if (!executors[nType]) return 0;
+  return executors[nType](*this, runtime);
 }
 
 int cActor::BuildFlows(const cVector<cEdFlow>& flows, int nFacing, int bInsert, int nIndex) {

@@ -79,7 +79,10 @@ constexpr std::int64_t LENS_FLOAT_LIMIT = 4096;
 DDFX_HOT_ROW void LensOffsetsRow(int n, float a0, float j, float LL, float dist, std::int32_t* uPos, std::int32_t* uNeg,
                                  std::int32_t* vPos, std::int32_t* vNeg, std::int32_t* unsure) {
   const float jj = j * j, jd = j * dist;
-  const auto near = [](float f) { return std::fabs(f - std::rint(f)) <= (std::fabs(f) + 1.0f) * 0x1p-20f; };
+  // An int, not a bool: the four tests of a column are or-ed without a branch.
+  const auto near = [](float f) -> std::int32_t {
+    return std::fabs(f - std::rint(f)) <= (std::fabs(f) + 1.0f) * 0x1p-20f;
+  };
   for (int k = 0; k < n; ++k) {
     const float a = a0 + static_cast<float>(k);
     const float s2 = LL - (a * a + jj);

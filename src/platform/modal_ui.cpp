@@ -67,8 +67,9 @@ class OwnWindowHost final : public Host {
  public:
   static std::unique_ptr<OwnWindowHost> open(const Dialog& d) {
     std::unique_ptr<OwnWindowHost> h(new OwnWindowHost());
-    h->window_ = SDL_CreateWindow(cp932::toUtf8(d.title()).c_str(), d.x(), d.y(), d.outerWidth(), d.outerHeight(),
-                                  SDL_WINDOW_BORDERLESS);
+    // Hidden until its renderer exists, so that the box is never shown twice.
+    h->window_ = createRenderableWindow(cp932::toUtf8(d.title()).c_str(), d.x(), d.y(), d.outerWidth(), d.outerHeight(),
+                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!h->window_) return nullptr;
     h->caption_ = d.tmpl().caption;
     h->closeBox_ = d.tmpl().closeBox;

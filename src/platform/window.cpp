@@ -206,17 +206,17 @@ bool firstRendererIsOpenGl() {
   return name && SDL_strcasecmp(name, "opengl") == 0;
 }
 
+}  // namespace
+
 // The OpenGL renderer destroys a window made without SDL_WINDOW_OPENGL and makes it
 // again: a shown window would flash up and vanish, and the start would pay for two.
 // Where OpenGL cannot be had (the dummy driver, no GL library) SDL refuses the flag and
 // the plain window takes the renderer that works.
-SDL_Window* createRenderableWindow(int x, int y, int w, int h, Uint32 flags) {
+SDL_Window* createRenderableWindow(const char* titleUtf8, int x, int y, int w, int h, std::uint32_t flags) {
   if (firstRendererIsOpenGl())
-    if (SDL_Window* window = SDL_CreateWindow("", x, y, w, h, flags | SDL_WINDOW_OPENGL)) return window;
-  return SDL_CreateWindow("", x, y, w, h, flags);
+    if (SDL_Window* window = SDL_CreateWindow(titleUtf8, x, y, w, h, flags | SDL_WINDOW_OPENGL)) return window;
+  return SDL_CreateWindow(titleUtf8, x, y, w, h, flags);
 }
-
-}  // namespace
 
 bool videoInit() {
   if (g_videoUp.load()) return true;
@@ -353,7 +353,7 @@ bool MainWindow::create(int clientW, int clientH, int x, int y, WindowProc proc)
   // Resizable, so that a window manager asked to maximise it or take it full screen
   // resizes the client area itself; the presenter centres and scales the picture in it
   // (a fixed size would leave the picture in a corner of a black screen).
-  window_ = createRenderableWindow(x, y, clientW, clientH, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = createRenderableWindow("", x, y, clientW, clientH, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     std::fprintf(stderr, "video: %s\n", SDL_GetError());
     return false;

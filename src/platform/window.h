@@ -25,6 +25,9 @@ namespace plat {
 // Headless runs use SDL's dummy video driver. False (with SDL's reason on standard
 // error) when the video system cannot start.
 bool videoInit();
+// A window that a renderer made by SDL_CreateRenderer(window, -1, ...) draws in as it is,
+// without making it again; null with SDL's reason when SDL cannot make one.
+SDL_Window* createRenderableWindow(const char* titleUtf8, int x, int y, int w, int h, std::uint32_t flags);
 // Ends SDL; the last call of the program, after every window and device is gone.
 void videoQuit();
 ThreadToken windowThread();  // 0 before videoInit and after videoQuit

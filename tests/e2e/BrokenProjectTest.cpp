@@ -158,7 +158,7 @@ TEST_P(BrokenProject, EndsWithItsMessageAndWritesNothing) {
   ASSERT_FALSE(game.empty());
   if (c.makeData) e2e::CopyDefaultToData(game);
   if (!c.file.empty()) Apply(game / c.file, c.damage);
-  if (!c.systemIni.empty()) ASSERT_TRUE(e2e::WriteFile(game / "System.ini", c.systemIni));
+  if (!c.systemIni.empty()) { ASSERT_TRUE(e2e::WriteFile(game / "System.ini", c.systemIni)); }
   const auto before = e2e::Snapshot(game);
 
   std::vector<std::string> answers = c.answers;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/FrameDump.h"
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
@@ -60,30 +61,14 @@ class PartChangeDrive : public e2e::SampleGameTest {
     }));
   }
 
-  struct Run {
-    std::vector<std::string> trace;
-    fs::path frames;
-  };
+  using Run = e2e::DumpedRun;
   // Free play of the stage file from the title (its fourth row), its frames dumped.
   Run Play(const std::string& name) {
-    Run run;
-    run.frames = fs::path(tmp_.path()) / ("frames_" + name);
-    fs::create_directories(run.frames);
-    const e2e::DrivenRun r = e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run_" + name),
-                                            "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n",
-                                            {.quitAt = "110",
-                                             .args = {},
-                                             .uiAnswers = {"file=" + name + "-1.stg4_001"},
-                                             .env = {{"PELLMOOR_FRAME_DUMP", run.frames.string()}}});
-    EXPECT_EQ(r.exitCode.value_or(-1), 0) << r.stderrText;
-    run.trace = r.trace;
-    return run;
+    return e2e::RunDumped(game_, fs::path(tmp_.path()), name,
+                          "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n",
+                          {.quitAt = "110", .args = {}, .uiAnswers = {"file=" + name + "-1.stg4_001"}, .env = {}});
   }
-  static std::optional<plat::bmp::Bitmap> FrameAt(const Run& run, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.bmp", frame);
-    return plat::bmp::load(plat::fs::fromNative((run.frames / name).string()));
-  }
+  static std::optional<plat::bmp::Bitmap> FrameAt(const Run& run, int frame) { return e2e::DumpedFrame(run, frame); }
   // Pixels of screen cell (ax, ay) of frame a that differ from those of cell (bx, by) of
   // frame b (cells of 32 x 32).
   static int Differing(const plat::bmp::Bitmap& a, int ax, int ay, const plat::bmp::Bitmap& b, int bx, int by) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/FrameDump.h"
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
@@ -55,29 +56,13 @@ TEST(StageFrameDump, TheSampleStageDrawsTheSameFramesInTwoRuns) {
 
 class StageFrames : public e2e::SampleGameTest {
  protected:
-  struct Run {
-    std::vector<std::string> trace;
-    fs::path frames;
-  };
+  using Run = e2e::DumpedRun;
   // The stage test-played to the close request at frame 120, its frames dumped.
   Run Play(const std::string& stage) {
-    Run run;
-    run.frames = fs::path(tmp_.path()) / ("frames_" + stage);
-    fs::create_directories(run.frames);
-    const e2e::DrivenRun r = e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run_" + stage), "",
-                                            {.quitAt = "120",
-                                             .args = {"data\\stg4\\" + stage + ".stg4"},
-                                             .uiAnswers = {},
-                                             .env = {{"PELLMOOR_FRAME_DUMP", run.frames.string()}}});
-    EXPECT_EQ(r.exitCode.value_or(-1), 0) << r.stderrText;
-    run.trace = r.trace;
-    return run;
+    return e2e::RunDumped(game_, fs::path(tmp_.path()), stage, "",
+                          {.quitAt = "120", .args = {"data\\stg4\\" + stage + ".stg4"}, .uiAnswers = {}, .env = {}});
   }
-  static std::optional<plat::bmp::Bitmap> FrameAt(const Run& run, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.bmp", frame);
-    return plat::bmp::load(plat::fs::fromNative((run.frames / name).string()));
-  }
+  static std::optional<plat::bmp::Bitmap> FrameAt(const Run& run, int frame) { return e2e::DumpedFrame(run, frame); }
   // Pixels of the 32 x 32 screen cell (cx, cy) that differ between two frames.
   static int DifferingIn(const plat::bmp::Bitmap& a, const plat::bmp::Bitmap& b, int cx, int cy) {
     int n = 0;

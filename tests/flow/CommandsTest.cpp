@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FlowFixture.h"
+#include "ScopedTestExecutors.h"
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
 #include "flow/CommandTables.h"
@@ -51,7 +52,6 @@ class CommandsTest : public FlowFixture {
   void SetUp() override {
     FlowFixture::SetUp();
     SetSubSteps(1);
-    std::copy(std::begin(g_CommandExecutors), std::end(g_CommandExecutors), savedExecutors_);
     chara_.m_SwitchBusy.assign(27, 0);
     chara_.m_SwitchEnded.assign(27, 0);
     chara_.m_SwitchStarted.assign(27, 0);
@@ -63,7 +63,6 @@ class CommandsTest : public FlowFixture {
       g_hWnd.store(0);
       plat::unregisterWindow(window_);
     }
-    std::copy(std::begin(savedExecutors_), std::end(savedExecutors_), g_CommandExecutors);
     FlowFixture::TearDown();
   }
   static void SetSubSteps(int m) {
@@ -101,7 +100,7 @@ class CommandsTest : public FlowFixture {
     BuildAnimeTables(g_AnimeFrameTables);
   }
 
-  CommandExecutor savedExecutors_[COMMAND_TYPE_COUNT] = {};
+  ScopedTestExecutors executors_;
   plat::WindowToken window_ = 0;
   std::vector<plat::Msg> sent_;
 };
@@ -294,7 +293,7 @@ TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
 
 TEST_F(CommandsTest, StageStartFlowRestartingItselfEndsIdle) {
   // As the flow operation "開始" does: end, start again, abort the current step.
-  g_CommandExecutors[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
+  executors_[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
     cFlowRuntime& self = *TheStage().m_pCurFlow;
     self.End(a);
     self.Start();
@@ -316,12 +315,12 @@ TEST_F(CommandsTest, NestedStageStartsAreCappedAndRestoreTheCurrentFlow) {
   static std::vector<const cFlowRuntime*> s_seen;
   s_seen.clear();
   // Each flow starts the next one, then counts itself, its own flow current again.
-  g_CommandExecutors[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
+  executors_[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
     const int next = TheStage().m_pCurFlow->m_nIndex + 1;
     if (next < a.m_FlowRuntimes.Size()) a.m_FlowRuntimes[next].Start();
     return 0;
   };
-  g_CommandExecutors[CMD_STAGE_CLEAR] = [](cActor&, cCommandRuntime&) {
+  executors_[CMD_STAGE_CLEAR] = [](cActor&, cCommandRuntime&) {
     s_seen.push_back(TheStage().m_pCurFlow);
     return 0;
   };
@@ -399,7 +398,7 @@ TEST_F(CommandsTest, FlowChangeDuringThePlayersOwnPassWaitsForItsEnd) {
   s_change.m_Flows.push_back(Flow(19, {Cmd(CMD_WAIT, 1, false)}));
   static int s_flowsSeen = 0;
   // Taking an item whose list changes the flows, from inside the hero's own flow.
-  g_CommandExecutors[CMD_GET_ITEM] = [](cActor& a, cCommandRuntime&) {
+  executors_[CMD_GET_ITEM] = [](cActor& a, cCommandRuntime&) {
     g_ItemCommandExecutors[ITEM_CMD_FLOW_CHANGE](g_Players[0], s_change);
     s_flowsSeen = a.m_FlowRuntimes.Size();
     return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FlowFixture.h"
+#include "ScopedTestExecutors.h"
 #include "flow/CommandTables.h"
 #include "gamedata/Flow.h"
 #include "gamedata/Move.h"
@@ -34,22 +35,18 @@ class FlowRuntimeTest : public FlowFixture {
     FlowFixture::SetUp();
     g_SubSteps = 1;
     s_log = &log_;
-    std::copy(std::begin(g_CommandExecutors), std::end(g_CommandExecutors), savedExecutors_);
     const CommandExecutor probe = [](cActor&, cCommandRuntime& r) {
       s_log->push_back(r.m_pCommand->m_nTime * 100 + r.m_pCommand->m_nType);
       return 1;
     };
-    std::fill(std::begin(g_CommandExecutors), std::end(g_CommandExecutors), probe);
+    executors_.Fill(probe);
     chara_.m_SwitchBusy.assign(27, 0);
     chara_.m_SwitchEnded.assign(27, 0);
     chara_.m_SwitchStarted.assign(27, 0);
     chara_.m_nKind = 1;
     g_Pads[0].ResetCommandHistory();
   }
-  void TearDown() override {
-    std::copy(std::begin(savedExecutors_), std::end(savedExecutors_), g_CommandExecutors);
-    FlowFixture::TearDown();
-  }
+  void TearDown() override { FlowFixture::TearDown(); }
   void Give(std::vector<cEdFlow> flows) {
     chara_.m_Def.m_Flows.clear();
     for (cEdFlow& f : flows) chara_.m_Def.m_Flows.push_back(f);
@@ -65,7 +62,7 @@ class FlowRuntimeTest : public FlowFixture {
 
   static inline std::vector<int>* s_log = nullptr;
   std::vector<int> log_;
-  CommandExecutor savedExecutors_[COMMAND_TYPE_COUNT] = {};
+  ScopedTestExecutors executors_;
 };
 
 TEST_F(FlowRuntimeTest, BuildTakesTimesAndSpeedsByLevel) {

@@ -6,6 +6,7 @@
 
 #include "base/AppGlobals.h"
 #include "base/SceneManager.h"
+#include "flow/TestHooks.h"
 #include "frontend/MenuCursor.h"
 #include "gamedata/Database.h"
 #include "gamedata/Option.h"
@@ -66,6 +67,7 @@ class GameStateGuard {
     g_BlockMap.clear();
     flowhook::g_pfnTriggerProbeForTests = nullptr;
     flowhook::g_pfnConditionProbeForTests = nullptr;
+    g_pCommandExecutorsForTests = nullptr;
 
     g_System = system_;
     g_Stage = stage_;  // the frame constants are the stage's own fields
