@@ -117,7 +117,8 @@ int ReportWrite(std::string_view text) {
   ReportState& s = reportState();
   std::lock_guard lock(s.mutex);
   if (s.path.empty()) return 0;
-  return plat::fs::appendTextLine(s.path, text) ? 1 : 0;
+  // Paths read as in the boxes, with '/'.
+  return plat::fs::appendTextLine(s.path, plat::fs::withSlashes(text)) ? 1 : 0;
 }
 
 int ReportPrintf(const char* format, ...) {

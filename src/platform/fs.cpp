@@ -580,7 +580,10 @@ std::optional<std::string> relative(std::string_view fromDir, std::string_view t
 
 bool copyTree(std::string_view src, std::string_view dst) {
   auto from = resolve(src);
-  if (!from || !isDirectory(src) || exists(dst)) return false;
+  if (!from || !isDirectory(src) || exists(dst)) {
+    errno = exists(dst) ? EEXIST : ENOENT;
+    return false;
+  }
   std::string target = resolveForWrite(dst);
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   // Copy into a temporary sibling and rename it when whole, so that a copy that
@@ -588,6 +591,7 @@ bool copyTree(std::string_view src, std::string_view dst) {
   std::string tmpl = folderOf(target) + "/" + kTempPrefix + "XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
+  errno = 0;
   if (!::mkdtemp(name.data())) return false;
   std::string temp(name.data());
   // The copy gets the source folder's mode, not the private one of a new temporary:
@@ -598,8 +602,10 @@ bool copyTree(std::string_view src, std::string_view dst) {
   ok = ok && ::chmod(temp.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (ok) syncFolder(folderOf(target));
+  const int error = ok ? 0 : (errno ? errno : EIO);
   if (!ok) removeTreeNative(temp);
   invalidateCache();
+  errno = error;
   return ok;
 }
 
