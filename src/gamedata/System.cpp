@@ -126,13 +126,13 @@ void cEdSystem::Load(cDataReader& in) {
 
 bool cEdSystem::HasFixedLists() const {
   const std::pair<int, int> lists[] = {
-      {m_CarryOver.Size(), CARRY_ITEM_COUNT},   {m_CarryReset.Size(), CARRY_ITEM_COUNT},
-      {m_HudItems.Size(), HUD_ITEM_COUNT},      {m_StartLives.Size(), GAME_MODE_COUNT},
+      {m_CarryOver.Size(), CARRY_ITEM_COUNT},     {m_CarryReset.Size(), CARRY_ITEM_COUNT},
+      {m_HudItems.Size(), HUD_ITEM_COUNT},        {m_StartLives.Size(), GAME_MODE_COUNT},
       {m_UnlimitedLives.Size(), GAME_MODE_COUNT}, {m_GameModes.Size(), GAME_MODE_COUNT},
-      {m_Texts.Size(), SYSTEM_TEXT_COUNT},      {m_SoundFiles.Size(), SYSTEM_SOUND_COUNT},
-      {m_SceneBgm.Size(), SCENE_BGM_COUNT},     {m_SceneBgmLoop.Size(), SCENE_BGM_COUNT},
-      {m_TitleMenu.Size(), TITLE_MENU_COUNT},   {m_MapMenu.Size(), MAP_MENU_COUNT},
-      {m_OptionMenu.Size(), OPTION_MENU_COUNT}, {m_Settings.Size(), SYSTEM_SETTING_COUNT},
+      {m_Texts.Size(), SYSTEM_TEXT_COUNT},        {m_SoundFiles.Size(), SYSTEM_SOUND_COUNT},
+      {m_SceneBgm.Size(), SCENE_BGM_COUNT},       {m_SceneBgmLoop.Size(), SCENE_BGM_COUNT},
+      {m_TitleMenu.Size(), TITLE_MENU_COUNT},     {m_MapMenu.Size(), MAP_MENU_COUNT},
+      {m_OptionMenu.Size(), OPTION_MENU_COUNT},   {m_Settings.Size(), SYSTEM_SETTING_COUNT},
   };
   for (const auto& [nSize, nFixed] : lists) {
     if (nSize < nFixed) return false;

@@ -524,7 +524,8 @@ TEST_F(GameEndDrive, ARankingThatCannotBeSavedIsToldWithItsFileAndReason) {
   EXPECT_NE(std::string::npos, boxes[0].find(std::strerror(EISDIR))) << boxes[0];
   // The report log names the stage by its whole file name, with '/' as the box does.
   const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
-  EXPECT_NE(std::string::npos, report.find("\ndata/stg4/Rank.stg4_001 " + plat::cp932::toUtf8("のランキングの保存に失敗！")))
+  EXPECT_NE(std::string::npos,
+            report.find("\ndata/stg4/Rank.stg4_001 " + plat::cp932::toUtf8("のランキングの保存に失敗！")))
       << report;
   EXPECT_EQ(nEnd + 120, e2e::FrameStarting(run.trace, "game end next scene 4"));
 }
