@@ -86,7 +86,7 @@ void Apply(const fs::path& game, const Broken& c) {
       return;
     }
     case Damage::ShortList: ASSERT_TRUE(CutSystemList(game, c.systemList)); return;
-    case Damage::BossFacing: ASSERT_TRUE(e2e::DamageBossFacing(game, 8)); return;
+    case Damage::BossFacing: ASSERT_TRUE(e2e::DamageBossFacing(game, 127)); return;
     case Damage::Remove: fs::remove_all(file); return;
     case Damage::Truncate: fs::resize_file(file, fs::file_size(file) / 2); return;
     case Damage::HugeCount:

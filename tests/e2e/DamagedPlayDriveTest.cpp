@@ -41,15 +41,15 @@ TEST_F(DamagedPlayDrive, AReplayCarryingABossFacingNeitherWayIsRefusedAtItsLoad)
     int facing;
     bool plays;
   };
-  for (const Case& c : {Case{"Boss.rpl4_513", 1, true}, Case{"Damaged.rpl4_513", 8, false}}) {
+  for (const Case& c : {Case{"Boss.rpl4_513", 1, true}, Case{"Damaged.rpl4_513", 127, false}}) {
     SCOPED_TRACE(c.file);
-    ASSERT_TRUE(e2e::WriteBossReplay(game_, c.file, c.facing, 900));
-    // "リプレイ" is four rows down the title menu. The boss fires well within 500 frames
-    // of play (SampleBossDriveTest).
+    ASSERT_TRUE(e2e::WriteBossReplay(game_, c.file, c.facing, 2000));
+    // "リプレイ" is four rows down the title menu. Once the boss fired, its shots were
+    // drawn from a sheet chosen by the facing, far past the table.
     const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n";
     const e2e::DrivenRun run =
         e2e::RunDriven(game_, game_.parent_path() / c.file, keys,
-                       {.quitAt = "700", .args = {}, .uiAnswers = {std::string("file=") + c.file, "ok"}, .env = {}});
+                       {.quitAt = "400", .args = {}, .uiAnswers = {std::string("file=") + c.file, "ok"}, .env = {}});
     ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
     EXPECT_EQ(0, *run.exitCode) << run.stderrText;
     const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
