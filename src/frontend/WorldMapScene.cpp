@@ -245,8 +245,8 @@ namespace {
 // Pixel places on the map image and its sheets, worked out wide: a damaged map may put a
 // point, a view, an icon row or a tile number anywhere. A place no int holds lies far
 // outside every sheet and the image, and is not drawn.
-std::optional<int> MapPixels(std::int64_t nCells, std::int64_t nOffset = 0) {
-  const std::int64_t v = nCells * kCell + nOffset;
+std::optional<int> MapPixels(std::int64_t nCells) {
+  const std::int64_t v = nCells * kCell;
   if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
   return static_cast<int>(v);
 }

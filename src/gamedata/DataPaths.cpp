@@ -1,8 +1,8 @@
 #include "gamedata/DataPaths.h"
 
-#include "base/Log.h"
 #include <cerrno>
 
+#include "base/Log.h"
 #include "platform/fs.h"
 #include "platform/winnum.h"
 
