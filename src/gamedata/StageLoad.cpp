@@ -115,14 +115,11 @@ int LoadStage(std::string_view strName, int bComplete, cEdStage* pStartStage) {
   if (thLoad.Start(&LoadStageProc, nullptr) && !WaitForLoader()) {
     // A damaged record ends the game through the checked subscript's close: the user is
     // told which file. A close of the user's own is no failure and gets no box.
-    if (BadVectorIndexCount() != nBadIndices) {
-      MarkBadVectorIndicesTold();
+    if (BadVectorIndexCount() != nBadIndices)
       ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", path.c_str());
-    }
     return 0;
   }
   if (!g_Stage.m_bLoadSucceeded) {
-    MarkBadVectorIndicesTold();
     ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", path.c_str());
     return 0;
   }

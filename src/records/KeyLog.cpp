@@ -136,7 +136,6 @@ int cKeyLog::LoadReplay(std::string_view path, cEdStage& stage, cEdStage& startS
     stage.m_strPath = name;
     return 1;
   }
-  MarkBadVectorIndicesTold();
   ReportError("リプレイファイル %s が読み込めません！", name.c_str());
   return 0;
 }
