@@ -4,6 +4,8 @@
 // into the project.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -171,8 +173,8 @@ std::vector<Broken> Cases() {
   }
 
   // A full disk at the first start: the copy of "default\" fails, and the box says why.
-  cases.push_back(
-      Case("DataCopiedOntoAFullDisk", "", Damage::None, {kQuestion, std::string(kDataFail) + "\nFile too large"}));
+  cases.push_back(Case("DataCopiedOntoAFullDisk", "", Damage::None,
+                       {kQuestion, std::string(kDataFail) + "\n" + std::strerror(EFBIG)}));
   cases.back().makeData = false;
   cases.back().answers = {"yes", "ok"};
   cases.back().fileSizeLimit = 16 * 1024;
