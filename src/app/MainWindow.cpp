@@ -52,6 +52,20 @@ bool SaveChosenReplay(std::uintptr_t which, const std::string& path) {
   return saved;
 }
 
+// A damaged record met after start-up asked for this close through the checked
+// subscript: the user learns why the game ends, and of which file when a stage (or the
+// replay that carries one) is being played. Every thread has stopped by now.
+void TellDamagedDataClose() {
+  if (!g_bInitDone.load() || !HasUntoldBadVectorIndices()) return;
+  MarkBadVectorIndicesTold();
+  g_nExitStatus.store(1);
+  if (g_StageScene.load() && !g_Stage.m_strPath.empty()) {
+    ErrorBoxPrintf("%s のプレイ中にデータの誤りが見つかったため、ゲームを終了します！", g_Stage.m_strPath.c_str());
+  } else {
+    ErrorBox("データの誤りが見つかったため、ゲームを終了します！");
+  }
+}
+
 }  // namespace
 
 std::intptr_t MainWndProc(plat::WindowToken hWnd, const plat::Msg& msg) { return g_MainWindow.WindowProc(hWnd, msg); }
@@ -159,5 +173,6 @@ void cMainWindow::Close() {
   // outlive the window and the surfaces it draws on.
   thPause.Exit();
   thRanking.Exit();
+  TellDamagedDataClose();
   Destroy();
 }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -72,6 +74,17 @@ TEST_F(UserMachineStart, APipeInPlaceOfALogNeverHoldsTheStart) {
     EXPECT_TRUE(e2e::fs::is_fifo(fifo)) << "the pipe is left as it was";
     e2e::fs::remove(fifo);
   }
+}
+
+TEST_F(UserMachineStart, AReportLogThatCannotBeMadeIsToldWithTheSystemsReason) {
+  e2e::CopyDefaultToData(game_);
+  // A folder has taken the log's name, as a medium that takes no file would refuse it.
+  e2e::fs::create_directory(game_ / "Report_Game.txt");
+  e2e::PlayerProcess player(game_, Work("work"), {.args = {}, .uiAnswers = {"ok"}, .env = {}});
+  EXPECT_EQ(std::optional<int>(1), player.Wait(60000)) << player.Stderr();
+  EXPECT_NE(std::string::npos,
+            player.Stderr().find("Report_Game.txt " + U8("を作成できません！") + "\n" + std::strerror(EISDIR) + "\n"))
+      << player.Stderr();
 }
 
 TEST_F(UserMachineStart, WithoutALockFolderTheGameFolderHoldsTheLockAndASecondStartLeavesTheSavesAlone) {
