@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Vector.h"
+#include "flow/CommandTables.h"
 
 class cActor;
 class cEdCondition;
@@ -12,3 +13,7 @@ namespace flowhook {
 extern void (*g_pfnTriggerProbeForTests)(cActor& actor, int nTrigger);
 extern bool (*g_pfnConditionProbeForTests)(const cVector<cEdCondition>& conditions, int nRule, cActor& subject);
 }  // namespace flowhook
+
+// When set, flows dispatch through this table of COMMAND_TYPE_COUNT executors instead of
+// g_CommandExecutors, which is constant.
+extern const CommandExecutor* g_pCommandExecutorsForTests;
