@@ -30,7 +30,13 @@ namespace {
 constexpr std::uint32_t kMainStyle = ws::Popup | ws::Caption | ws::SysMenu | ws::MinimizeBox;
 
 bool LoadChosenReplay(const std::string& path) {
-  return g_KeyLog.LoadReplay(path, g_Stage, g_StartStage, g_PlayRecord) != 0;
+  if (!g_KeyLog.LoadReplay(path, g_Stage, g_StartStage, g_PlayRecord)) return false;
+  // Set-up would refuse the stage it carries and end the game: its box here, and the
+  // title stays.
+  const std::string refusal = StageSetUpRefusal(g_Stage, path);
+  if (refusal.empty()) return true;
+  ErrorBox(refusal.c_str());
+  return false;
 }
 
 std::int32_t ChooseReplaySave(std::string& path) {
