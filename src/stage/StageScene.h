@@ -422,9 +422,10 @@ class cStageScene : public cScene {
   void FailSetUp(const char* text);
 };
 
-// Why stage set-up would refuse the stage read from path (its size, its hit-test level,
-// no hero), in the words of its box; empty when the stage can be played. The title's free
-// play and replay ask before they leave the title, so that such a file keeps the title.
+// Why stage set-up would refuse the stage read from path for its size or its hit-test
+// level, in the words of its box; empty when they can be played. The title's free play and
+// replay ask before they leave the title, so that such a file keeps the title (a stage
+// without a hero is refused by its load).
 std::string StageSetUpRefusal(const cEdStage& st, const std::string& path);
 
 // The shot-hit schedule of a frame of nSubSteps sub-steps with nChecks hit tests (0:
