@@ -6,7 +6,13 @@
 #include "flow/CommandTables.h"
 
 class cActor;
+class cBlockMap;
+class cEdBlock;
 class cEdCondition;
+
+// A record of the cell's own to change while the stage runs: at the first call a copy of
+// the block it names, shared with no other cell and kept until the map is built again.
+cEdBlock& OwnBlockForTests(cBlockMap& map, int nCell);
 
 namespace flowhook {
 // Watch the triggers fired and the condition lists asked about; null watches nothing.
