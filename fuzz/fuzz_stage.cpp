@@ -3,8 +3,9 @@
 // makes the file: as it stands (u32 version, then the record), or, with the high bit
 // set, as byte edits of a sample file of the class (triples of u16 offset and value),
 // which reaches deep into the lists of the palette and stage files and into the upgrades
-// of older versions. A file that loads is saved, loaded again and saved again: the two
-// saves must be the same bytes.
+// of older versions. A file that loads holds only facings of left and right, and is
+// saved, loaded again and saved again: the two saves must be the same bytes. The seeds
+// (fuzz/seeds/stage/) place characters whose facing byte the mutations reach.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -128,6 +129,21 @@ std::string EditedSample(std::size_t nKind, const std::uint8_t* data, std::size_
   return fuzz::EditSample(Samples(nKind), data, size);
 }
 
+// A facing picks the left or the right sheets and surfaces in play: a file that loads
+// holds no other (one that does is damaged and must fail its load).
+bool FacingsInRange(const cVector<cEdChara>& charas) {
+  for (const cEdChara& c : charas)
+    if (c.m_nFacing != 0 && c.m_nFacing != 1) return false;
+  return true;
+}
+bool FacingsInRange(cRecord& record) {
+  if (auto* chara = dynamic_cast<cEdChara*>(&record)) return chara->m_nFacing == 0 || chara->m_nFacing == 1;
+  if (auto* palette = dynamic_cast<cEdPalette*>(&record)) return FacingsInRange(palette->m_Charas);
+  if (auto* stage = dynamic_cast<cEdStage*>(&record))
+    return FacingsInRange(stage->m_Charas) && FacingsInRange(stage->m_Palette.m_Charas);
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -146,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveImage(*record);  // what a failed load leaves must still be a whole record
     return 0;
   }
+  if (!FacingsInRange(*record)) std::abort();
   const std::string first = SaveImage(*record);
   std::unique_ptr<cRecord> again = g_Factories[nKind]();
   if (!LoadImage(*again, first)) std::abort();

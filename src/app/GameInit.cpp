@@ -1,5 +1,6 @@
 #include "app/GameInit.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "gfx/DDSurface.h"
 #include "gfx/Font.h"
 #include "platform/clock.h"
+#include "platform/cp932.h"
 #include "platform/display.h"
 #include "platform/fs.h"
 #include "platform/thread.h"
@@ -323,19 +325,21 @@ bool InitGame(const std::string& commandLine, int showCommand) {
       if (std::string_view(folder).starts_with("user_data")) plat::fs::removeStaleTemporaries(folder);
     }
   }
-  if (!CreateDefaultData()) {
+  int nCopyError = 0;
+  if (!CreateDefaultData(&nCopyError)) {
     // Closed while the question waited: nothing was copied, and nothing went wrong.
     if (ClosedDuringStart()) return false;
-    ReportError("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
+    std::string text = "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。";
+    // The system's words for a copy that failed (a full disk), as the save notices give them.
+    if (nCopyError) text += "\n" + plat::cp932::fromUtf8(std::strerror(nCopyError));
+    ReportError("%s", text.c_str());
     return false;
   }
   for (const char* folder : g_DataFolders) plat::fs::makeDirectory(folder);
 
   InstallDataRefs();
-  if (!g_Database.LoadAll()) {
-    ReportError("データベースの読み込みに失敗…");
-    return false;
-  }
+  // The file that failed has been named to the user.
+  if (!g_Database.LoadAll()) return false;
   BuildDatabaseTables();
 
   const char* systemDat = g_PathTable[PATH_SYSTEM];

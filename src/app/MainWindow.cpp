@@ -30,7 +30,13 @@ namespace {
 constexpr std::uint32_t kMainStyle = ws::Popup | ws::Caption | ws::SysMenu | ws::MinimizeBox;
 
 bool LoadChosenReplay(const std::string& path) {
-  return g_KeyLog.LoadReplay(path, g_Stage, g_StartStage, g_PlayRecord) != 0;
+  if (!g_KeyLog.LoadReplay(path, g_Stage, g_StartStage, g_PlayRecord)) return false;
+  // Set-up would refuse the stage it carries and end the game: its box here, and the
+  // title stays.
+  const std::string refusal = StageSetUpRefusal(g_Stage, path);
+  if (refusal.empty()) return true;
+  ErrorBox(refusal.c_str());
+  return false;
 }
 
 std::int32_t ChooseReplaySave(std::string& path) {
@@ -50,6 +56,20 @@ bool SaveChosenReplay(std::uintptr_t which, const std::string& path) {
                                 : g_KeyLog.SaveReplay(path, g_Stage, g_StartStage, g_StartPlayRecord) != 0;
   if (!saved) TellFailedSave(AutoSave::Replay, path);
   return saved;
+}
+
+// A damaged record met after start-up asked for this close through the checked
+// subscript: the user learns why the game ends, and of which file when a stage (or the
+// replay that carries one) is being played. Every thread has stopped by now.
+void TellDamagedDataClose() {
+  if (!g_bInitDone.load() || !HasUntoldBadVectorIndices()) return;
+  MarkBadVectorIndicesTold();
+  g_nExitStatus.store(1);
+  if (g_StageScene.load() && !g_Stage.m_strPath.empty()) {
+    ErrorBoxPrintf("%s のプレイ中にデータの誤りが見つかったため、ゲームを終了します！", g_Stage.m_strPath.c_str());
+  } else {
+    ErrorBox("データの誤りが見つかったため、ゲームを終了します！");
+  }
 }
 
 }  // namespace
@@ -159,5 +179,6 @@ void cMainWindow::Close() {
   // outlive the window and the surfaces it draws on.
   thPause.Exit();
   thRanking.Exit();
+  TellDamagedDataClose();
   Destroy();
 }

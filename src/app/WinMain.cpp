@@ -1,7 +1,9 @@
 #include "app/WinMain.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -14,6 +16,7 @@
 #include "app/SystemReport.h"
 #include "base/Screen.h"
 #include "base/Thread.h"
+#include "platform/cp932.h"
 #include "platform/drive.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
@@ -63,10 +66,14 @@ int WinMain(const std::string& commandLine, int showCommand) {
 
   std::string reportPath = "Report_Game.txt";
   MakeAbsolutePath(reportPath);
+  errno = 0;
   if (!OpenReport(reportPath)) {
     // Without its report log the game could not tell what goes wrong later: it says so
-    // (standard error and a box) and ends with a failure status.
-    plat::messageBox("レポートログ " + reportPath + " を作成できません！", "エラー", plat::mb::Ok);
+    // (standard error and a box), with the system's reason, and ends with a failure status.
+    const int error = errno;
+    std::string text = "レポートログ " + reportPath + " を作成できません！";
+    if (error) text += "\n" + plat::cp932::fromUtf8(std::strerror(error));
+    plat::messageBox(text, "エラー", plat::mb::Ok);
     ReleaseInstanceLock();
     return kStartFailed;
   }

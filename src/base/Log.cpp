@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/AppGlobals.h"
+#include "base/Vector.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 
@@ -117,7 +118,8 @@ int ReportWrite(std::string_view text) {
   ReportState& s = reportState();
   std::lock_guard lock(s.mutex);
   if (s.path.empty()) return 0;
-  return plat::fs::appendTextLine(s.path, text) ? 1 : 0;
+  // Paths read as in the boxes, with '/'.
+  return plat::fs::appendTextLine(s.path, plat::fs::withSlashes(text)) ? 1 : 0;
 }
 
 int ReportPrintf(const char* format, ...) {
@@ -155,7 +157,12 @@ int ShowMessageBox(std::string_view text, std::string_view caption, int type) {
   return plat::messageBox(text, caption, type);
 }
 
-int ErrorBox(std::string_view text) { return ShowMessageBox(text, "エラー", plat::mb::Ok); }
+int ErrorBox(std::string_view text) {
+  // An error shown after a damaged record's bad index is taken to tell of it: the close
+  // that follows needs no box of its own.
+  MarkBadVectorIndicesTold();
+  return ShowMessageBox(text, "エラー", plat::mb::Ok);
+}
 
 int ErrorBoxPrintf(const char* format, ...) {
   va_list args;

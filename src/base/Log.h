@@ -19,7 +19,7 @@ void DebugLogError(std::string_view text);
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void FatalLog(plat::WindowToken window, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Report log.
+// Report log. Its lines name paths with '/', as the boxes show them.
 int OpenReport(std::string_view path);
 int ReportPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends a finished text as it stands (no second formatting of a '%' inside it).

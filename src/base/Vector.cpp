@@ -10,9 +10,14 @@
 
 namespace {
 std::atomic<std::uint32_t> g_nBadIndices{0};
+std::atomic<std::uint32_t> g_nBadIndicesTold{0};
 }  // namespace
 
 std::uint32_t BadVectorIndexCount() { return g_nBadIndices.load(); }
+
+void MarkBadVectorIndicesTold() { g_nBadIndicesTold.store(g_nBadIndices.load()); }
+
+bool HasUntoldBadVectorIndices() { return g_nBadIndices.load() != g_nBadIndicesTold.load(); }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

@@ -13,6 +13,10 @@
 // How many bad indices were reported so far: a caller tells by it a close that a damaged
 // record asked for from the user's own.
 std::uint32_t BadVectorIndexCount();
+// An error box marks the bad indices reported so far as told (the user has heard of the
+// damage); the close of the game tells of those still untold (main window).
+void MarkBadVectorIndicesTold();
+bool HasUntoldBadVectorIndices();
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowEmptyVectorSubscript();
 
 template <class T>

@@ -6,7 +6,7 @@
 #include "flow/StatusEngine.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
-#include "flow/TestHooks.h"
+#include "stage/TestHooks.h"
 
 namespace {
 

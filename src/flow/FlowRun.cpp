@@ -15,7 +15,7 @@
 #include "stage/Player.h"
 #include "stage/StageScene.h"
 #include "ui/Pad.h"
-#include "flow/TestHooks.h"
+#include "stage/TestHooks.h"
 
 namespace {
 

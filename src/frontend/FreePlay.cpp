@@ -11,6 +11,7 @@
 #include "gamedata/Stage.h"
 #include "gamedata/StageLoad.h"
 #include "gamedata/System.h"
+#include "stage/StageScene.h"
 
 namespace {
 constexpr std::int32_t kUnlimitedLives = 999999;
@@ -48,7 +49,13 @@ bool StartChosenStageFile(std::string_view path) {
   } catch (const std::out_of_range&) {
     thrown = true;  // an index into an empty list
   }
-  if (started && !held.Asked()) return true;
+  if (started && !held.Asked()) {
+    // Set-up would refuse it and end the game: its box here, and the title stays.
+    const std::string refusal = StageSetUpRefusal(g_StartStage, name);
+    if (refusal.empty()) return true;
+    ErrorBox(refusal.c_str());
+    return false;
+  }
   // A refusal of the loader has its box; a bad index that the load went on past has not.
   if (started || thrown) ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", name.c_str());
   return false;

@@ -1,6 +1,9 @@
 #include "frontend/WorldMapScene.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "base/AppGlobals.h"
@@ -12,6 +15,7 @@
 #include "base/Screen.h"
 #include "base/SjisText.h"
 #include "flow/Conditions.h"
+#include "gamedata/ClampedMath.h"
 #include "records/NumberText.h"
 #include "records/PlayRecord.h"
 #include "records/Ranking.h"
@@ -112,8 +116,8 @@ void cWorldMapScene::Init() {
   top.m_nRow = g_PlayRecord.m_nMapY;
   top.m_nX = kHeroX;
   top.m_nY = kHeroY;
-  m_nViewX = top.m_nColumn - kHeroColumn;
-  m_nViewY = top.m_nRow - kHeroRow;
+  m_nViewX = AddClamped(top.m_nColumn, -kHeroColumn);
+  m_nViewY = AddClamped(top.m_nRow, -kHeroRow);
   m_nFacing = g_PlayRecord.m_nMapFacing;
   LookUpPoint();
   m_PrevCursor = top;
@@ -155,8 +159,8 @@ void cWorldMapScene::LookUpPoint() {
 
 void cWorldMapScene::ApplyView() {
   const CURSORSTATE& top = *g_MenuCursor.m_pTop;
-  m_nViewX = top.m_nColumn - kHeroColumn;
-  m_nViewY = top.m_nRow - kHeroRow;
+  m_nViewX = AddClamped(top.m_nColumn, -kHeroColumn);
+  m_nViewY = AddClamped(top.m_nRow, -kHeroRow);
   if (m_nViewX != g_LastMapView.x || m_nViewY != g_LastMapView.y) DrawMapImage();
 }
 
@@ -195,8 +199,8 @@ void cWorldMapScene::MoveCursor(cMenuCursor& cursor, const cPad& pad) {
     top = m_PrevCursor;
   } else {
     g_PlayRecord.m_nMapFacing = m_nFacing;
-    m_nViewX = top.m_nColumn - kHeroColumn;
-    m_nViewY = top.m_nRow - kHeroRow;
+    m_nViewX = AddClamped(top.m_nColumn, -kHeroColumn);
+    m_nViewY = AddClamped(top.m_nRow, -kHeroRow);
     if (m_nViewX != g_LastMapView.x || m_nViewY != g_LastMapView.y) DrawMapImage();
   }
   top.m_nX = kHeroX;
@@ -236,32 +240,50 @@ void cWorldMapScene::RedrawPanel() {
   if (!m_WorkSurfaces.empty()) DrawRanking(&m_WorkSurfaces[0]);
 }
 
+namespace {
+
+// Pixel places on the map image and its sheets, worked out wide: a damaged map may put a
+// point, a view, an icon row or a tile number anywhere. A place no int holds lies far
+// outside every sheet and the image, and is not drawn.
+std::optional<int> MapPixels(std::int64_t nCells) {
+  const std::int64_t v = nCells * kCell;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
 void cWorldMapScene::DrawMapImage() {
   DDSURFACEDATA* image = Sheet(BMP_MAP_IMAGE);
   DDClear(image, g_WorldMap.m_nBgColor);
+  const std::int64_t viewX = m_nViewX, viewY = m_nViewY;
   if (g_WorldMap.m_bBgPicture) {
     // The picture scrolls with the view and stops at the map's top-left corner.
-    const int dx = m_nViewX < 0 ? -kCell * m_nViewX : 0;
-    const int sx = m_nViewX < 0 ? 0 : kCell * m_nViewX;
-    const int dy = m_nViewY < 0 ? -kCell * m_nViewY : 0;
-    const int sy = m_nViewY < 0 ? 0 : kCell * m_nViewY;
-    DDBlt(image, dx, dy, SCREEN_WIDTH, SCREEN_HEIGHT, Sheet(BMP_MAP_BACK), sx, sy, 0);
+    const std::optional<int> dx = MapPixels(viewX < 0 ? -viewX : 0), sx = MapPixels(viewX < 0 ? 0 : viewX);
+    const std::optional<int> dy = MapPixels(viewY < 0 ? -viewY : 0), sy = MapPixels(viewY < 0 ? 0 : viewY);
+    if (dx && sx && dy && sy) DDBlt(image, *dx, *dy, SCREEN_WIDTH, SCREEN_HEIGHT, Sheet(BMP_MAP_BACK), *sx, *sy, 0);
   }
   for (int i = 0; i < kViewRows; ++i) {
     for (int j = 0; j < kViewColumns; ++j) {
-      const int x = m_nViewX + j;
-      const int y = m_nViewY + i;
+      const std::int64_t x = viewX + j;
+      const std::int64_t y = viewY + i;
       if (x < 0 || y < 0 || x >= g_WorldMap.m_nWidth || y >= g_WorldMap.m_nHeight) continue;
-      const cEdWorld* world = g_WorldMap.WorldAt(x, y);
+      const cEdWorld* world = g_WorldMap.WorldAt(static_cast<int>(x), static_cast<int>(y));
       const int chip = world ? std::max(world->m_nPicture, 0) : 0;
-      DDBlt(image, kCell * j, kCell * i, kCell, kCell, Sheet(BMP_MAP_CHIPS), (chip % 5) * kCell, (chip / 5) * kCell, 1);
+      const std::optional<int> sy = MapPixels(chip / 5);
+      if (sy) DDBlt(image, kCell * j, kCell * i, kCell, kCell, Sheet(BMP_MAP_CHIPS), (chip % 5) * kCell, *sy, 1);
     }
   }
   for (cEdMapPoint& point : g_WorldMap.m_Points) {
     const cEdMapPointEntry* entry = FindActiveEntry(&point);
     if (!entry) continue;
-    DDBlt(image, (point.m_nX - m_nViewX) * kCell, (point.m_nY - m_nViewY) * kCell, kCell, kCell, Sheet(BMP_MAP_ICONS),
-          IsCleared(entry) ? kCell : 0, kCell * entry->m_nPictureRow, 1);
+    // A point outside the view covers none of the image.
+    const std::int64_t column = point.m_nX - viewX, row = point.m_nY - viewY;
+    if (column < 0 || column >= kViewColumns || row < 0 || row >= kViewRows) continue;
+    const std::optional<int> sy = MapPixels(entry->m_nPictureRow);
+    if (!sy) continue;
+    DDBlt(image, static_cast<int>(column) * kCell, static_cast<int>(row) * kCell, kCell, kCell, Sheet(BMP_MAP_ICONS),
+          IsCleared(entry) ? kCell : 0, *sy, 1);
   }
   g_LastMapView = {m_nViewX, m_nViewY};
 }
@@ -432,8 +454,8 @@ void cWorldMapScene::FadeIn() {
       top.m_nRow = std::clamp(g_PlayRecord.m_nPrevMapY, 0, std::max(g_WorldMap.m_nHeight - 1, 0));
       g_PlayRecord.m_nMapX = top.m_nColumn;
       g_PlayRecord.m_nMapY = top.m_nRow;
-      m_nViewX = top.m_nColumn - kHeroColumn;
-      m_nViewY = top.m_nRow - kHeroRow;
+      m_nViewX = AddClamped(top.m_nColumn, -kHeroColumn);
+      m_nViewY = AddClamped(top.m_nRow, -kHeroRow);
       DrawMapImage();
       LookUpPoint();
       m_PrevCursor = top;

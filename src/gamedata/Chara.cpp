@@ -83,6 +83,8 @@ void cEdChara::Load(cDataReader& in) {
   if (g_nLoadVersion < CURRENT_DATA_VERSION) Upgrade();
   Inherit();
   Normalize();
+  // The facing picks the left or right sheets and surfaces: any other value is damage.
+  if (m_nFacing != 0 && m_nFacing != 1) in.Fail();
 }
 
 // Members a version added get the value that an older file means; properties that became

@@ -76,6 +76,7 @@ class cEdChara : public cRecord {
   cVector<cEdFlow> m_Flows;
 
   void BindFields(std::uint32_t nVersion) override;
+  // A facing other than 0 or 1 (its own or its base's) fails the reader: the file is damaged.
   void Load(cDataReader& in) override;
   void Save(cDataWriter& out) override;
 

@@ -1,7 +1,8 @@
 #include "gamedata/DataPaths.h"
 
+#include <cerrno>
+
 #include "base/Log.h"
-#include "platform/fs.h"
 #include "platform/fs.h"
 #include "platform/winnum.h"
 
@@ -72,11 +73,14 @@ const char* const g_DataFolders[DATA_FOLDER_COUNT] = {
     // clang-format on
 };
 
-int CreateDefaultData() {
+int CreateDefaultData(int* pError) {
+  if (pError) *pError = 0;
   if (plat::fs::isDirectory(g_PathTable[PATH_DATA])) return 1;
   if (!plat::fs::isDirectory(g_PathTable[PATH_DEFAULT])) return 0;
   int answer = ShowMessageBox("データが存在しません！デフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認",
                               plat::mb::YesNo);
   if (answer != plat::answer::Yes) return 0;
-  return plat::fs::copyTree(g_PathTable[PATH_DEFAULT], g_PathTable[PATH_DATA]) ? 1 : 0;
+  if (plat::fs::copyTree(g_PathTable[PATH_DEFAULT], g_PathTable[PATH_DATA])) return 1;
+  if (pError) *pError = errno;
+  return 0;
 }

@@ -36,5 +36,6 @@ extern const char* const g_ColorNameTable[COLOR_NAME_TABLE_SIZE];
 extern const char* const g_DataFolders[DATA_FOLDER_COUNT];
 
 // 1 when "data\" exists afterwards. When it is missing and "default\" exists, asks the
-// user and copies "default\" as "data\"; a copy that fails leaves no "data\".
-int CreateDefaultData();
+// user and copies "default\" as "data\"; a copy that fails leaves no "data\", and
+// *pError (when given) the system's reason (0 when there is none to tell).
+int CreateDefaultData(int* pError = nullptr);

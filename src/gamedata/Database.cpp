@@ -23,10 +23,12 @@ void cEdDatabase::Reset() {
 
 bool cEdDatabase::LoadAll() {
   // The files' paths are every second entry of the path table from the animation sets on.
+  // Every database has an entry 0 (none, or the default), which play falls back on: a
+  // file without records is damaged like one that does not read.
   auto load = [](auto& list, int nFile) {
     const char* path = g_PathTable[PATH_ANIME_SET + 2 * nFile];
-    if (LoadDatabaseFile(list, path)) return true;
-    ErrorBoxPrintf("%s のロードに失敗！", path);
+    if (LoadDatabaseFile(list, path) && !list.empty()) return true;
+    ReportError("%s のロードに失敗！", path);
     return false;
   };
   if (!load(m_AnimeSets, 0) || !load(m_Animes, 1) || !load(m_BmpCharaExcs, 2) || !load(m_SwordTypes, 3) ||

@@ -115,7 +115,32 @@ void cEdSystem::Load(cDataReader& in) {
     return;
   }
   if (v < CURRENT_DATA_VERSION) Upgrade();
+  // The screens index these lists by fixed numbers: a file with one cut short is damaged.
+  if (!HasFixedLists()) {
+    in.Fail();
+    SetDefaults();
+    return;
+  }
   Normalize();
+}
+
+bool cEdSystem::HasFixedLists() const {
+  const std::pair<int, int> lists[] = {
+      {m_CarryOver.Size(), CARRY_ITEM_COUNT},     {m_CarryReset.Size(), CARRY_ITEM_COUNT},
+      {m_HudItems.Size(), HUD_ITEM_COUNT},        {m_StartLives.Size(), GAME_MODE_COUNT},
+      {m_UnlimitedLives.Size(), GAME_MODE_COUNT}, {m_GameModes.Size(), GAME_MODE_COUNT},
+      {m_Texts.Size(), SYSTEM_TEXT_COUNT},        {m_SoundFiles.Size(), SYSTEM_SOUND_COUNT},
+      {m_SceneBgm.Size(), SCENE_BGM_COUNT},       {m_SceneBgmLoop.Size(), SCENE_BGM_COUNT},
+      {m_TitleMenu.Size(), TITLE_MENU_COUNT},     {m_MapMenu.Size(), MAP_MENU_COUNT},
+      {m_OptionMenu.Size(), OPTION_MENU_COUNT},   {m_Settings.Size(), SYSTEM_SETTING_COUNT},
+  };
+  for (const auto& [nSize, nFixed] : lists) {
+    if (nSize < nFixed) return false;
+  }
+  for (int nMode = 0; nMode < GAME_MODE_COUNT; ++nMode) {
+    if (m_GameModes[nMode].m_RankedQuantities.Size() < RANK_QUANTITY_COUNT) return false;
+  }
+  return true;
 }
 
 void cEdSystem::Save(cDataWriter& out) {

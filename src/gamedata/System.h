@@ -158,7 +158,8 @@ class cEdSystem : public cRecord {
   void BindFields(std::uint32_t nVersion) override;
   // Starts from the settings of a new project, so a member an older file lacks has the
   // value a new project gives it unless an upgrade step sets another; then brings the
-  // file up to the current layout. A damaged file leaves the settings of a new project.
+  // file up to the current layout. A damaged file, or one whose fixed-length lists are
+  // shorter than their counts, fails the reader and leaves the settings of a new project.
   void Load(cDataReader& in) override;
   void Save(cDataWriter& out) override;
 
@@ -171,6 +172,7 @@ class cEdSystem : public cRecord {
 
  private:
   void Upgrade();
+  bool HasFixedLists() const;
 };
 
 extern cEdSystem g_System;

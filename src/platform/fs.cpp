@@ -622,13 +622,17 @@ std::optional<std::string> relative(std::string_view fromDir, std::string_view t
 
 bool copyTree(std::string_view src, std::string_view dst) {
   auto from = resolve(src);
-  if (!from || !isDirectory(src) || exists(dst)) return false;
+  if (!from || !isDirectory(src) || exists(dst)) {
+    errno = exists(dst) ? EEXIST : ENOENT;
+    return false;
+  }
   std::string target = resolveForWrite(dst);
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   // Copy into a temporary sibling and rename it when whole, so that a copy that
   // fails half way never looks like a complete folder to the next start.
   const std::string tmpl = folderOf(target) + "/" + kTempPrefix + "XXXXXX";
   std::string temp;
+  errno = 0;
   int lock = -2;
   for (int attempt = 0; attempt < 8 && lock == -2; ++attempt) {
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -646,9 +650,11 @@ bool copyTree(std::string_view src, std::string_view dst) {
   ok = ok && ::chmod(temp.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (ok) syncFolder(folderOf(target));
+  const int error = ok ? 0 : (errno ? errno : EIO);
   if (!ok) removeTreeNative(temp);
   closeLock(lock);
   invalidateCache();
+  errno = error;
   return ok;
 }
 

@@ -94,7 +94,7 @@ std::optional<std::string> relative(std::string_view fromDir, std::string_view t
 
 // Copies the folder src as the new folder dst, every file at the same relative path.
 // The copy is made beside dst and renamed into place when whole: false (and no dst)
-// when dst exists already or any file fails.
+// when dst exists already or any file fails, errno then holding the system's reason.
 bool copyTree(std::string_view src, std::string_view dst);
 // Removes a folder with everything in it (or a single file). False on any failure.
 bool removeTree(std::string_view program);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 
+#include "base/AppGlobals.h"
 #include "base/AppMessages.h"
 #include "base/Log.h"
 #include "base/PathUtil.h"
@@ -148,7 +150,9 @@ void cBgmPlayer::Release() {
   TraceStopped();
 }
 
-std::intptr_t HandleBgmRequest(std::uintptr_t wParam, std::intptr_t lParam) {
+namespace {
+
+void ServeBgmRequest(std::uintptr_t wParam, std::intptr_t lParam) {
   const cBgmRequestLinks& l = g_BgmRequestLinks;
   auto fileOf = [&](int n) { return l.bgmFile ? l.bgmFile(n) : std::string(); };
   if (wParam < appmsg::MusicStage) {
@@ -169,6 +173,19 @@ std::intptr_t HandleBgmRequest(std::uintptr_t wParam, std::intptr_t lParam) {
     g_BgmPlayer.SetTrackFile(appmsg::MusicStage, fileOf(n).c_str());
     if (n == 0) g_BgmPlayer.Stop();
     else g_BgmPlayer.Play(0, appmsg::MusicStage, l.stageBgmLoop ? l.stageBgmLoop() : 0, 1);
+  }
+}
+
+}  // namespace
+
+std::intptr_t HandleBgmRequest(std::uintptr_t wParam, std::intptr_t lParam) {
+  // The request reads the project's lists on the window thread, where nothing else would
+  // catch a fault: it is handled as a frame's is (logged, the game closes in order).
+  try {
+    ServeBgmRequest(wParam, lParam);
+  } catch (const std::exception& e) {
+    DebugLog(e.what());
+    PostCloseRequest();
   }
   return 0;
 }

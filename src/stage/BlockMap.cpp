@@ -21,6 +21,7 @@
 #include "stage/ImageRef.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
+#include "stage/TestHooks.h"
 
 cBlockMap g_BlockMap;
 
@@ -145,6 +146,8 @@ cEdBlock& cBlockMap::OwnBlock(int nCell) {
   cell.m_nBlock = -2 - static_cast<std::int32_t>(m_Put.size() - 1);
   return m_Put.back();
 }
+
+cEdBlock& OwnBlockForTests(cBlockMap& map, int nCell) { return map.OwnBlock(nCell); }
 
 std::size_t cBlockMap::Bytes() const {
   auto RecordBytes = [](const cEdBlock& b) {

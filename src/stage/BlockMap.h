@@ -73,10 +73,6 @@ class cBlockMap {
   const cEdBlock& BlockOf(std::int32_t nBlock) const;
   // The block index of a copy of the block put in play, one copy per record put.
   std::int32_t KeepPut(const cEdBlock& block);
-  // A record of the cell's own to change while the stage runs (tests, tools): at the first
-  // call a copy of the block it names, shared with no other cell and kept until the map is
-  // built again.
-  cEdBlock& OwnBlock(int nCell);
   // How many records the map holds, and about how many bytes cells and records take.
   int RecordCount() const { return m_Placed.Size() + static_cast<int>(m_Put.size()); }
   std::size_t Bytes() const;
@@ -84,6 +80,8 @@ class cBlockMap {
  private:
   // The put record a block index names; -1 when it names none.
   int PutIndex(std::int32_t nBlock) const;
+  friend cEdBlock& OwnBlockForTests(cBlockMap& map, int nCell);
+  cEdBlock& OwnBlock(int nCell);
 
   cVector<cMapBlock> m_Cells;
   cVector<cEdBlock> m_Placed;  // the placed blocks' copies: index >= 0

@@ -11,6 +11,7 @@
 #include "base/SceneManager.h"
 #include "base/Thread.h"
 #include "gamedata/Option.h"
+#include "gamedata/Stage.h"
 #include "gamedata/System.h"
 #include "gfx/DDSurface.h"
 #include "platform/cp932.h"
@@ -97,7 +98,8 @@ void cStageScene::RankingEntry() {
   if (plat::trace::Enabled()) plat::trace::Line("ranking entry %s", plat::cp932::toUtf8(m_strPlayerName).c_str());
   // The entry stays in the tables shown; a file that cannot be written is reported.
   if (!g_RankingSet.SaveFile(g_SceneManager.m_nGameMode, g_PlayRecord.m_strStageName)) {
-    ReportPrintf("%s のランキングの保存に失敗！", g_PlayRecord.m_strStageName.c_str());
+    // The stage's file by its whole name: the ranking key is cut after its first '.'.
+    ReportPrintf("%s のランキングの保存に失敗！", g_Stage.m_strPath.c_str());
     std::string path;
     if (MakeRankingPath(path, g_SceneManager.m_nGameMode, g_PlayRecord.m_strStageName))
       TellFailedSave(AutoSave::Ranking, path);

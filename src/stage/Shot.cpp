@@ -371,14 +371,16 @@ void cShot::Draw(DDSURFACEDATA* lpSD, int bFrozen) {
   if (m_Shot.m_bInvisible) return;
   const int x = m_ScreenRect.left;
   const int y = m_ScreenRect.top;
+  // The facing chooses between the left and right surfaces, whatever value it holds.
+  const int f = m_nFacing != 0 ? 1 : 0;
   if (!m_bIsShot) {
     cStageScene& scene = TheStage();
     const int t = static_cast<std::int8_t>(m_Shot.m_nMotion);
     const cEdSwordEntry& e = SwordEntry(t, m_nSwordEntry);
     if (m_Shot.m_nSize <= 1) {
-      DDBlt(lpSD, x, y, m_nWidth, m_nHeight, &scene.m_SwordSurfaces[m_nFacing + 4 * t], e.m_nSrcX, e.m_nSrcY, 1);
+      DDBlt(lpSD, x, y, m_nWidth, m_nHeight, &scene.m_SwordSurfaces[f + 4 * t], e.m_nSrcX, e.m_nSrcY, 1);
     } else {
-      DDStretchBlt(lpSD, x, y, m_nWidth, m_nHeight, &scene.m_SwordSurfaces[m_nFacing + 4 * t + 2], e.m_nSrcX, e.m_nSrcY,
+      DDStretchBlt(lpSD, x, y, m_nWidth, m_nHeight, &scene.m_SwordSurfaces[f + 4 * t + 2], e.m_nSrcX, e.m_nSrcY,
                    m_nBaseWidth, m_nBaseHeight, 1);
     }
     return;
@@ -386,7 +388,7 @@ void cShot::Draw(DDSURFACEDATA* lpSD, int bFrozen) {
   const int nPattern = bFrozen ? m_Anime.GetPattern() : m_Anime.Tick();
   const int g = m_nGraphic;
   const bool bStretched = m_Shot.m_nSize > 1;
-  DDSURFACEDATA* src = &g_SurfaceData[ChooseSheetVariant(SHOT_SHEET + m_nFacing, bStretched ? 1 : 0)];
+  DDSURFACEDATA* src = &g_SurfaceData[ChooseSheetVariant(SHOT_SHEET + f, bStretched ? 1 : 0)];
   // The sheet lays the graphics out in 30 rows of 4 column pairs, a pair per graphic.
   const int sx = g / 30 * 32 + nPattern * 16;
   const int sy = g % 30 * 16;

@@ -425,6 +425,12 @@ class cStageScene : public cScene {
   void FailSetUp(const char* text);
 };
 
+// Why stage set-up would refuse the stage read from path for its size or its hit-test
+// level, in the words of its box; empty when they can be played. The title's free play and
+// replay ask before they leave the title, so that such a file keeps the title (a stage
+// without a hero is refused by its load).
+std::string StageSetUpRefusal(const cEdStage& st, const std::string& path);
+
 // The shot-hit schedule of a frame of nSubSteps sub-steps with nChecks hit tests (0:
 // every sub-step).
 cVector<std::int32_t> MakeHitSchedule(int nSubSteps, int nChecks);

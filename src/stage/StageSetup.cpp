@@ -74,25 +74,30 @@ void cStageScene::FailSetUp(const char* text) {
   DebugLog("Out SetStage");
 }
 
-bool cStageScene::CheckStageGeometry() {
-  const cEdStage& st = g_Stage;
+std::string StageSetUpRefusal(const cEdStage& st, const std::string& path) {
   std::string text;
   if (st.m_nWidth < 1 || st.m_nWidth > MAX_STAGE_CELLS || st.m_nHeight < 1 || st.m_nHeight > MAX_STAGE_CELLS) {
     FormatString(
         text,
         "ステージファイル %s のステージの大きさ (%d x %d マス) が、プレイできる範囲 (1 ～ %d マス) を超えています！",
-        st.m_strPath.c_str(), st.m_nWidth, st.m_nHeight, MAX_STAGE_CELLS);
-    FailSetUp(text.c_str());
-    return false;
+        path.c_str(), st.m_nWidth, st.m_nHeight, MAX_STAGE_CELLS);
+    return text;
   }
   const int m = SubStepsOfLevel(st.m_nHitLevel);
   if (m < 0 || m > MAX_SUB_STEPS) {
-    FormatString(text, "ステージファイル %s の当たり判定の設定 (%d) が不正です！", st.m_strPath.c_str(),
-                 st.m_nHitLevel);
-    FailSetUp(text.c_str());
+    FormatString(text, "ステージファイル %s の当たり判定の設定 (%d) が不正です！", path.c_str(), st.m_nHitLevel);
+    return text;
+  }
+  return text;
+}
+
+bool cStageScene::CheckStageGeometry() {
+  const std::string refusal = StageSetUpRefusal(g_Stage, g_Stage.m_strPath);
+  if (!refusal.empty()) {
+    FailSetUp(refusal.c_str());
     return false;
   }
-  if (st.FindHero() < 0) {
+  if (g_Stage.FindHero() < 0) {
     FailSetUp(NO_HERO);
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Vector.h"
 #include "test_support/LogCapture.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST_F(LogTest, ReportErrorWritesBothLogsAndShowsTheTextUnformattedAgain) {
   // A file name with '%' must come through unchanged in all three places.
   EXPECT_EQ(ReportError("%s の読み込みに失敗…", "data\\100%d.dat"), 1);
   const std::string line = "data\\100%d.dat の読み込みに失敗…";
-  EXPECT_EQ(Report(), line + "\r\n");
+  EXPECT_EQ(Report(), "data/100%d.dat の読み込みに失敗…\r\n");  // as the box shows it
   EXPECT_EQ(Debug(), line + "\r\n");
   auto shown = plat::box_script::shown();
   ASSERT_EQ(shown.size(), 1u);
@@ -92,6 +93,19 @@ TEST_F(LogTest, BoxesAndCloseRequests) {
   }
   OutOfMemory();
   EXPECT_EQ(plat::box_script::shown().back().textCp932, "メモリが不足しています！");
+}
+
+// The close that a bad index asks for tells the user of the damage unless an error box
+// already did (the stage loader's, a replay's).
+TEST_F(LogTest, AnErrorBoxTellsOfTheBadIndicesBeforeIt) {
+  ErrorBox("before");
+  EXPECT_FALSE(HasUntoldBadVectorIndices());
+  ReportBadVectorIndex("err V[%d] ( %d , %d )", 5, 2, 4);
+  EXPECT_TRUE(HasUntoldBadVectorIndices());
+  ShowMessageBox("a question", "?", plat::mb::YesNo);
+  EXPECT_TRUE(HasUntoldBadVectorIndices()) << "only an error tells of damage";
+  ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", "a.stg4");
+  EXPECT_FALSE(HasUntoldBadVectorIndices());
 }
 
 TEST_F(LogTest, FullScreenBoxesGoThroughTheGraphicsRoute) {

@@ -4,10 +4,15 @@
 // into the project.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "e2e/PlayerProcess.h"
+#include "e2e/TinyStage.h"
+#include "gamedata/DataPaths.h"
+#include "gamedata/System.h"
 #include "platform/cp932.h"
 #include "test_support/EditorListener.h"
 #include "test_support/TempDir.h"
@@ -16,7 +21,11 @@ namespace {
 
 namespace fs = e2e::fs;
 
-enum class Damage { None, Remove, Truncate, HugeCount, Garbage, NoEndCode };
+// NoRecords: a database that says and holds no record. ShortList: "data\System.dat" with
+// the list of systemList cut to half its length. BossFacing: one placed character of the
+// boss stage facing neither left nor right.
+enum class Damage { None, Remove, Truncate, HugeCount, Garbage, NoEndCode, NoRecords, ShortList, BossFacing };
+enum class SystemList { SceneBgm, SceneBgmLoop, Texts, HudItems, CarryOver };
 
 struct Broken {
   std::string name;
@@ -30,12 +39,14 @@ struct Broken {
   std::vector<std::string> args;
   std::string audioDriver = "dummy";
   std::string systemIni;  // replaces "System.ini" when not empty
+  SystemList systemList = SystemList::SceneBgm;
+  long fileSizeLimit = -1;  // a full disk, when not -1
 };
 
 void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
 
 std::string U8(const std::string& cp932) { return plat::cp932::toUtf8(cp932); }
-// A box as the user reads it: paths with '/'.
+// A box or a report line as the user reads it: paths with '/'.
 std::string Shown(const std::string& cp932) {
   std::string text = U8(cp932);
   for (char& c : text)
@@ -43,9 +54,41 @@ std::string Shown(const std::string& cp932) {
   return text;
 }
 
-void Apply(const fs::path& file, Damage damage) {
+template <class List>
+void CutToHalf(List& list) {
+  list.resize(list.size() / 2);
+}
+
+// Cuts one list of the project's system settings, written with the project's classes.
+bool CutSystemList(const fs::path& game, SystemList list) {
+  const fs::path old = fs::current_path();
+  fs::current_path(game);
+  bool ok = g_System.LoadFromFile(g_PathTable[PATH_SYSTEM]) != 0;
+  switch (list) {
+    case SystemList::SceneBgm: g_System.m_SceneBgm.clear(); break;
+    case SystemList::SceneBgmLoop: g_System.m_SceneBgmLoop.clear(); break;
+    case SystemList::Texts: CutToHalf(g_System.m_Texts); break;
+    case SystemList::HudItems: CutToHalf(g_System.m_HudItems); break;
+    case SystemList::CarryOver: CutToHalf(g_System.m_CarryOver); break;
+  }
+  ok = ok && g_System.SaveToFile(g_PathTable[PATH_SYSTEM]) != 0;
+  g_System.SetDefaults();
+  fs::current_path(old);
+  return ok;
+}
+
+void Apply(const fs::path& game, const Broken& c) {
+  const fs::path file = game / c.file;
+  const Damage damage = c.damage;
   switch (damage) {
     case Damage::None: return;
+    case Damage::NoRecords: {
+      // The version, then a count of 0.
+      ASSERT_TRUE(e2e::WriteFile(file, e2e::ReadFile(file).substr(0, 4) + std::string(4, '\0')));
+      return;
+    }
+    case Damage::ShortList: ASSERT_TRUE(CutSystemList(game, c.systemList)); return;
+    case Damage::BossFacing: ASSERT_TRUE(e2e::DamageBossFacing(game, 127)); return;
     case Damage::Remove: fs::remove_all(file); return;
     case Damage::Truncate: fs::resize_file(file, fs::file_size(file) / 2); return;
     case Damage::HugeCount:
@@ -92,17 +135,20 @@ std::vector<Broken> Cases() {
   const struct {
     const char* name;
     Damage damage;
-  } damages[] = {{"Missing", Damage::Remove}, {"Truncated", Damage::Truncate}, {"HugeCount", Damage::HugeCount}};
+  } damages[] = {{"Missing", Damage::Remove},
+                 {"Truncated", Damage::Truncate},
+                 {"HugeCount", Damage::HugeCount},
+                 {"NoRecords", Damage::NoRecords}};
   const char* const databases[] = {"AnimeSet",    "Anime",     "Bmp_CharaExc", "SwordType", "Effect",
                                    "CharaEffect", "ScrEffect", "Picture",      "Sound",     "Bgm"};
   for (const auto& d : damages) {
     const std::string kind = d.name;
+    // Without records, only the databases are damaged: the other files are records.
     for (const char* db : databases) {
-      cases.push_back(
-          Case(kind + db, "data/database/" + std::string(db) + ".dat", d.damage,
-               {"data\\database\\" + std::string(db) + ".dat のロードに失敗！", "データベースの読み込みに失敗…"},
-               "データベースの読み込みに失敗…"));
+      const std::string failed = "data\\database\\" + std::string(db) + ".dat のロードに失敗！";
+      cases.push_back(Case(kind + db, "data/database/" + std::string(db) + ".dat", d.damage, {failed}, failed));
     }
+    if (d.damage == Damage::NoRecords) continue;
     cases.push_back(Case(kind + "System", "data/System.dat", d.damage, {"data\\System.dat の読み込みに失敗…"},
                          "data\\System.dat の読み込みに失敗…"));
     cases.push_back(Case(kind + "WorldMap", "data/WorldMap.dat", d.damage, {"data\\WorldMap.dat のロードに失敗！"},
@@ -110,6 +156,28 @@ std::vector<Broken> Cases() {
     cases.push_back(Case(kind + "CommonPalette", "data/CommonPalette.cplt4", d.damage,
                          {"data\\CommonPalette.cplt4 のロードに失敗！"}, "data\\CommonPalette.cplt4 のロードに失敗！"));
   }
+
+  // Lists the screens index by fixed numbers, cut short.
+  const struct {
+    const char* name;
+    SystemList list;
+  } shortLists[] = {{"SceneBgm", SystemList::SceneBgm},
+                    {"SceneBgmLoop", SystemList::SceneBgmLoop},
+                    {"Texts", SystemList::Texts},
+                    {"HudItems", SystemList::HudItems},
+                    {"CarryOver", SystemList::CarryOver}};
+  for (const auto& l : shortLists) {
+    cases.push_back(Case(std::string("System") + l.name + "CutShort", "data/System.dat", Damage::ShortList,
+                         {"data\\System.dat の読み込みに失敗…"}, "data\\System.dat の読み込みに失敗…"));
+    cases.back().systemList = l.list;
+  }
+
+  // A full disk at the first start: the copy of "default\" fails, and the box says why.
+  cases.push_back(Case("DataCopiedOntoAFullDisk", "", Damage::None,
+                       {kQuestion, std::string(kDataFail) + "\n" + std::strerror(EFBIG)}));
+  cases.back().makeData = false;
+  cases.back().answers = {"yes", "ok"};
+  cases.back().fileSizeLimit = 16 * 1024;
 
   for (Damage d : {Damage::Remove, Damage::Garbage}) {
     cases.push_back(Case(d == Damage::Remove ? "MissingPaletteBitmap" : "GarbagePaletteBitmap", "bmp/plt/Palette.bmp",
@@ -146,6 +214,10 @@ std::vector<Broken> Cases() {
   cases.push_back(Case("TestPlayOfADamagedStage", "data/stg4/Stage01-1.stg4_001", Damage::HugeCount,
                        {"ステージファイル " + stage + " の読み込みに失敗しました！"}, "err V["));
   cases.back().args = {"data\\stg4\\Stage01-1.stg4"};
+  // A facing outside left and right picked a sheet past the table when the boss fired.
+  cases.push_back(Case("TestPlayOfABossFacingNeitherWay", "data/stg4/Stage04-1.stg4_001", Damage::BossFacing,
+                       {"ステージファイル data\\stg4\\Stage04-1.stg4_001 の読み込みに失敗しました！"}));
+  cases.back().args = {"data\\stg4\\Stage04-1.stg4"};
   return cases;
 }
 
@@ -157,7 +229,7 @@ TEST_P(BrokenProject, EndsWithItsMessageAndWritesNothing) {
   const fs::path game = e2e::FreshSampleCopy(tmp.path());
   ASSERT_FALSE(game.empty());
   if (c.makeData) e2e::CopyDefaultToData(game);
-  if (!c.file.empty()) Apply(game / c.file, c.damage);
+  if (!c.file.empty()) { ASSERT_NO_FATAL_FAILURE(Apply(game, c)); }
   if (!c.systemIni.empty()) { ASSERT_TRUE(e2e::WriteFile(game / "System.ini", c.systemIni)); }
   const auto before = e2e::Snapshot(game);
 
@@ -173,7 +245,8 @@ TEST_P(BrokenProject, EndsWithItsMessageAndWritesNothing) {
                              .uiAnswers = answers,
                              .env = {{"SDL_AUDIODRIVER", c.audioDriver},
                                      {"PELLMOOR_SHOW_COMMAND", "5"},
-                                     {"PELLMOOR_EDITOR_LINK", socket.string()}}});
+                                     {"PELLMOOR_EDITOR_LINK", socket.string()}},
+                             .fileSizeLimit = c.fileSizeLimit});
   ASSERT_TRUE(player.Started());
   const std::optional<int> code = player.Wait(60000);
   ASSERT_TRUE(code.has_value()) << "the player did not end by itself\n" << player.Stderr();
@@ -194,7 +267,8 @@ TEST_P(BrokenProject, EndsWithItsMessageAndWritesNothing) {
 
   const std::string report = e2e::ReadLogUtf8(game / "Report_Game.txt");
   EXPECT_EQ(0u, report.find("App : ver 513\n")) << report;
-  if (!c.reported.empty()) { EXPECT_NE(std::string::npos, report.find("\n" + U8(c.reported))) << report; }
+  // The log names files as the boxes do.
+  if (!c.reported.empty()) { EXPECT_NE(std::string::npos, report.find("\n" + Shown(c.reported))) << report; }
   // Start-up ended before the game thread.
   const std::string debug = e2e::ReadLogUtf8(game / "EC_Game.txt");
   if (!c.debugLine.empty()) { EXPECT_NE(std::string::npos, debug.find("\n" + U8(c.debugLine) + "\n")) << debug; }

@@ -72,6 +72,11 @@ TEST_F(DamagedReplayDrive, AReplayThatDoesNotLoadLeadsBackToTheTitle) {
 TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
   const e2e::fs::path stages = game_ / "data" / "stg4";
   ASSERT_TRUE(e2e::WriteTinyStage(game_, "NoHero-1", [](cEdStage&, const e2e::StageParts&) {}));
+  // Loads, but is wider than the 1000 cells stage set-up plays.
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "Wide-1", [](cEdStage& s, const e2e::StageParts& p) {
+    s.m_Charas.push_back(e2e::CharaAt(p.hero, 2, 10));
+    s.m_nWidth = 1001;
+  }));
   const std::string sample = e2e::ReadFile(stages / "Stage01-1.stg4_001");
   ASSERT_GT(sample.size(), 8u);
   std::string noEndCode = sample;
@@ -93,6 +98,8 @@ TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
       {"Cut-1.stg4_001", "Cut-1.stg4_001 の読み込みに失敗しました！"},
       {"NoEndCode-1.stg4_001", "NoEndCode-1.stg4_001 が破損しています！"},
       {"NoHero-1.stg4_001", "主人公が配置されていないのでプレイできません！"},
+      {"Wide-1.stg4_001",
+       "Wide-1.stg4_001 のステージの大きさ (1001 x 15 マス) が、プレイできる範囲 (1 ～ 1000 マス) を超えています！"},
       {longName.c_str(), "は名前が長すぎるため読み込めません！"},
   };
   for (const Case& c : cases) {

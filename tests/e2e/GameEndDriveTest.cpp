@@ -19,6 +19,7 @@
 #include "gamedata/Option.h"
 #include "gamedata/System.h"
 #include "gamedata/Vocabulary.h"
+#include "platform/cp932.h"
 #include "platform/fs.h"
 #include "records/PlayRecord.h"
 #include "records/Ranking.h"
@@ -521,6 +522,11 @@ TEST_F(GameEndDrive, ARankingThatCannotBeSavedIsToldWithItsFileAndReason) {
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
   EXPECT_NE(std::string::npos, boxes[0].find("Rank.rkg")) << boxes[0];
   EXPECT_NE(std::string::npos, boxes[0].find(std::strerror(EISDIR))) << boxes[0];
+  // The report log names the stage by its whole file name, with '/' as the box does.
+  const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
+  EXPECT_NE(std::string::npos,
+            report.find("\ndata/stg4/Rank.stg4_001 " + plat::cp932::toUtf8("のランキングの保存に失敗！")))
+      << report;
   EXPECT_EQ(nEnd + 120, e2e::FrameStarting(run.trace, "game end next scene 4"));
 }
 

@@ -150,7 +150,7 @@ TEST_F(PlayerRun, AStageFileThatIsNowhereLeadsToTheTitle) {
   e2e::PlayerProcess player(game_, Work(), {.args = {"data\\stg4\\Nothing.stg4"}, .uiAnswers = {}, .env = {}});
   RunFramesAndClose(player, 30);
   const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
-  EXPECT_NE(std::string::npos, report.find(U8("「data\\stg4\\Nothing.stg4」の読み込みに失敗しました！\n"))) << report;
+  EXPECT_NE(std::string::npos, report.find(U8("「data/stg4/Nothing.stg4」の読み込みに失敗しました！\n"))) << report;
   EXPECT_EQ(0, CountOf(player.Stderr(), "[message box]"));
 }
 

@@ -128,7 +128,7 @@ TEST(StageStartDrive, AFolderNamedForATestPlayLeadsToTheTitle) {
     for (const std::string& e : events) EXPECT_NE(0u, e.rfind("stage start", 0)) << e;
     EXPECT_EQ(std::string::npos, run.stderrText.find("[message box]")) << run.stderrText;
     const std::string report = e2e::ReadLogUtf8(game / "Report_Game.txt");
-    EXPECT_NE(std::string::npos, report.find(plat::cp932::toUtf8("「data\\stg4」の読み込みに失敗しました！") + "\n"))
+    EXPECT_NE(std::string::npos, report.find(plat::cp932::toUtf8("「data/stg4」の読み込みに失敗しました！") + "\n"))
         << report;
   }
 }

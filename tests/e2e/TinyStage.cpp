@@ -1,5 +1,6 @@
 #include "e2e/TinyStage.h"
 
+#include <optional>
 #include <system_error>
 
 #include "gamedata/DataPaths.h"
@@ -10,6 +11,8 @@
 #include "gamedata/System.h"
 #include "gamedata/Vocabulary.h"
 #include "platform/fs.h"
+#include "records/KeyLog.h"
+#include "records/PlayRecord.h"
 
 namespace e2e {
 
@@ -172,6 +175,74 @@ bool GiveHeroFlow(const std::filesystem::path& game, std::vector<cEdCommand> com
   for (cEdChara& c : stage.m_Palette.m_Charas)
     if (c.m_nOperator == 0) c.m_Flows.push_back(flow);
   return bFound && stage.SaveToFile(SAMPLE_STAGE_FILE) != 0;
+}
+
+namespace {
+
+constexpr const char* BOSS_STAGE_FILE = "data\\stg4\\Stage04-1.stg4_001";
+
+bool Shoots(const cEdChara& c) {
+  for (const cEdFlow& flow : c.m_Flows)
+    for (const cEdCommand& command : flow.m_Commands)
+      if (command.m_nSet == 0 && command.m_nType == CMD_SHOT) return true;
+  return false;
+}
+
+// The boss stage as loaded, and the placed character that shoots (its own facing, not
+// its base's); null when the project does not load or no such character is placed.
+cEdChara* LoadBossStage(cEdStage& stage) {
+  g_nDataVersion = CURRENT_DATA_VERSION;
+  InstallDataRefs();
+  if (!g_Database.LoadAll() || !g_System.LoadFromFile(g_PathTable[PATH_SYSTEM]) || !LoadCommonPalette()) return nullptr;
+  if (!stage.LoadFromFile(BOSS_STAGE_FILE)) return nullptr;
+  for (cEdChara& c : stage.m_Charas)
+    if (c.m_nOperator != 0 && Shoots(c) && !c.m_Inherit[CHARA_INHERIT_FACING]) return &c;
+  return nullptr;
+}
+
+std::string Saved(cEdStage& stage) {
+  cDataWriter out;
+  out.WriteU32(g_nDataVersion);
+  stage.Save(out);
+  return out.Bytes();
+}
+
+}  // namespace
+
+bool DamageBossFacing(const std::filesystem::path& game, int nFacing) {
+  InFolder here(game);
+  cEdStage stage;
+  cEdChara* boss = LoadBossStage(stage);
+  if (!boss) return false;
+  const std::optional<std::string> original = plat::fs::readFile(BOSS_STAGE_FILE);
+  // The file is what the record classes write, so the save with the facing changed
+  // differs from it in that byte alone.
+  if (!original || Saved(stage) != *original) return false;
+  boss->m_nFacing = static_cast<std::int8_t>(nFacing);
+  const std::string damaged = Saved(stage);
+  int nDiffering = 0;
+  for (std::size_t i = 0; i < damaged.size() && i < original->size(); ++i) nDiffering += damaged[i] != (*original)[i];
+  if (damaged.size() != original->size() || nDiffering != 1) return false;
+  return plat::fs::writeFileAtomic(BOSS_STAGE_FILE, damaged);
+}
+
+bool WriteBossReplay(const std::filesystem::path& game, const std::string& name, int nFacing, int nFrames) {
+  InFolder here(game);
+  cEdStage stage;
+  cEdChara* boss = LoadBossStage(stage);
+  if (!boss) return false;
+  boss->m_nFacing = static_cast<std::int8_t>(nFacing);
+  cKeyLog log;
+  log.m_DirValues.push_back(0);
+  log.m_DirRuns.push_back(static_cast<std::uint32_t>(nFrames));
+  log.m_ButtonValues.push_back(0);
+  log.m_ButtonRuns.push_back(static_cast<std::uint32_t>(nFrames));
+  cPlayRecord record;
+  record.m_strStageName = "data\\stg4\\Stage04-1.stg4";
+  plat::fs::makeDirectory("user_data");
+  plat::fs::makeDirectory("user_data\\rpl4");
+  cEdStage start = stage;
+  return log.SaveReplay("user_data\\rpl4\\" + name, stage, start, record) != 0;
 }
 
 }  // namespace e2e

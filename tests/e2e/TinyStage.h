@@ -58,4 +58,12 @@ bool WriteGoalStage(const std::filesystem::path& game, const std::string& name, 
 // saved in place; false when a step failed or there is no hero.
 bool GiveHeroFlow(const std::filesystem::path& game, std::vector<cEdCommand> commands);
 
+// The sample's boss stage ("data\stg4\Stage04-1.stg4_001") with the facing byte of its
+// first placed character that shoots set to nFacing: only that byte of the file changes.
+// False when the byte cannot be found alone (the file would change elsewhere too).
+bool DamageBossFacing(const std::filesystem::path& game, int nFacing);
+// A replay ("user_data\rpl4\<name>") of the boss stage with that one facing set to nFacing,
+// whose hero stands still for nFrames frames.
+bool WriteBossReplay(const std::filesystem::path& game, const std::string& name, int nFacing, int nFrames);
+
 }  // namespace e2e

@@ -1,10 +1,15 @@
 // Starts of the player binary on a user's machine as it may be: a read-only default
 // folder, pipes where the logs go, no usable lock folder, a disk that takes no more.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -74,6 +79,17 @@ TEST_F(UserMachineStart, APipeInPlaceOfALogNeverHoldsTheStart) {
   }
 }
 
+TEST_F(UserMachineStart, AReportLogThatCannotBeMadeIsToldWithTheSystemsReason) {
+  e2e::CopyDefaultToData(game_);
+  // A folder has taken the log's name, as a medium that takes no file would refuse it.
+  e2e::fs::create_directory(game_ / "Report_Game.txt");
+  e2e::PlayerProcess player(game_, Work("work"), {.args = {}, .uiAnswers = {"ok"}, .env = {}});
+  EXPECT_EQ(std::optional<int>(1), player.Wait(60000)) << player.Stderr();
+  EXPECT_NE(std::string::npos,
+            player.Stderr().find("Report_Game.txt " + U8("を作成できません！") + "\n" + std::strerror(EISDIR) + "\n"))
+      << player.Stderr();
+}
+
 TEST_F(UserMachineStart, WithoutALockFolderTheGameFolderHoldsTheLockAndASecondStartLeavesTheSavesAlone) {
   e2e::CopyDefaultToData(game_);
   const std::map<std::string, std::string> noLockFolder{{"PELLMOOR_LOCK_DIR", Work("missing").string()}};
@@ -95,6 +111,32 @@ TEST_F(UserMachineStart, WithoutALockFolderTheGameFolderHoldsTheLockAndASecondSt
 
   first.RequestClose();
   EXPECT_EQ(std::optional<int>(0), first.Wait(30000));
+}
+
+// Two starts whose lock folders differ (a login with XDG_RUNTIME_DIR and one without)
+// both hold "the" instance lock: the second sweeps the leftovers of the game folder, but
+// a temporary whose writer still holds it (the first start's save in flight) stays.
+TEST_F(UserMachineStart, AStartWithItsOwnLockFolderLeavesASaveInFlightAlone) {
+  e2e::CopyDefaultToData(game_);
+  e2e::fs::create_directories(game_ / "user_data");
+  const path stale = game_ / "user_data" / ".~pellmoor-stale1";
+  const path inFlight = game_ / "user_data" / ".~pellmoor-save42";
+  { std::ofstream(stale) << "left by a crash"; }
+  { std::ofstream(inFlight) << "being written"; }
+  // The writer of the first start holds its temporary as every save does.
+  const int writer = ::open(inFlight.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(0, ::flock(writer, LOCK_EX));
+
+  e2e::fs::create_directories(Work("other-lock"));
+  e2e::PlayerProcess second(game_, Work("second"),
+                            {.args = {}, .uiAnswers = {}, .env = {{"PELLMOOR_LOCK_DIR", Work("other-lock").string()}}});
+  ASSERT_TRUE(second.WaitForFrames(10, 60000)) << second.Stderr();
+  EXPECT_TRUE(e2e::fs::exists(inFlight)) << "a save in flight was deleted by another start";
+  EXPECT_FALSE(e2e::fs::exists(stale)) << "what a crash left is still cleared";
+  second.RequestClose();
+  EXPECT_EQ(std::optional<int>(0), second.Wait(30000));
+  ::close(writer);
 }
 
 // A close signal sent as the player is launched (held back by the launcher's signal mask

@@ -3,7 +3,7 @@
 // the scope.
 #pragma once
 #include "flow/CommandTables.h"
-#include "flow/TestHooks.h"
+#include "stage/TestHooks.h"
 
 class ScopedTestExecutors {
  public:

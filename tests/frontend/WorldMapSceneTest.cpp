@@ -288,6 +288,29 @@ TEST_F(WorldMapSceneTest, MapImageShowsCellsIconsAndBackground) {
   EXPECT_EQ(Px(&BackBuffer, 11 * 32 + 5, 8 * 32 + 5), kBackPicture);
 }
 
+// Numbers of a damaged map that no pixel place holds: a point 2^27 + 2 cells right of and
+// below the view's corner, an icon row 2^27 + 1 and a tile 5 x 2^27. Times 32 pixels they
+// pass 2^32, and a place worked out in an int came round to a small one on the screen.
+TEST_F(WorldMapSceneTest, FarAwayPointsIconRowsAndTilesOfADamagedMapAreNotDrawn) {
+  constexpr int kWrap = 1 << 27;
+  g_WorldMap.SetSize(3, 2);
+  for (std::int32_t& kind : g_WorldMap.m_Grid) kind = 5;
+  g_WorldMap.m_Grid[1] = 6;  // cell (1, 0): the far tile
+  g_WorldMap.m_Worlds[5].m_nPicture = 7;
+  g_WorldMap.m_Worlds[6].m_nPicture = 5 * kWrap;
+  g_WorldMap.m_Worlds[6].m_bBlocked = 0;
+  g_WorldMap.m_nBgColor = 3;
+  PlaceHero(1, 1);  // the view's corner is cell (-8, -6)
+  AddPoint(-8 + 2 + kWrap, -6 + 2 + kWrap).m_nPictureRow = 1;
+  AddPoint(2, 0).m_nPictureRow = 1 + kWrap;
+  StartOnMap();
+  DDSURFACEDATA* image = &g_SurfaceData[BMP_MAP_IMAGE];
+  EXPECT_EQ(Px(image, 2 * 32 + 5, 2 * 32 + 5), PaletteColour(3)) << "the far point";
+  EXPECT_EQ(Px(image, 10 * 32 + 5, 6 * 32 + 5), kChip7) << "the point with the far icon row";
+  EXPECT_EQ(Px(image, 9 * 32 + 5, 6 * 32 + 5), PaletteColour(3)) << "the far tile";
+  EXPECT_EQ(Px(image, 8 * 32 + 5, 6 * 32 + 5), kChip7);
+}
+
 TEST_F(WorldMapSceneTest, HeroFacesHisWayWalksAndTheLivesWindowSizesToTheCount) {
   g_System.m_bMapShowLives = 1;
   g_PlayRecord.m_nLives = 123;

@@ -415,10 +415,11 @@ TEST_F(DatabaseTest, LoadAll) {
       // clang-format off
       {"Effect.dat missing: the lists before it are loaded, the rest keep the defaults", nullptr, 4, nullptr, false,
        {3, 4, 5, 6, 2, 2, 2, 2, 2, 2}, "data\\database\\Effect.dat のロードに失敗！", 0},
-      {"an empty animation list is no fault", [](Project& p) { p.animes.clear(); }, -1, nullptr, true,
-       {3, 0, 5, 6, 7, 3, 2, 9, 5, 10}, nullptr, 0},
-      {"an empty screen-effect list has no entry 0", [](Project& p) { p.scrEffects.clear(); }, -1, nullptr, false,
-       {3, 4, 5, 6, 7, 3, 0, 9, 5, 10}, nullptr, 1},
+      // Every database has an entry 0 that play falls back on: a file without one is damaged.
+      {"an animation file without records", [](Project& p) { p.animes.clear(); }, -1, nullptr, false,
+       {3, 0, 2, 1, 2, 2, 2, 2, 2, 2}, "data\\database\\Anime.dat のロードに失敗！", 0},
+      {"a screen-effect file without records", [](Project& p) { p.scrEffects.clear(); }, -1, nullptr, false,
+       {3, 4, 5, 6, 7, 3, 0, 2, 2, 2}, "data\\database\\ScrEffect.dat のロードに失敗！", 0},
       {"a cut Picture.dat is refused and the list kept", nullptr, -1,
        // clang-format on
        [] {
@@ -456,7 +457,6 @@ TEST_F(DatabaseTest, LoadAll) {
       EXPECT_EQ(g_Database.m_CharaEffects[1].m_nKind, 7);
     }
   }
-  EXPECT_NE(Report().find("err V[0] ( 0 ,"), std::string::npos);
 }
 
 TEST_F(DatabaseTest, EachFileKeepsItsOwnVersionAndLosesCRs) {

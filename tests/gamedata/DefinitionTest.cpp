@@ -75,9 +75,13 @@ TEST_F(DefinitionTest, CharacterLayoutByVersion) {
   b.u32(1).text("t").i16(-3).i16(4).i32(7).u32(37).bytes(std::string(37, '\0')).u32(0).u32(0);
   const std::string body = rt::SaveBody(c);
   EXPECT_TRUE(rt::SameBytes(body, b.s));
+  // Facing 5 is neither left (0) nor right (1): the file is damaged. Facing right loads back.
   cEdChara back;
-  ASSERT_TRUE(rt::LoadBody(back, body));
-  EXPECT_TRUE(rt::SameBytes(rt::SaveBody(back), body));
+  EXPECT_FALSE(rt::LoadBody(back, body));
+  c.m_nFacing = 1;
+  const std::string right = rt::SaveBody(c);
+  ASSERT_TRUE(rt::LoadBody(back, right));
+  EXPECT_TRUE(rt::SameBytes(rt::SaveBody(back), right));
 
   // Members that later versions added are missing from older files.
   const std::pair<std::uint32_t, std::uint32_t> counts[] = {{167, 47}, {168, 48}, {195, 48}, {196, 50}, {200, 50},

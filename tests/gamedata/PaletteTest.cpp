@@ -83,7 +83,7 @@ TEST_F(PaletteTest, DefinitionsCheckedAgainstTheLoadedPalette) {
 
 TEST_F(PaletteTest, MissingOrDamagedCommonPaletteReported) {
   EXPECT_EQ(LoadCommonPalette(), 0);
-  EXPECT_NE(Report().find("data\\CommonPalette.cplt4 のロードに失敗！"), std::string::npos);
+  EXPECT_NE(Report().find("data/CommonPalette.cplt4 のロードに失敗！"), std::string::npos);
   std::filesystem::create_directory("data");
   plat::fs::invalidateCache();
   ASSERT_TRUE(plat::fs::writeFileAtomic("data\\CommonPalette.cplt4", rt::Bytes().u32(513).u32(0).u32(0).u32(9).s));

@@ -239,9 +239,9 @@ TEST_F(SystemTest, UpgradedLists) {
       {"version 201: every scene's music loops",
        [] {
          cEdSystem stored;
-         stored.m_SceneBgmLoop = {0, 0};
+         stored.m_SceneBgmLoop = {0, 0, 1, 0};
          EXPECT_EQ(LoadedAs(stored, 201).m_SceneBgmLoop, (cVector<std::uint8_t>{1, 1, 1, 1}));
-         EXPECT_EQ(LoadedAs(stored, 202).m_SceneBgmLoop, (cVector<std::uint8_t>{0, 0}));
+         EXPECT_EQ(LoadedAs(stored, 202).m_SceneBgmLoop, (cVector<std::uint8_t>{0, 0, 1, 0}));
        }},
       {"version 203: gauges show their numbers",
        [] {
@@ -317,6 +317,45 @@ TEST_F(SystemTest, DamagedFileLeavesTheNewProject) {
     EXPECT_EQ(s.m_Texts.size(), 28u);
   }
   EXPECT_EQ(g_System.LoadFromFile("data\\System.dat"), 0);  // missing
+}
+
+// The screens index these lists by fixed numbers: one entry short and the file is damaged,
+// with the settings of a new project left; at its full length it loads.
+TEST_F(SystemTest, AFixedListCutShortIsADamagedFile) {
+  struct Case {
+    const char* name;
+    std::function<void(cEdSystem&)> cut;
+  };
+  auto pop = [](auto member) { return [member](cEdSystem& s) { (s.*member).pop_back(); }; };
+  const Case cases[] = {
+      {"carry-over", pop(&cEdSystem::m_CarryOver)},
+      {"carry reset", pop(&cEdSystem::m_CarryReset)},
+      {"head-up display", pop(&cEdSystem::m_HudItems)},
+      {"start lives", pop(&cEdSystem::m_StartLives)},
+      {"unlimited lives", pop(&cEdSystem::m_UnlimitedLives)},
+      {"game modes", pop(&cEdSystem::m_GameModes)},
+      {"ranked quantities", [](cEdSystem& s) { s.m_GameModes[GAME_MODE_REPLAY].m_RankedQuantities.pop_back(); }},
+      {"texts", pop(&cEdSystem::m_Texts)},
+      {"system sounds", pop(&cEdSystem::m_SoundFiles)},
+      {"scene music", pop(&cEdSystem::m_SceneBgm)},
+      {"scene music loops", pop(&cEdSystem::m_SceneBgmLoop)},
+      {"title menu", pop(&cEdSystem::m_TitleMenu)},
+      {"map menu", pop(&cEdSystem::m_MapMenu)},
+      {"option menu", pop(&cEdSystem::m_OptionMenu)},
+      {"settings", pop(&cEdSystem::m_Settings)},
+  };
+  for (const Case& c : cases) {
+    cEdSystem stored;
+    stored.m_strTitle = "x";
+    cEdSystem whole;
+    EXPECT_TRUE(rt::LoadBody(whole, OldSystemBody(stored, 513))) << c.name;
+    EXPECT_EQ(whole.m_strTitle, "x") << c.name;
+    c.cut(stored);
+    cEdSystem s;
+    EXPECT_FALSE(rt::LoadBody(s, OldSystemBody(stored, 513))) << c.name;
+    EXPECT_EQ(s.m_strTitle, "") << c.name;
+    EXPECT_EQ(s.m_SceneBgmLoop.size(), 4u) << c.name;
+  }
 }
 
 TEST_F(SystemTest, MenuTexts) {

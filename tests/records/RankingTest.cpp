@@ -207,7 +207,7 @@ TEST_F(RankingTest, SavedRankingsComeBackAndMissingOnesStartEmpty) {
     EXPECT_EQ(set.m_Tables[1].m_Entries[0].m_bUsed, 0);
     EXPECT_EQ(set.m_Tables[2].m_bDescending, 0);
   }
-  EXPECT_NE(Report().find("user_data\\story\\A.rkg"), std::string::npos);
+  EXPECT_NE(Report().find("user_data/story/A.rkg"), std::string::npos);
   EXPECT_EQ(closes_, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "SoundTestSupport.h"
@@ -176,6 +177,33 @@ TEST_F(BgmFixture, StageMusicZeroStopsWithoutHangingNotes) {
   EXPECT_EQ(synthLog[0].kind, SynthEvent::Release);
   EXPECT_TRUE(noteOns(synthLog).empty());
   EXPECT_EQ(MidiPlayer()->m_nState, 0);
+}
+
+// A request served on the window thread that meets an empty list (a damaged project)
+// closes the game in order, as a frame's fault does, instead of ending the process.
+TEST_F(BgmFixture, ARequestReadingAnEmptyListClosesTheGameInOrder) {
+  static const cVector<int> empty;
+  static const cVector<std::string> noFiles;
+  struct Case {
+    const char* what;
+    std::uintptr_t kind;
+    std::function<void()> link;
+  };
+  const Case cases[] = {
+      {"scene music", 0, [] { g_BgmRequestLinks.screenBgm = [](int kind) { return empty[kind]; }; }},
+      {"loop flags", 1, [] { g_BgmRequestLinks.screenBgmLoop = [](int kind) { return empty[kind]; }; }},
+      {"music files", 4, [] { g_BgmRequestLinks.bgmFile = [](int n) { return noFiles[n]; }; }},
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) SetUp();
+    ASSERT_EQ(InitPlayer(), 1);
+    c.link();
+    EXPECT_NO_THROW(HandleBgmRequest(c.kind, 2)) << c.what;
+    EXPECT_GE(closes, 1) << c.what;
+    EXPECT_NE(std::string::npos, readLog(debug).find("invalid vector<T> subscript")) << c.what;
+    TearDown();
+  }
+  SetUp();  // for the fixture's own TearDown
 }
 
 TEST_F(BgmFixture, ReleaseTwiceAndInitAgain) {

@@ -71,12 +71,14 @@ TEST_F(MidiFileFixture, RefusedFilesLogTheirMessage) {
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(Image(c.bytes).empty()) << c.message;
-    EXPECT_NE(readLog(report).find(std::string("Midi ") + path("t.mid") + " " + c.message), std::string::npos)
+    EXPECT_NE(readLog(report).find(std::string("Midi ") + plat::fs::withSlashes(path("t.mid")) + " " + c.message),
+              std::string::npos)
         << c.message;
   }
   cMidiFile missing(path("none.mid"));
   EXPECT_TRUE(missing.m_lpImage.empty());
-  EXPECT_NE(readLog(report).find("Midi " + path("none.mid") + " Create ファイルが開けません"), std::string::npos);
+  EXPECT_NE(readLog(report).find("Midi " + plat::fs::withSlashes(path("none.mid")) + " Create ファイルが開けません"),
+            std::string::npos);
 }
 
 TEST_F(MidiFileFixture, TracksMergeByTimeLowerTrackFirstAtEqualTicks) {

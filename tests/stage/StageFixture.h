@@ -108,7 +108,7 @@ class StageFixture : public test_support::LogCapture {
   // The block of stage cell (cx, cy) to change, a record of the map that only this cell
   // names; an empty cell gets one passable and without a picture until the test says
   // otherwise.
-  cEdBlock& Block(int cx, int cy) { return g_BlockMap.OwnBlock(scene_->CellIndex(cx + 10, cy + 10)); }
+  cEdBlock& Block(int cx, int cy) { return OwnBlockForTests(g_BlockMap, scene_->CellIndex(cx + 10, cy + 10)); }
 
   // A walking actor with a body box of w x h at map pixel (x, y) in a 32 x 32 cell.
   static void Place(cActor& a, double x, double y, int w = 32, int h = 32, int nKind = 1, int nFlyMode = 0) {

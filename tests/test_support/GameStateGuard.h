@@ -6,7 +6,6 @@
 
 #include "base/AppGlobals.h"
 #include "base/SceneManager.h"
-#include "flow/TestHooks.h"
 #include "frontend/MenuCursor.h"
 #include "gamedata/Database.h"
 #include "gamedata/Option.h"
