@@ -26,8 +26,8 @@ namespace fs = e2e::fs;
 
 class PartChangeDrive : public e2e::SampleGameTest {
  protected:
-  // Part 1: a floor on row 13 and a pillar on column 15, the hero at (5, 12) on a goal
-  // that clears on to the next part, the end without a caption or a key. Part 2: the same
+  // The first part: a floor on row 13 and a pillar on column 15, the hero at (5, 12) on a goal
+  // that clears on to the next part, the end without a caption or a key. The second: the same
   // stage with the blocks given.
   void WriteStage(const std::string& name, bool bPart2SameBlocks) {
     auto Part1Blocks = [](cEdStage& s, const e2e::StageParts& p) {
