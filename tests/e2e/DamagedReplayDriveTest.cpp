@@ -8,7 +8,10 @@
 
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
+#include "gamedata/Stage.h"
 #include "platform/cp932.h"
+#include "records/KeyLog.h"
+#include "records/PlayRecord.h"
 
 namespace {
 
@@ -41,7 +44,22 @@ TEST_F(DamagedReplayDrive, AReplayThatDoesNotLoadLeadsBackToTheTitle) {
     std::string bytes;
     const char* box;  // the end of each box's text
   };
+  // A whole replay whose stage is wider than the 1000 cells stage set-up plays.
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "WideReplay-1", [](cEdStage& s, const e2e::StageParts& p) {
+    s.m_Charas.push_back(e2e::CharaAt(p.hero, 2, 10));
+    s.m_nWidth = 1001;
+    cEdStage start;
+    start.MakeStartSnapshot(s);
+    cPlayRecord record;
+    ResetPlayRecord(record);
+    cKeyLog log;
+    ASSERT_EQ(1, log.SaveReplay("user_data\\rpl4\\Wide.rpl4_513", s, start, record));
+  }));
+  const std::string wide = e2e::ReadFile(game_ / "user_data" / "rpl4" / "Wide.rpl4_513");
+  ASSERT_FALSE(wide.empty());
   const Case cases[] = {
+      {"Wide.rpl4_513", wide,
+       "Wide.rpl4_513 のステージの大きさ (1001 x 15 マス) が、プレイできる範囲 (1 ～ 1000 マス) を超えています！"},
       {"Empty.rpl4_513", "", "が読み込めません！"},
       {"Junk.rpl4_513", std::string(40, '\x7f'), "が読み込めません！"},
       {"BadIndex.rpl4_513", BadMemberCount(Version513(8200)), "が読み込めません！"},
