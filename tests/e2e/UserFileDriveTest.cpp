@@ -11,6 +11,7 @@
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
+#include "sound/SystemSounds.h"
 
 namespace {
 
@@ -65,6 +66,28 @@ TEST_F(UserFileDrive, ASavedOptionFileKeepsItsMode) {
   ASSERT_GT(e2e::FrameStarting(run.trace, "scene 0 -> 5"), 0) << run.stderrText;
   EXPECT_GT(e2e::FrameStarting(run.trace, "write user_data/Option.dat ok"), 0) << run.stderrText;
   EXPECT_EQ(0600u, ModeOf(option));
+}
+
+// Options that cannot be saved (a folder stands where Option.dat goes) are told as the
+// other failed saves are: the refusal sound each time the screen is left, one box naming
+// the file and the reason, and the game goes on.
+TEST_F(UserFileDrive, AnOptionsSaveThatFailsIsHeardEachTimeAndShownOnce) {
+  const fs::path option = game_ / "user_data" / "Option.dat";
+  fs::remove(option);
+  fs::create_directories(option);
+  // "オプション" is five rows down; the screen is entered and left with X twice.
+  const std::string keys =
+      "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 DOWN press 1\n"
+      "70 Z press 1\n150 X press 1\n250 Z press 1\n330 X press 1\n";
+  const e2e::DrivenRun run = Run(keys, 420, {"ok"});
+  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+  ASSERT_EQ(1u, boxes.size()) << run.stderrText;
+  EXPECT_NE(std::string::npos, boxes[0].find("user_data/Option.dat")) << boxes[0];
+  EXPECT_NE(std::string::npos, boxes[0].find("Is a directory")) << boxes[0];
+  EXPECT_EQ(2u, e2e::EventsStarting(run.trace, "write user_data/Option.dat failed").size()) << run.stderrText;
+  EXPECT_EQ(2u, e2e::EventsStarting(run.trace, e2e::SoundEvent(syssound::Refused)).size()) << run.stderrText;
+  EXPECT_EQ(2u, e2e::EventsStarting(run.trace, "scene 5 -> 0").size()) << run.stderrText;
 }
 
 // A replay name typed with "é" is refused with a word on why; the name typed next saves.
