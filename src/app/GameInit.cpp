@@ -12,6 +12,7 @@
 #include "gfx/PaletteVariant.h"
 #include "base/PathUtil.h"
 #include "base/Random.h"
+#include "base/Vector.h"
 #include "app/SceneHost.h"
 #include "app/SystemIni.h"
 #include "app/SystemReport.h"
@@ -313,6 +314,8 @@ bool InitGame(const std::string& commandLine, int showCommand) {
   Srand(plat::clock().nowMs());
   g_nDataVersion = CURRENT_DATA_VERSION;
   g_bStripCR = 1;
+  // The close tells of damaged data met in this game only (a process may start it again).
+  MarkBadVectorIndicesTold();
 
   // Interrupted saves and copies leave temporaries in the game folder and the user's
   // folders. A temporary that another start of the game is writing (its lock folder may
