@@ -33,10 +33,7 @@ bool LoadChosenReplay(const std::string& path) {
   if (!g_KeyLog.LoadReplay(path, g_Stage, g_StartStage, g_PlayRecord)) return false;
   // Set-up would refuse the stage it carries and end the game: its box here, and the
   // title stays.
-  const std::string refusal = StageSetUpRefusal(g_Stage, path);
-  if (refusal.empty()) return true;
-  ErrorBox(refusal.c_str());
-  return false;
+  return !TellStageSetUpRefusal(g_Stage, path);
 }
 
 std::int32_t ChooseReplaySave(std::string& path) {

@@ -430,6 +430,8 @@ class cStageScene : public cScene {
 // replay ask before they leave the title, so that such a file keeps the title (a stage
 // without a hero is refused by its load).
 std::string StageSetUpRefusal(const cEdStage& st, const std::string& path);
+// The same refusal's box, shown here: true when the stage was refused.
+bool TellStageSetUpRefusal(const cEdStage& st, const std::string& path);
 
 // The shot-hit schedule of a frame of nSubSteps sub-steps with nChecks hit tests (0:
 // every sub-step).

@@ -91,6 +91,13 @@ std::string StageSetUpRefusal(const cEdStage& st, const std::string& path) {
   return text;
 }
 
+bool TellStageSetUpRefusal(const cEdStage& st, const std::string& path) {
+  const std::string refusal = StageSetUpRefusal(st, path);
+  if (refusal.empty()) return false;
+  ErrorBox(refusal);
+  return true;
+}
+
 bool cStageScene::CheckStageGeometry() {
   const std::string refusal = StageSetUpRefusal(g_Stage, g_Stage.m_strPath);
   if (!refusal.empty()) {
