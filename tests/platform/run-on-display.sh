@@ -10,5 +10,7 @@ fi
 # The X client libraries (D-Bus, the GL driver) keep allocations to the end of the
 # process; in a sanitizer build they are not ours to report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# -noreset: a server resets when its last client leaves, and a test that connects
+# during the reset is refused ("x11 not available"); each test here connects anew.
 exec env SDL_VIDEODRIVER=x11 PELLMOOR_DISPLAY_TESTS=1 \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$test_platform" --gtest_filter='WindowOnDisplay.*'
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$test_platform" --gtest_filter='WindowOnDisplay.*'

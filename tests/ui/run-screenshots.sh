@@ -12,5 +12,7 @@ export PELLMOOR_HEADLESS=0
 # The X client libraries (D-Bus, the GL driver) keep allocations to the end of the
 # process; in a sanitizer build they are not ours to report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# -noreset: a server resets when its last client leaves, and a test that connects
+# during the reset is refused ("x11 not available"); each test here connects anew.
 exec env SDL_VIDEODRIVER=x11 PELLMOOR_SCREENSHOT_DIR="$out" \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$test_ui" --gtest_filter='DialogScreenshot.*'
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$test_ui" --gtest_filter='DialogScreenshot.*'
