@@ -179,10 +179,10 @@ TEST_F(OptionSceneTest, AnOptionsSaveThatFailsIsToldOnceASession) {
     sounds.Clear();
     for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_OPTION; ++i) Frame();
     EXPECT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
-    EXPECT_EQ(sounds.All(), std::vector<int>{3});
+    EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Refused});
     EXPECT_EQ(g_Option.m_nSoundVolume, 3);
     scene_ = std::make_unique<cOptionScene>();
-    for (int i = 0; i < 20 && scene_->m_nPhase != 1; ++i) Frame();
+    for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
   }
   const auto boxes = plat::box_script::shown();
   ASSERT_EQ(boxes.size(), 1u);

@@ -273,7 +273,7 @@ TEST_F(GameEnd, AChallengeProgressThatCannotBeSavedIsToldAndPlayGoesOn) {
     SCOPED_TRACE(clear);
     sounds.Clear();
     EXPECT_EQ(SCENE_STAGESELECT, Scene().ChooseNextScene());
-    EXPECT_EQ(std::vector<int>{3}, sounds.All());
+    EXPECT_EQ(std::vector<int>{syssound::Refused}, sounds.All());
   }
   const std::string report = Report();
   const std::size_t first = report.find("Challenge.dat");
