@@ -175,7 +175,6 @@ TEST_F(EffectCommandsTest, APictureIsShownSizedAndPlacedAndAMissingOneIsSkipped)
 TEST_F(EffectCommandsTest, AHaltingPictureTakesDownItsOwnPicture) {
   ASSERT_TRUE(graphics_.Open(false, false));
   WritePicture(2, 40, 20);
-  const auto savedFrame = g_StageLinks.beginSubLoopFrame;
   g_StageLinks.beginSubLoopFrame = [this](cVector<cPad>&) {
     if (scene_->m_Pictures.size() == 1) {
       DDCreateSurface(&g_PictureSurfaces.emplace_back(), 8, 8, 1, 1, 1, 0, true);
@@ -188,7 +187,6 @@ TEST_F(EffectCommandsTest, AHaltingPictureTakesDownItsOwnPicture) {
   g_bActive = 1;
   Run(Cmd(CMD_PICTURE, {2, 0, 0, 0, 0, 0, 1, 100, 2, 1, 1}));  // timed, halting
   g_bActive = 0;
-  g_StageLinks.beginSubLoopFrame = savedFrame;
   ASSERT_EQ(scene_->m_Pictures.size(), 1u);
   EXPECT_EQ(scene_->m_Pictures.front().m_nIndex, 7);
   ASSERT_EQ(g_PictureSurfaces.size(), 1u);

@@ -146,8 +146,6 @@ TEST_F(ItemCommandsTest, AnimeSetEffectsPicturesAndWaitsOfAnItemList) {
   // scene shows.
   std::vector<int> heldFrames;
   std::vector<std::size_t> popups, pictures, effects;
-  const auto savedBegin = g_StageLinks.beginSubLoopFrame;
-  const auto savedPresent = g_StageLinks.presentSubLoopFrame;
   g_StageLinks.beginSubLoopFrame = [](cVector<cPad>&) { return true; };
   g_StageLinks.presentSubLoopFrame = [&] {
     heldFrames.push_back(Scene().m_Wait.m_nMode);
@@ -167,8 +165,6 @@ TEST_F(ItemCommandsTest, AnimeSetEffectsPicturesAndWaitsOfAnItemList) {
   const int nResult = p.RunItemCommands(list);
 
   g_bActive = 0;
-  g_StageLinks.beginSubLoopFrame = savedBegin;
-  g_StageLinks.presentSubLoopFrame = savedPresent;
   EXPECT_EQ(nResult, 0);
 
   EXPECT_EQ(p.m_Def.m_nAnimeSet, 2);

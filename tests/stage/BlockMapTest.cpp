@@ -162,8 +162,6 @@ TEST_F(BlockMapTest, CellsShareTheirBlockRecordButNotTheirLatch) {
 // next part of a stage is loaded into g_Stage while the finished part fades out, and a
 // map may outlive the stage record it was built from.
 TEST_F(BlockMapTest, TheMapKeepsItsBlocksWhenTheStagesListIsReplacedOrGone) {
-  const cVector<cEdBlock> savedBlocks = g_Stage.m_Blocks;
-  const int savedWidth = g_Stage.m_nWidth, savedHeight = g_Stage.m_nHeight;
   auto Placed = [](int x, int y, int nImage, int nHit) {
     cEdBlock b;
     b.m_nX = static_cast<std::int16_t>(x);
@@ -202,10 +200,6 @@ TEST_F(BlockMapTest, TheMapKeepsItsBlocksWhenTheStagesListIsReplacedOrGone) {
   EXPECT_EQ(Cell(2, 3)->m_nImage, 7);
   EXPECT_EQ(Cell(3, 3)->m_nImage, 8);
   EXPECT_EQ(Cell(3, 3).GetHitKind(0), 2);
-
-  g_Stage.m_Blocks = savedBlocks;
-  g_Stage.m_nWidth = savedWidth;
-  g_Stage.m_nHeight = savedHeight;
 }
 
 // Placed blocks equal in all but their place share one record (a stage full of one

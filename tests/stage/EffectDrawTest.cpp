@@ -554,7 +554,6 @@ TEST_F(EffectDrawTest, TheScreenColourTintsFadesFlashesAndReturns) {
 TEST_F(EffectDrawTest, ADeadCharacterLeavesWhenItsDeathEffectEnds) {
   Open(false);
   test_support::SoundRequests sounds;
-  const std::int32_t savedRule = g_System.m_bEndCheckRule;
   g_System.m_bEndCheckRule = 1;                           // the dead lie on for their death drawing
   const int burst = data_.AddCharaEffect(CHARA_EFFECT_BURST, {1, 0, 32});  // 0.1 s: its pass ends on the 7th frame
   data_.Build();
@@ -580,7 +579,6 @@ TEST_F(EffectDrawTest, ADeadCharacterLeavesWhenItsDeathEffectEnds) {
   }
   EXPECT_EQ(frames, 7);
   EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), syssound::CharaDies), 1);
-  g_System.m_bEndCheckRule = savedRule;
 }
 
 TEST_F(EffectDrawTest, WithoutDirect3DOrAPaletteTheScreenColourEndsAtOnce) {

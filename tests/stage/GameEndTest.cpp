@@ -337,7 +337,6 @@ TEST_F(GameEnd, ADeathTakesALifeAndLeadsToGameOverOrTheContinueMenu) {
 // Registration modes 1 and 3 take the options' name without a dialog; the results enter
 // their tables once, and the file keeps them.
 TEST_F(GameEnd, ARankingEntryWithTheOptionsNameIsMadeOnce) {
-  const cOption savedOption = g_Option;
   g_SceneManager.m_nGameMode = GAME_MODE_FREE;
   std::filesystem::create_directories("user_data/free");
   for (int nMode : {1, 3}) {
@@ -366,7 +365,6 @@ TEST_F(GameEnd, ARankingEntryWithTheOptionsNameIsMadeOnce) {
   Scene().RankingEntry();
   EXPECT_EQ(0, Scene().m_bRankingDone);
   EXPECT_EQ(0, g_RankingSet.m_Tables[0].m_Entries[0].m_bUsed);
-  g_Option = savedOption;
 }
 
 // A stage that passes its status on stores the hero's HP and the time left for the next

@@ -240,7 +240,6 @@ TEST_F(PlayFrameTest, AHeroSqueezedBetweenWallsDiesUnlessItsCollisionGraceRuns) 
 }
 
 TEST_F(PlayFrameTest, ACharacterThatVanishesLeavesWithoutDyingInEitherPass) {
-  const std::int32_t savedScore = g_PlayRecord.m_nStageScore;
   for (int bBlock : {1, 0}) {
     g_Charas.clear();
     cChara& c = AddChara(600, 500, 0.0);
@@ -264,11 +263,9 @@ TEST_F(PlayFrameTest, ACharacterThatVanishesLeavesWithoutDyingInEitherPass) {
     EXPECT_EQ(g_PlayRecord.m_nStageScore, 0) << bBlock;
     EXPECT_EQ(sounds_.All(), std::vector<int>{}) << bBlock;
   }
-  g_PlayRecord.m_nStageScore = savedScore;
 }
 
 TEST_F(PlayFrameTest, LiveInputIsHeldBackAndRecordedWhileAReplayFeedsTheRecordedWords) {
-  const std::int32_t savedRecord = g_System.m_bRecordReplay;
   cPad& pad = g_Pads[0];
   g_KeyLog.Clear();
   g_System.m_bRecordReplay = 1;
@@ -301,12 +298,6 @@ TEST_F(PlayFrameTest, LiveInputIsHeldBackAndRecordedWhileAReplayFeedsTheRecorded
     EXPECT_EQ(pad.m_wDirection, f.dir);
     EXPECT_EQ(pad.m_wButtons, f.seenButtons);
   }
-  g_FrontendLinks.gameMode = nullptr;
-  g_System.m_bRecordReplay = savedRecord;
-  g_KeyLog.Clear();
-  // The pad is shared by the tests that follow in this program.
-  pad.ClearDirection();
-  pad.ClearButtons();
 }
 
 }  // namespace

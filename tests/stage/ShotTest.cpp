@@ -26,7 +26,6 @@ class ShotTest : public stagetest::StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    saved_ = g_Stage;
     for (std::int32_t* p :
          {g_Stage.m_PlayerShotSize, g_Stage.m_PlayerShotAttack, g_Stage.m_CharaShotSize, g_Stage.m_CharaShotAttack}) {
       p[0] = p[1] = 16;
@@ -45,19 +44,7 @@ class ShotTest : public stagetest::StageFixture {
   }
   void TearDown() override {
     Scene().m_Shots.clear();
-    CopyShotSettings(saved_);
     StageFixture::TearDown();
-  }
-  static void CopyShotSettings(const cEdStage& from) {
-    for (int i = 0; i < 2; ++i) {
-      g_Stage.m_PlayerShotSize[i] = from.m_PlayerShotSize[i];
-      g_Stage.m_PlayerShotAttack[i] = from.m_PlayerShotAttack[i];
-      g_Stage.m_CharaShotSize[i] = from.m_CharaShotSize[i];
-      g_Stage.m_CharaShotAttack[i] = from.m_CharaShotAttack[i];
-    }
-    for (int i = 0; i < STAGE_PARAM_COUNT; ++i) g_Stage.m_Params[i] = from.m_Params[i];
-    g_Stage.m_nHitPasses = from.m_nHitPasses;
-    for (int i = 0; i < 4; ++i) g_Stage.m_HitTimes[i] = from.m_HitTimes[i];
   }
 
   // A payload of speed 3 pixels a frame (30 tenths), the rest as set.
@@ -101,7 +88,6 @@ class ShotTest : public stagetest::StageFixture {
   cTestActor user_;
   cEdCommand command_;
   cCommandRuntime runtime_;
-  cEdStage saved_;
 };
 
 struct Element {

@@ -150,8 +150,6 @@ TEST_F(StageSetupTest, PlacementsBecomeTheHeroCharactersAndItems) {
 // that takes them: with flying mode, scale, current and maximum HP carried, the next hero
 // starts flying through blocks, twice the size, with the HP it had left of its new maximum.
 TEST_F(StageSetupTest, TheHerosCarriedStatusesReachTheNextStagesHero) {
-  const cPlayRecord savedRecord = g_PlayRecord;
-  const cVector<std::uint8_t> savedFlags = g_System.m_CarryOver;
   g_System.m_CarryOver.assign(CARRY_ITEM_COUNT, 0);
   for (int i : {6, 8, 11, 13}) g_System.m_CarryOver[i] = 1;
   g_PlayRecord.m_bNumbered = 0;
@@ -186,8 +184,6 @@ TEST_F(StageSetupTest, TheHerosCarriedStatusesReachTheNextStagesHero) {
   SetUpStage();
   EXPECT_EQ(g_Players[0].m_bFlying, 0);
   EXPECT_EQ(g_Players[0].m_nHp, g_Stage.m_Charas[0].m_nMaxHP);
-  g_System.m_CarryOver = savedFlags;
-  g_PlayRecord = savedRecord;
 }
 
 // The view stands on the stage's first 20 x 15 cells (the hero at (3, 10) is too near the
@@ -362,9 +358,6 @@ TEST_F(StageSetupTest, RetryRestoresTheHeaderAndRepeatsTheRandomSequence) {
 // A recorded start seeds the generator and keeps the seed in the key log; playing the
 // log back seeds it with that seed, not with the one of the attempt before.
 TEST_F(StageSetupTest, PlaybackSeedsTheGeneratorWithTheReplaysOwnSeed) {
-  const cKeyLog savedLog = g_KeyLog, savedPrevLog = g_PrevKeyLog;
-  const cPlayRecord savedStart = g_StartPlayRecord, savedPrevStart = g_PrevStartPlayRecord;
-  const std::int32_t savedRecord = g_System.m_bRecordReplay;
   g_System.m_bRecordReplay = 1;
   g_KeyLog.Clear();
   g_KeyLog.m_nRandomSeed = 4321;  // the attempt before
@@ -380,12 +373,6 @@ TEST_F(StageSetupTest, PlaybackSeedsTheGeneratorWithTheReplaysOwnSeed) {
   g_KeyLog.m_nRandomSeed = 1234;
   SetUpStage();
   EXPECT_EQ((std::vector<int>{Rand(), Rand(), Rand()}), (std::vector<int>{4068, 213, 12761}));
-
-  g_KeyLog = savedLog;
-  g_PrevKeyLog = savedPrevLog;
-  g_StartPlayRecord = savedStart;
-  g_PrevStartPlayRecord = savedPrevStart;
-  g_System.m_bRecordReplay = savedRecord;
 }
 
 TEST_F(StageSetupTest, UnplayableStagesAreRefusedAndTheSceneCloses) {
