@@ -320,6 +320,8 @@ TEST(PlayThrough, TheSampleGameFromTheTitleThroughEveryStoryStageAndItsReplay) {
   EXPECT_EQ(2, slot.m_nSlot);
   EXPECT_EQ(1, slot.m_bAutoSave);
   EXPECT_EQ(Score(kRoute[2]), slot.m_nTotalScore);
+  // What the map menu shows as the best total: each cleared stage's best, added up.
+  EXPECT_EQ(Score(kRoute[0]) + Score(kRoute[1]) + Score(kRoute[2]), slot.m_nBestTotal);
   int nMapX = kStartX, nMapY = kStartY;
   for (std::size_t n = 0; n < 3; ++n) (std::string(kRoute[n].mapKey) == "RIGHT" ? nMapX : nMapY) += kRoute[n].nMapSteps;
   EXPECT_EQ(nMapX, slot.m_nMapX);
