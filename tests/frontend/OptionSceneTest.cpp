@@ -27,6 +27,7 @@
 #include "platform/winnum.h"
 #include "sound/DSound.h"
 #include "sound/SoundTable.h"
+#include "sound/SystemSounds.h"
 #include "test_support/SoundRequests.h"
 #include "ui/Pad.h"
 
@@ -179,7 +180,7 @@ TEST_F(OptionSceneTest, AnOptionsSaveThatFailsIsToldOnceASession) {
     sounds.Clear();
     for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_OPTION; ++i) Frame();
     EXPECT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
-    EXPECT_EQ(sounds.All(), std::vector<int>{3});
+    EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Refused});
     EXPECT_EQ(g_Option.m_nSoundVolume, 3);
     scene_ = std::make_unique<cOptionScene>();
     for (int i = 0; i < 20 && scene_->m_nPhase != 1; ++i) Frame();

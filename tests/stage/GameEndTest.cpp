@@ -22,6 +22,7 @@
 #include "records/Ranking.h"
 #include "records/SaveNotice.h"
 #include "records/TestHooks.h"
+#include "sound/SystemSounds.h"
 #include "stage/DrawFixture.h"
 #include "stage/GameEnd.h"
 #include "stage/StageFixture.h"
@@ -273,7 +274,7 @@ TEST_F(GameEnd, AChallengeProgressThatCannotBeSavedIsToldAndPlayGoesOn) {
     SCOPED_TRACE(clear);
     sounds.Clear();
     EXPECT_EQ(SCENE_STAGESELECT, Scene().ChooseNextScene());
-    EXPECT_EQ(std::vector<int>{3}, sounds.All());
+    EXPECT_EQ(std::vector<int>{syssound::Refused}, sounds.All());
   }
   const std::string report = Report();
   const std::size_t first = report.find("Challenge.dat");
