@@ -1,9 +1,14 @@
 // The user's own files through the binary: options out of their ranges, the mode a saved
-// file had, and a replay name that Shift-JIS cannot write.
+// file had, a replay name that Shift-JIS cannot write, a save slot kept through a link and
+// challenge progress that cannot be saved.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +16,8 @@
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
+#include "platform/fs.h"
+#include "records/PlayRecord.h"
 #include "sound/SystemSounds.h"
 
 namespace {
@@ -22,6 +29,24 @@ std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 std::string I32(std::int32_t v) {
   std::string out(4, '\0');
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+  return out;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The frames of the trace's events that start with prefix.
+std::vector<int> FramesOf(const std::vector<std::string>& trace, const std::string& prefix) {
+  std::vector<int> out;
+  for (const std::string& line : trace) {
+    const std::size_t sp = line.find(' ');
+    if (sp != std::string::npos && line.compare(sp + 1, prefix.size(), prefix) == 0)
+      out.push_back(std::atoi(line.c_str()));
+  }
   return out;
 }
 
@@ -106,6 +131,88 @@ TEST_F(UserFileDrive, AReplayNameOutsideShiftJisIsRefusedInTheChooser) {
                            run.trace, "write " + (game_ / "user_data" / "rpl4" / "Summer.rpl4_513").string() + " ok"));
   for (const auto& entry : fs::directory_iterator(game_ / "user_data" / "rpl4"))
     EXPECT_EQ(std::string::npos, entry.path().filename().string().find('?')) << entry.path();
+}
+
+// Saves kept in a synced folder through a link: the slot saved from the map menu replaces
+// the file the link names, and the link stays. A link that leads nowhere or round in a
+// loop is a failed save, heard with the refusal sound, and nothing is made anywhere.
+TEST_F(UserFileDrive, AStorySlotThatIsALinkIsSavedThroughIt) {
+  const fs::path story = game_ / "user_data" / "story";
+  const fs::path synced = fs::path(tmp_.path()) / "synced";
+  fs::create_directories(story);
+  fs::create_directories(synced);
+  const fs::path slot = story / "Story03.dat";
+  // "はじめから", the map menu, "セーブ", slot 3, and yes.
+  const std::string keys =
+      "60 Z press 1\n170 X press 1\n220 Z press 1\n230 DOWN press 1\n232 DOWN press 1\n240 Z press 1\n"
+      "250 UP press 1\n260 Z press 1\n";
+  struct Case {
+    const char* name;
+    fs::path target;
+    int error;  // 0: saved
+  };
+  const Case cases[] = {
+      {"ToAFile", synced / "Story03.dat", 0},
+      {"Dangling", synced / "Gone.dat", ENOENT},
+      {"Loop", slot, ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(e2e::WriteFile(synced / "Story03.dat", "old"));
+    fs::remove(slot);
+    fs::create_symlink(c.target, slot);
+    const e2e::DrivenRun run = Run(keys, 300);
+    EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+    ASSERT_TRUE(fs::is_symlink(slot));
+    EXPECT_EQ(fs::path(c.target), fs::read_symlink(slot));
+    EXPECT_EQ(std::vector<std::string>{"Story03.dat"}, Names(story));
+    EXPECT_EQ(std::vector<std::string>{"Story03.dat"}, Names(synced));
+    if (c.error == 0) {
+      EXPECT_EQ(260, e2e::FrameOf(run.trace, "write user_data/story/Story03.dat ok")) << run.stderrText;
+      EXPECT_EQ(260, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Saved))) << run.stderrText;
+      cPlayRecord saved;
+      EXPECT_EQ(1, saved.LoadFromFile(plat::fs::fromNative((synced / "Story03.dat").string())));
+      EXPECT_EQ(2, saved.m_nSlot);
+    } else {
+      EXPECT_EQ(260, e2e::FrameOf(run.trace, std::string("write user_data/story/Story03.dat failed create: ") +
+                                                 std::strerror(c.error)))
+          << run.stderrText;
+      EXPECT_EQ(260, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Refused))) << run.stderrText;
+      EXPECT_EQ("old", e2e::ReadFile(synced / "Story03.dat"));
+    }
+  }
+}
+
+// Challenge progress that cannot be saved (a folder stands where Challenge.dat goes): each
+// clear is heard with the refusal sound, the box naming the file and the reason comes once
+// a session, and play goes on in the challenge list.
+TEST_F(UserFileDrive, AChallengeProgressThatCannotBeSavedIsHeardEachClearAndShownOnce) {
+  ASSERT_TRUE(e2e::WriteGoalStage(game_, "c01-1", 300));
+  fs::create_directories(game_ / "user_data" / "challenge" / "Challenge.dat");
+  // "チャレンジ", its first stage; the result is left 100 frames after the clear.
+  const std::string toStage = "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n";
+  const int nEnd = e2e::FrameStarting(Run(toStage, 300).trace, "stage end clear");
+  ASSERT_GT(nEnd, 0);
+  const std::string first = toStage + std::to_string(nEnd + 100) + " Z press 1\n";
+  const int nList = e2e::FrameStarting(Run(first, nEnd + 300, {"ok"}).trace, "scene 4 -> 3");
+  ASSERT_GT(nList, nEnd + 100);
+  // The list's cursor stays on the stage played: it is played again and left alike.
+  const std::string again = first + std::to_string(nList + 86) + " Z press 1\n";
+  const std::vector<int> ends = FramesOf(Run(again, nList + 300, {"ok"}).trace, "stage end clear");
+  ASSERT_EQ(2u, ends.size());
+  const int nEnd2 = ends[1];
+  const e2e::DrivenRun run = Run(again + std::to_string(nEnd2 + 100) + " Z press 1\n", nEnd2 + 300, {"ok"});
+  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  EXPECT_EQ((std::vector<int>{nEnd + 100, nEnd2 + 100}),
+            FramesOf(run.trace, "write user_data/challenge/Challenge.dat failed"))
+      << run.stderrText;
+  EXPECT_EQ((std::vector<int>{nEnd + 100, nEnd2 + 100}), FramesOf(run.trace, e2e::SoundEvent(syssound::Refused)))
+      << run.stderrText;
+  const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+  ASSERT_EQ(1u, boxes.size()) << run.stderrText;
+  EXPECT_NE(std::string::npos, boxes[0].find("user_data/challenge/Challenge.dat")) << boxes[0];
+  EXPECT_NE(std::string::npos, boxes[0].find(std::strerror(EISDIR))) << boxes[0];
+  EXPECT_EQ(2u, e2e::EventsStarting(run.trace, "scene 4 -> 3").size()) << run.stderrText;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/winnum.h"
 #include "sound/DSound.h"
 #include "sound/SoundTable.h"
+#include "sound/SystemSounds.h"
 #include "test_support/SoundRequests.h"
 #include "ui/Pad.h"
 

@@ -22,6 +22,7 @@
 #include "records/Ranking.h"
 #include "records/SaveNotice.h"
 #include "records/TestHooks.h"
+#include "sound/SystemSounds.h"
 #include "stage/DrawFixture.h"
 #include "stage/GameEnd.h"
 #include "stage/StageFixture.h"
