@@ -178,6 +178,7 @@ TEST_F(Window, AKeyTappedBetweenTwoFramesIsDownInTheSecondOnly) {
     PumpAll();
   };
   using Reads = std::vector<bool>;
+  plat::input::InputProbe::reset();  // no key left down by an earlier test of this process
   EXPECT_EQ(frameReadsZ(1), Reads{false});
   // A tap is down for every read of the next frame, and up in the frame after.
   pumpZ({true, false});
