@@ -18,6 +18,7 @@
 #include "gfx/DDSurface.h"
 #include "gfx/Font.h"
 #include "platform/drive.h"
+#include "platform/input.h"
 #include "platform/messaging.h"
 #include "platform/thread.h"
 #include "platform/trace.h"
@@ -122,6 +123,7 @@ void cSceneHost::DeleteAllScenes() {
 }
 
 void cSceneHost::UpdateInput(cVector<cPad>& pads) {
+  plat::input::beginFrameKeys();
   if (g_KeyConfig.m_nMode != 0) pads[0].PollPadConfigured(1, 60);
   else pads[0].PollPad(0, 3, 60);
 }

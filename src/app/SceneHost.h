@@ -36,7 +36,8 @@ class cSceneHost {
   void PresentFrame();
   // 1 when nothing was lost or everything came back, 0 when something cannot be restored.
   int RestoreLostSurfaces();
-  // Polls entry 0 of the pads by the key configuration.
+  // Begins the frame's reading of the keys (a tap since the last frame counts as down in
+  // it) and polls entry 0 of the pads by the key configuration.
   void UpdateInput(cVector<cPad>& pads);
 
   // Scene slots, in this order: title, world map, map menu, stage select, options,

@@ -22,7 +22,8 @@ std::string fromNative(std::string_view native);
 // The native path of an existing file or folder, matching names case-insensitively
 // (and trying both the UTF-8 and the raw-byte form of each name); nullopt if none.
 std::optional<std::string> resolve(std::string_view program);
-// The native path to create a file at: existing folders resolved, the last name as given.
+// The native path to create a file at: an existing folder or file whose name differs
+// only in case is taken, a missing name is taken as given.
 std::string resolveForWrite(std::string_view program);
 // A path the user typed (the command line): as fromNative, but a '\' separates too, as
 // in the project's own names.

@@ -123,9 +123,11 @@ std::uint8_t genericOf(std::uint8_t code) {
 // Hold counts by virtual key: a code is down while any physical key or button holds it
 // (left and right Shift both hold VK_SHIFT).
 std::atomic<std::uint8_t> g_keys[256];
-// Set by every press and taken by the next read of that code: a press and its release
-// that both come between two reads still show in the second of them.
-std::atomic<bool> g_pressedSinceRead[256];
+// Set by every press; taken by the next frame's start into g_pressedThisFrame, which
+// every read of that frame sees: a press and its release that both come between two
+// frames still show in the second, and a press that frame does not read is gone after it.
+std::atomic<bool> g_pressedSinceFrame[256];
+std::atomic<bool> g_pressedThisFrame[256];
 // Keys a key script holds: set by the frame clock, cleared with every key on focus loss.
 std::atomic<bool> g_scriptHeld[256];
 std::atomic<bool> g_composing{false};
@@ -159,7 +161,7 @@ JoyState unpack(std::uint64_t v) {
 
 void press(std::uint8_t code) {
   if (code == 0) return;
-  g_pressedSinceRead[code].store(true, std::memory_order_relaxed);
+  g_pressedSinceFrame[code].store(true, std::memory_order_relaxed);
   if (g_keys[code].load(std::memory_order_relaxed) < 255) g_keys[code].fetch_add(1, std::memory_order_relaxed);
 }
 void release(std::uint8_t code) {
@@ -169,7 +171,8 @@ void release(std::uint8_t code) {
 
 void clearKeys() {
   for (auto& k : g_keys) k.store(0, std::memory_order_relaxed);
-  for (auto& p : g_pressedSinceRead) p.store(false, std::memory_order_relaxed);
+  for (auto& p : g_pressedSinceFrame) p.store(false, std::memory_order_relaxed);
+  for (auto& p : g_pressedThisFrame) p.store(false, std::memory_order_relaxed);
   for (auto& held : g_scriptHeld) held.store(false, std::memory_order_relaxed);
   std::fill(std::begin(g_scanHeld), std::end(g_scanHeld), std::uint8_t{0});
   std::fill(std::begin(g_mouseHeld), std::end(g_mouseHeld), false);
@@ -344,12 +347,15 @@ void textInputEnd() {
 
 bool textInputActiveForTests() { return SDL_IsTextInputActive() == SDL_TRUE; }
 
+void beginFrameKeys() {
+  for (std::size_t code = 0; code < 256; ++code)
+    g_pressedThisFrame[code].store(g_pressedSinceFrame[code].exchange(false, std::memory_order_relaxed),
+                                   std::memory_order_relaxed);
+}
+
 bool keyDown(std::uint16_t code) {
-  if (code >= 256) return false;
-  // The latch is taken whether or not the key is still held, so that a press is seen
-  // by one read only, however long it lasts.
-  const bool pressed = g_pressedSinceRead[code].exchange(false, std::memory_order_relaxed);
-  return g_keys[code].load(std::memory_order_relaxed) != 0 || pressed;
+  return code < 256 && (g_keys[code].load(std::memory_order_relaxed) != 0 ||
+                        g_pressedThisFrame[code].load(std::memory_order_relaxed));
 }
 
 void scriptKey(std::uint8_t code, bool down) {
@@ -427,7 +433,8 @@ void InputProbe::reset() {
 
 void InputProbe::setKey(std::uint16_t code, bool down) {
   if (code >= 256) return;
-  g_pressedSinceRead[code].store(false, std::memory_order_relaxed);
+  g_pressedSinceFrame[code].store(false, std::memory_order_relaxed);
+  g_pressedThisFrame[code].store(false, std::memory_order_relaxed);
   g_keys[code].store(down ? 1 : 0, std::memory_order_relaxed);
 }
 

@@ -2,10 +2,10 @@
 //
 // The window thread feeds every SDL event through feedEvent(); the tables it keeps are
 // atomics, so the game thread and its workers read the state "now" with no pump of
-// their own. A press is kept until a read has seen it: the game reads once a frame and
-// would miss a quick tap otherwise. Keys use Windows virtual-key numbering because the
-// key configuration file stores those numbers; joysticks report X and Y in 0..65535 and
-// button bit masks, the ranges the stored joystick codes refer to.
+// their own. A press is kept until the next frame has seen it: the game reads once a
+// frame and would miss a quick tap otherwise. Keys use Windows virtual-key numbering
+// because the key configuration file stores those numbers; joysticks report X and Y in
+// 0..65535 and button bit masks, the ranges the stored joystick codes refer to.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -69,11 +69,14 @@ void textInputEnd();
 
 // --- Any thread ----------------------------------------------------------------------
 
+// A frame of the game begins its reading of the keys (the thread that runs the frames,
+// before the frame's first keyDown): every key that went down since the last call
+// counts as down in this frame's reads, until the next call.
+void beginFrameKeys();
 // Whether the key (or mouse button) with this virtual-key code is held now, or went
-// down since the last read of this code: a tap whose press and release both fall
-// between two reads shows in the second, and the read after it sees the key up. A
-// press is handed to one read: of two readers of the same code only the first sees a
-// tap (a held key is seen by both).
+// down before the current frame began and after the frame before it did: a tap whose
+// press and release both fall between two frames shows to every read of the second,
+// and a tap no read of that frame looked for is gone in the next.
 bool keyDown(std::uint16_t vk);
 
 // A key of a key script (test equipment): it enters the key table as a real key's press
@@ -111,7 +114,7 @@ struct InputProbe {
   // Clears keys, joysticks (closing opened devices), read counts, composition and
   // returns the layout to Auto.
   static void reset();
-  static void setKey(std::uint16_t vk, bool down);                 // no press left for the next read
+  static void setKey(std::uint16_t vk, bool down);                 // no press left for a frame
   static void setComposing(bool on);                               // an input-method composition in progress
   static void setJoystick(unsigned index, const JoyState* state);  // nullptr = unplugged
   static unsigned joystickReads(unsigned index);                   // readJoystick() calls

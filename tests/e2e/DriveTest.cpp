@@ -12,6 +12,7 @@
 #include "e2e/SampleGameTest.h"
 #include "gamedata/Option.h"
 #include "platform/fs.h"
+#include "stage/StageScene.h"
 #include "test_support/TempDir.h"
 
 namespace {
@@ -153,6 +154,32 @@ TEST_F(Drive, AHeldKeyRepeatsInTheMenuAfterItsDelayAtItsInterval) {
   for (const std::string& l : run.trace)
     if (l.find(" " + e2e::SoundEvent(syssound::Cursor)) != std::string::npos) moves.push_back(std::stoi(l));
   EXPECT_EQ(moves, (std::vector<int>{60, 78, 84, 90, 96, 102, 108, 114, 120, 126, 132, 138}));
+}
+
+// A key pressed and let go between two frames (both events fed before the frame's read)
+// is one press in that frame: three taps of DOWN move the title's cursor three rows, to
+// "フリー", and a tap of Z takes it. A tap that no reader of its frame looks for is gone
+// after it: Space tapped in the title does not pause the stage entered 2 s later.
+TEST_F(Drive, ATapBetweenTwoFramesIsOnePressOfTheSecondAndNoLater) {
+  std::string script = "30 SPACE down\n30 SPACE up\n";
+  for (const char* tap : {"60 DOWN", "62 DOWN", "64 DOWN", "66 Z"})
+    script += std::string(tap) + " down\n" + tap + " up\n";
+  const e2e::DrivenRun run =
+      e2e::RunDriven(game_, fs::path(tmp_.path()) / "run", script,
+                     {.quitAt = "300", .args = {}, .uiAnswers = {"file=Stage01-1.stg4_001"}, .env = {}});
+  ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  std::vector<std::string> played;
+  for (const std::string& l : run.trace)
+    if (l.find(" sound ") != std::string::npos) played.push_back(l.substr(0, l.find("vol")));
+  const std::vector<std::string> sounds = {
+      "60 " + e2e::SoundEvent(syssound::Cursor), "62 " + e2e::SoundEvent(syssound::Cursor),
+      "64 " + e2e::SoundEvent(syssound::Cursor), "66 " + e2e::SoundEvent(syssound::Confirm)};
+  ASSERT_GE(played.size(), sounds.size());
+  EXPECT_EQ(sounds, std::vector<std::string>(played.begin(), played.begin() + 4));
+  const int nPlay = e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY));
+  ASSERT_GT(nPlay, 0) << "the stage was not played";
+  EXPECT_LT(nPlay, 300 - 60);
+  EXPECT_EQ(0, Count(e2e::TraceEvents(run.trace), e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
 }
 
 TEST_F(Drive, ABadKeyScriptIsRefusedWithItsLineBeforeThePlayerStarts) {

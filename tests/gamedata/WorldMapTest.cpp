@@ -102,6 +102,30 @@ TEST_F(WorldMapTest, RoundTripAndFindPoint) {
   EXPECT_EQ(back.FindPoint(1, 1), nullptr);
 }
 
+// A place off the map reads the nearest cell of its edge: a column or row below 0 is 0,
+// one past the end is the last. Cell (x, y) of the sample map is of kind (x + y) % 10.
+TEST_F(WorldMapTest, ACellOffTheMapReadsTheNearestEdgeCell) {
+  cEdWorldMap map = SampleMap();
+  struct Case {
+    int x, y, kind;
+  };
+  const Case cases[] = {
+      {5, 4, 9},    // inside
+      {-1, 0, 0},   // left of (0, 0)
+      {-7, 3, 3},   // left of (0, 3)
+      {2, -1, 2},   // above (2, 0)
+      {-1, -1, 0},  // above and left of (0, 0)
+      {40, 12, 1},  // below and right of (32, 9): 41 % 10
+      {33, 0, 2},   // right of (32, 0)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(map.WorldAt(c.x, c.y), &map.m_Worlds[c.kind]);
+  }
+  map.m_Grid[0] = map.m_Worlds.Size();  // a kind the list does not hold
+  EXPECT_EQ(map.WorldAt(-1, -1), nullptr);
+}
+
 TEST_F(WorldMapTest, NormalizeAtLoad) {
   cEdWorldMap map;
   map.m_nStartX = 25;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "test_support/TempDir.h"
 
@@ -143,6 +145,22 @@ TEST(Fs, ResolveMatchesCaseAndBothNameEncodings) {
             dir.path() + "/Data/Stg4/Test.stg4_001");
   EXPECT_EQ(plat::fs::readFile(root + "\\BMP\\" + kHyo + ".BMP").value_or("?"), "y");
   EXPECT_FALSE(plat::fs::exists(root + "\\data\\stg4\\Test.stg4_002"));
+}
+
+// A write reuses an existing name that differs only in case, for the file as for its
+// folders: a save replaces the file a project made on Windows named, not a second one.
+TEST(Fs, AWriteReplacesTheFileWhoseNameDiffersOnlyInCase) {
+  test_support::TempDir dir;
+  WriteNative(dir.path() + "/User_Data/Option.dat", "old");
+  const std::string root = plat::fs::fromNative(dir.path());
+  EXPECT_EQ(plat::fs::resolveForWrite(root + "\\user_data\\OPTION.DAT"), dir.path() + "/User_Data/Option.dat");
+  EXPECT_EQ(plat::fs::resolveForWrite(root + "\\user_data\\New.dat"), dir.path() + "/User_Data/New.dat");
+  ASSERT_TRUE(plat::fs::writeFileAtomic(root + "\\USER_DATA\\option.dat", "new"));
+  std::vector<std::string> names;
+  for (const auto& e : stdfs::directory_iterator(dir.path() + "/User_Data"))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"Option.dat"});
+  EXPECT_EQ(plat::fs::readFile(root + "\\user_data\\Option.dat").value_or("?"), "new");
 }
 
 TEST(Fs, CopyTreeAndRemoveTree) {

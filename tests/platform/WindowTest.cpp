@@ -152,9 +152,20 @@ TEST_F(Window, TapSeesEveryEventBeforeItsMessage) {
   EXPECT_EQ(trace_[2], "tap " + std::to_string(SDL_MOUSEMOTION));
 }
 
-TEST_F(Window, AKeyTappedBetweenTwoReadsOfTheGameThreadIsOnePress) {
-  // Events are pumped here, on the window thread; the game reads the key table on its own.
-  auto gameReadsZ = [] { return std::async(std::launch::async, [] { return plat::input::keyDown('Z'); }).get(); };
+// The game thread begins a frame and reads the keys, once or more; the events are pumped
+// here, on the window thread, between its frames.
+TEST_F(Window, AKeyTappedBetweenTwoFramesIsDownInTheSecondOnly) {
+  // The reads of Z of one frame of the game thread.
+  auto frameReadsZ = [](int reads) {
+    return std::async(std::launch::async,
+                      [reads] {
+                        plat::input::beginFrameKeys();
+                        std::vector<bool> seen;
+                        for (int i = 0; i < reads; ++i) seen.push_back(plat::input::keyDown('Z'));
+                        return seen;
+                      })
+        .get();
+  };
   auto pumpZ = [this](std::initializer_list<bool> downs) {
     for (bool down : downs) {
       SDL_Event ev{};
@@ -166,20 +177,27 @@ TEST_F(Window, AKeyTappedBetweenTwoReadsOfTheGameThreadIsOnePress) {
     }
     PumpAll();
   };
-  EXPECT_FALSE(gameReadsZ());
+  using Reads = std::vector<bool>;
+  plat::input::InputProbe::reset();  // no key left down by an earlier test of this process
+  EXPECT_EQ(frameReadsZ(1), Reads{false});
+  // A tap is down for every read of the next frame, and up in the frame after.
   pumpZ({true, false});
-  EXPECT_TRUE(gameReadsZ());
-  EXPECT_FALSE(gameReadsZ());
-  // Two taps between the same two reads are one press.
+  EXPECT_EQ(frameReadsZ(2), (Reads{true, true}));
+  EXPECT_EQ(frameReadsZ(1), Reads{false});
+  // Two taps between the same two frames are one press.
   pumpZ({true, false, true, false});
-  EXPECT_TRUE(gameReadsZ());
-  EXPECT_FALSE(gameReadsZ());
-  // A held key is down at every read and up at the first read after its release.
+  EXPECT_EQ(frameReadsZ(1), Reads{true});
+  EXPECT_EQ(frameReadsZ(1), Reads{false});
+  // A tap that its frame does not read is not kept for a later one.
+  pumpZ({true, false});
+  EXPECT_EQ(frameReadsZ(0), Reads{});
+  EXPECT_EQ(frameReadsZ(1), Reads{false});
+  // A held key is down in every frame and up in the first after its release.
   pumpZ({true});
-  EXPECT_TRUE(gameReadsZ());
-  EXPECT_TRUE(gameReadsZ());
+  EXPECT_EQ(frameReadsZ(1), Reads{true});
+  EXPECT_EQ(frameReadsZ(1), Reads{true});
   pumpZ({false});
-  EXPECT_FALSE(gameReadsZ());
+  EXPECT_EQ(frameReadsZ(1), Reads{false});
 }
 
 TEST_F(Window, PresentHookRunsEveryPumpTurn) {
