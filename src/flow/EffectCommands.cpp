@@ -1,7 +1,9 @@
 // Commands that show something over the stage: an effect animation at a place, a
 // character effect on the actor, a full-screen effect, a picture, and the screen colour.
 // The effect and the picture can hold the game until they are over.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/Log.h"
 #include "base/Screen.h"
@@ -18,8 +20,13 @@
 
 namespace {
 
-// n percent of a size, rounded half away from zero.
-int Percent(int nPercent, int nSize) { return static_cast<int>(std::round(nPercent * nSize * 0.01)); }
+// n percent of a size, rounded half away from zero. Worked out in double: a damaged
+// percentage or cell size gives the largest size an int holds, not one come round.
+int Percent(int nPercent, int nSize) {
+  const double d = std::round(static_cast<double>(nPercent) * nSize * 0.01);
+  return static_cast<int>(std::clamp(d, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
+}
 
 // Halts the game while the armed wait runs its frames.
 void HoldGame(cStageScene& scene) { RunMessageWait(scene); }

@@ -105,6 +105,12 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
   EXPECT_EQ(scene_->m_Effects.back().m_bStretched, 0);
   Run(Cmd(CMD_EFFECT, {0, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(scene_->m_Effects.empty());
+  // A damaged cell 2^30 pixels wide at 50 %: 2^29, though percent times width passes an int.
+  const int wide = data_.AddEffect(1 << 30, 33, {{0, 1}});
+  data_.Build();
+  Run(Cmd(CMD_EFFECT, {wide, 0, 0, 0, 0, 0, 50, 0}));
+  ASSERT_EQ(scene_->m_Effects.size(), 1u);
+  EXPECT_EQ(scene_->m_Effects.front().m_nWidth, 1 << 29);
   EXPECT_EQ(closes_, 0);
 }
 
