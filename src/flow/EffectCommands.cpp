@@ -1,12 +1,15 @@
 // Commands that show something over the stage: an effect animation at a place, a
 // character effect on the actor, a full-screen effect, a picture, and the screen colour.
 // The effect and the picture can hold the game until they are over.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/Log.h"
 #include "base/Screen.h"
 #include "flow/CommandBody.h"
 #include "flow/CommandTables.h"
+#include "gamedata/ClampedMath.h"
 #include "gamedata/CommandParams.h"
 #include "gamedata/Database.h"
 #include "gfx/DDInit.h"
@@ -18,8 +21,13 @@
 
 namespace {
 
-// n percent of a size, rounded half away from zero.
-int Percent(int nPercent, int nSize) { return static_cast<int>(std::round(nPercent * nSize * 0.01)); }
+// n percent of a size, rounded half away from zero. Worked out in double: a damaged
+// percentage or cell size gives the largest size an int holds, not one come round.
+int Percent(int nPercent, int nSize) {
+  const double d = std::round(static_cast<double>(nPercent) * nSize * 0.01);
+  return static_cast<int>(std::clamp(d, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
+}
 
 // Halts the game while the armed wait runs its frames.
 void HoldGame(cStageScene& scene) { RunMessageWait(scene); }
@@ -74,9 +82,9 @@ void CmdRunEffect(cActor& actor, const cEdCommand& command) {
   const int bHalting = CommandParam(command, P_EFFECT_HALTING);
   pScene->m_Effects.emplace_back(nIndex, x, y, w, h, bHalting);
   if (!bHalting) return;
-  int nFrames = 0;
-  for (const cEdEffectFrame& f : effect.m_Frames) nFrames += f.m_nTime * 6;
-  pScene->m_Wait.Start(WAIT_EFFECT, 0, nFrames, 0);
+  std::int64_t nTenths = 0;
+  for (const cEdEffectFrame& f : effect.m_Frames) nTenths += f.m_nTime;
+  pScene->m_Wait.Start(WAIT_EFFECT, 0, TenthsToFrames(nTenths), 0);
   HoldGame(*pScene);
 }
 
@@ -122,7 +130,7 @@ void CmdShowPicture(cActor& actor, const cEdCommand& command) {
                   CommandParam(command, P_PICTURE_BLOCK_Y), CommandParam(command, P_PICTURE_PIXEL_X),
                   CommandParam(command, P_PICTURE_PIXEL_Y));
   const int nMode = CommandParam(command, P_PICTURE_MODE);
-  const int nFrames = CommandParam(command, P_PICTURE_TIME) * 6;
+  const int nFrames = TenthsToFrames(CommandParam(command, P_PICTURE_TIME));
   const int bHalting = CommandParam(command, P_PICTURE_HALTING);
   const int nLayer = CommandParam(command, P_PICTURE_LAYER);
   const int nId = pScene->m_Pictures.emplace_back(nIndex, x, y, w, h, nLayer, nPercent, nMode, nFrames, bHalting).m_nId;

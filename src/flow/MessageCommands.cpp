@@ -3,6 +3,7 @@
 // time). While they hold, the message-wait sub-loop draws the frozen stage.
 #include "flow/CommandBody.h"
 #include "flow/CommandTables.h"
+#include "gamedata/ClampedMath.h"
 #include "gamedata/CommandParams.h"
 #include "stage/Actor.h"
 #include "stage/StageScene.h"
@@ -13,7 +14,7 @@
 void CmdGameWait(cActor&, const cEdCommand& command) {
   cStageScene* pScene = g_StageScene.load(std::memory_order_relaxed);
   if (!pScene) return;
-  const int nFrames = CommandParam(command, P_GAME_WAIT_TIME) * 6;
+  const int nFrames = TenthsToFrames(CommandParam(command, P_GAME_WAIT_TIME));
   // An invisible timer stands in the popup list while the game waits.
   const int nId = pScene->m_Popups
                       .emplace_back(POPUP_TIMER, std::string_view(), 0, 0, 0, PLACE_SCREEN_CENTRE, 0, 0, 0, 0, 0,
@@ -36,7 +37,7 @@ void CmdMessage(cActor& actor, const cEdCommand& command, int bContinued) {
   if (nPlacement >= PLACE_ABOVE_SELF && nPlacement <= PLACE_ON_SELF) nAnchor = actor.m_nSerial;
   if (nPlacement >= PLACE_ABOVE_HERO && nPlacement <= PLACE_ON_HERO) nAnchor = g_Players[0].m_nSerial;
   const int nMode = CommandParam(command, P_MESSAGE_MODE);
-  const int nFrames = CommandParam(command, P_MESSAGE_TIME) * 6;
+  const int nFrames = TenthsToFrames(CommandParam(command, P_MESSAGE_TIME));
   const int bHalting = CommandParam(command, P_MESSAGE_HALTING);
   auto p = [&](int n) { return CommandParam(command, n); };
   const int nId =

@@ -172,18 +172,20 @@ void cWorldMapScene::MoveCursor(cMenuCursor& cursor, const cPad& pad) {
     g_PlayRecord.m_nPrevMapY = top.m_nRow;
     m_PrevCursor = top;
   }
+  // A step never leaves the map; a damaged start far outside it (a new game starts there)
+  // steps onto its edge without working out a cell no int holds.
   if (dir & cPad::DirLeft) {
     m_nFacing = 2;
-    top.m_nColumn = std::max(top.m_nColumn - 1, 0);
+    top.m_nColumn = top.m_nColumn > 0 ? top.m_nColumn - 1 : 0;
   } else if (dir & cPad::DirRight) {
     m_nFacing = 3;
-    top.m_nColumn = std::min(top.m_nColumn + 1, g_WorldMap.m_nWidth - 1);
+    top.m_nColumn = top.m_nColumn < g_WorldMap.m_nWidth - 1 ? top.m_nColumn + 1 : g_WorldMap.m_nWidth - 1;
   } else if (dir & cPad::DirUp) {
     m_nFacing = 1;
-    top.m_nRow = std::max(top.m_nRow - 1, 0);
+    top.m_nRow = top.m_nRow > 0 ? top.m_nRow - 1 : 0;
   } else if (dir & cPad::DirDown) {
     m_nFacing = 0;
-    top.m_nRow = std::min(top.m_nRow + 1, g_WorldMap.m_nHeight - 1);
+    top.m_nRow = top.m_nRow < g_WorldMap.m_nHeight - 1 ? top.m_nRow + 1 : g_WorldMap.m_nHeight - 1;
   }
   m_pPoint = g_WorldMap.FindPoint(top.m_nColumn, top.m_nRow);
   m_pEntry = FindActiveEntry(m_pPoint);

@@ -15,3 +15,7 @@ constexpr T ClampTo(std::int64_t v) {
 constexpr std::int32_t AddClamped(std::int32_t a, std::int32_t b) {
   return ClampTo<std::int32_t>(static_cast<std::int64_t>(a) + b);
 }
+
+// Tenths of a second as frames of the 60-frames clock; a stored time too large for a count
+// of frames becomes its largest value.
+constexpr std::int32_t TenthsToFrames(std::int64_t nTenths) { return ClampTo<std::int32_t>(nTenths * 6); }

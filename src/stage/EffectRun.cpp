@@ -1,8 +1,11 @@
 #include "stage/EffectRun.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "base/Random.h"
+#include "gamedata/ClampedMath.h"
 #include "gamedata/Database.h"
 #include "stage/RunTimeTables.h"
 #include "gfx/DDBlt.h"
@@ -45,8 +48,8 @@ cEffect::cEffect(int nIndex, const cBox& a, const cBox& b, int nScale) : m_nInde
   // Scales run from 1 up; a smaller one from damaged data counts as 1.
   const int m = pRecord && pRecord->m_bScaled ? std::max(nScale, 1) : 1;
   m_bStretched = m > 1 ? 1 : 0;
-  m_nWidth = nCellW * m;
-  m_nHeight = nCellH * m;
+  m_nWidth = ClampTo<int>(static_cast<std::int64_t>(nCellW) * m);
+  m_nHeight = ClampTo<int>(static_cast<std::int64_t>(nCellH) * m);
   cBox o;
   if (a.Overlaps(b)) {
     o = cBox{std::max(a.m_dLeft, b.m_dLeft), std::max(a.m_dTop, b.m_dTop), std::min(a.m_dRight, b.m_dRight),
@@ -80,11 +83,15 @@ int cEffect::Draw(DDSURFACEDATA* target, int bFrozen) {
   const int y = static_cast<int>(m_dY - scene.m_ScrollY.m_dPos);
   DDSURFACEDATA* surface = EffectSurface(m_nIndex);
   if (!surface || !target) return 0;
+  // Cell n of the strip lies at n cell widths. Worked out wide: with a damaged cell size
+  // a place no int holds lies far past the strip, and nothing is drawn.
+  const std::int64_t nCellX = static_cast<std::int64_t>(nPattern) * (m_bStretched ? pRecord->m_nCellWidth : m_nWidth);
+  if (nCellX < std::numeric_limits<int>::min() || nCellX > std::numeric_limits<int>::max()) return 0;
+  const int sx = static_cast<int>(nCellX);
   if (m_bStretched) {
-    DDStretchBlt(target, x, y, m_nWidth, m_nHeight, surface, nPattern * pRecord->m_nCellWidth, 0, pRecord->m_nCellWidth,
-                 pRecord->m_nCellHeight, 1);
+    DDStretchBlt(target, x, y, m_nWidth, m_nHeight, surface, sx, 0, pRecord->m_nCellWidth, pRecord->m_nCellHeight, 1);
   } else {
-    DDBlt(target, x, y, m_nWidth, m_nHeight, surface, nPattern * m_nWidth, 0, 1);
+    DDBlt(target, x, y, m_nWidth, m_nHeight, surface, sx, 0, 1);
   }
   return 0;
 }

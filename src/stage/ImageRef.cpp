@@ -1,6 +1,7 @@
 #include "stage/ImageRef.h"
 
 #include "base/Screen.h"
+#include "gamedata/ClampedMath.h"
 #include "gamedata/Database.h"
 #include "gamedata/EditLabels.h"
 #include "gfx/BmpTable.h"
@@ -165,7 +166,7 @@ void cActor::ApplyBasicAnimeSet(int nSet, int bForce) {
   for (const cEdAnime& anime : set.m_Slots) {
     cVector<ANIMESTEP> sequence;
     for (const cEdAnimeFrame& frame : anime.m_Frames)
-      sequence.push_back(ANIMESTEP{frame.m_nPattern, frame.m_nTime * 6, 1});
+      sequence.push_back(ANIMESTEP{frame.m_nPattern, TenthsToFrames(frame.m_nTime), 1});
     sequence.push_back(ANIMESTEP{ANIME_CODE_LOOP, 0, 1});
     m_Anime.m_Sequences.push_back(std::move(sequence));
   }

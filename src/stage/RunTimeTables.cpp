@@ -14,12 +14,6 @@ cVector<cScreenEffectState> g_ScrEffectStatesReversed;
 
 namespace {
 
-// Tenths of a second as frames of the 60-frames clock; a stored time too large for the
-// step's counter becomes its largest value.
-std::int32_t TenthsToFrames(std::int32_t nTenths) {
-  return ClampTo<std::int32_t>(static_cast<std::int64_t>(nTenths) * 6);
-}
-
 // Entry 0 stands for none: its steps take no time, hold and loop. Other entries play
 // once and end; an animation locks from its first locking frame on (effect frames have
 // no lock).

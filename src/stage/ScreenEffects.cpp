@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamedata/ClampedMath.h"
 #include "gamedata/CharaEffect.h"
 #include "gfx/BmpTable.h"
 #include "gfx/DDBlt.h"
@@ -227,7 +228,7 @@ void cScreenColor::Start(int nRed, int nGreen, int nBlue, int nStrength, int bRe
   m_nBlue = static_cast<std::uint8_t>(nBlue);
   m_nStrength = nStrength;
   m_bReturn = bReturn;
-  m_nFrames = nTenths * 6;
+  m_nFrames = TenthsToFrames(nTenths);
   m_bFlash = bFlash;
   m_nFlashCount = nCount;
   m_bActive = 1;

@@ -2,6 +2,7 @@
 // by a character's flow or an item's list.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "FlowFixture.h"
@@ -105,6 +106,12 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
   EXPECT_EQ(scene_->m_Effects.back().m_bStretched, 0);
   Run(Cmd(CMD_EFFECT, {0, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(scene_->m_Effects.empty());
+  // A damaged cell 2^30 pixels wide at 50 %: 2^29, though percent times width passes an int.
+  const int wide = data_.AddEffect(1 << 30, 33, {{0, 1}});
+  data_.Build();
+  Run(Cmd(CMD_EFFECT, {wide, 0, 0, 0, 0, 0, 50, 0}));
+  ASSERT_EQ(scene_->m_Effects.size(), 1u);
+  EXPECT_EQ(scene_->m_Effects.front().m_nWidth, 1 << 29);
   EXPECT_EQ(closes_, 0);
 }
 
@@ -168,6 +175,19 @@ TEST_F(EffectCommandsTest, APictureIsShownSizedAndPlacedAndAMissingOneIsSkipped)
   Run(Cmd(CMD_PICTURE, {0}));
   EXPECT_TRUE(scene_->m_Pictures.empty());
   EXPECT_TRUE(g_PictureSurfaces.empty());
+}
+
+// Times of damaged commands: 2^29 tenths are 3 x 2^30 frames, more than a count holds. The
+// picture and the screen colour last the longest count, not one come round below zero.
+TEST_F(EffectCommandsTest, DamagedTimesLastTheLongestCount) {
+  ASSERT_TRUE(graphics_.Open(false, false));
+  WritePicture(2, 40, 20);
+  constexpr int kTenths = 1 << 29;
+  Run(Cmd(CMD_PICTURE, {2, 0, 0, 0, 0, 0, 0, 100, 2, kTenths, 0}));
+  ASSERT_EQ(scene_->m_Pictures.size(), 1u);
+  EXPECT_EQ(scene_->m_Pictures.front().m_nFrames, std::numeric_limits<std::int32_t>::max());
+  Run(Cmd(CMD_SCREEN_COLOR, {255, 0, 0, 100, 0, kTenths, 0, 0}));
+  EXPECT_EQ(scene_->m_ScreenColor.m_nFrames, std::numeric_limits<std::int32_t>::max());
 }
 
 // While a halting picture holds the game another one comes: the holder takes down its

@@ -1,5 +1,7 @@
 // The message command without holding the game: the popup it leaves, whom it follows,
 // and how messages of one item list or one flow continue a window.
+#include <limits>
+
 #include "flow/CommandTables.h"
 #include "flow/FlowFixture.h"
 #include "stage/MessagePopup.h"
@@ -59,6 +61,9 @@ TEST_F(MessageCommandsTest, AMessageThatDoesNotHoldStaysWithItsValuesAndFollowsI
   EXPECT_EQ(p.m_nFrames, 90);  // 15 tenths
   EXPECT_EQ(p.m_bHalting, 0);
   EXPECT_EQ(g_MessageSurfaces.size(), scene_->m_Popups.size());
+  // 2^29 tenths of a damaged command are more frames than a count holds: the longest.
+  CmdMessage(chara_, Message({0, 0, 0, 0, 0, 0, SHOW_FOR_TIME, 1 << 29, 0, 0}, "Hi"), 0);
+  EXPECT_EQ(Last().m_nFrames, std::numeric_limits<std::int32_t>::max());
 
   // Escapes only on request.
   C(3) = 42;

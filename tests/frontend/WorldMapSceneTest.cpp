@@ -3,6 +3,7 @@
 // like, the ask-first box, entering a stage, the automatic entry after the fade-in, the
 // correction after giving up a stage, the auto-save and the way into the map menu.
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,20 @@ TEST_F(WorldMapSceneTest, TheLastColumnAndRowHoldHim) {
   for (int i = 0; i < 3; ++i) Step(cPad::DirDown);
   EXPECT_EQ(Cell(), std::make_pair(29, 19));
   EXPECT_EQ(g_PlayRecord.m_nMapFacing, 0);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
+}
+
+// A damaged map's start far left of and above the map (a new game starts there): a step
+// left goes onto the first column, as from any cell left of it, and a step up onto the
+// first row. Worked out in an int, one left of the least int came round to the greatest.
+TEST_F(WorldMapSceneTest, AStepFromADamagedStartFarOutsideTheMapLandsOnItsEdge) {
+  constexpr int kLeast = std::numeric_limits<int>::min();
+  PlaceHero(kLeast, kLeast);
+  StartOnMap();
+  Step(cPad::DirLeft);
+  EXPECT_EQ(Cell(), std::make_pair(0, kLeast));
+  Step(cPad::DirUp);
+  EXPECT_EQ(Cell(), std::make_pair(0, 0));
   EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "stage/ActorPhysics.h"
 #include "stage/ObjectGeometry.h"
 #include "stage/StageFixture.h"
@@ -354,6 +356,12 @@ TEST_F(GameObjectTest, BasicAnimeSetsBecomeLoopingLockedSequences) {
   }
   EXPECT_GE(closes_, 2);
   EXPECT_NE(Report().find("err V[7] ( 3 ,"), std::string::npos);
+
+  // A damaged time of 2^29 tenths is 3 x 2^30 frames, more than a count holds: the
+  // frame is held for the longest count, not for one come round below zero.
+  g_Database.m_AnimeSets[2].m_Slots = {Anime({{4, 1 << 29}})};
+  a.ApplyBasicAnimeSet(2, 1);
+  EXPECT_EQ(a.m_Anime.m_Sequences[0][0].nFrames, std::numeric_limits<std::int32_t>::max());
 }
 
 }  // namespace

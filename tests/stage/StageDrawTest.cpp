@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "records/PlayRecord.h"
 #include "gfx/DDPalette.h"
 #include "stage/DrawFixture.h"
+#include "stage/EffectData.h"
+#include "stage/EffectRun.h"
 
 namespace {
 
@@ -76,6 +79,31 @@ TEST_F(StageDrawTest, BlockCellsSitAtTheirColumnLessTheFineScroll) {
       }
     }
   }
+}
+
+// Effects of a damaged cell size. Cell 4 of a strip whose cells are 2^30 + 8 pixels wide
+// starts at 2^32 + 32, past every place an int holds: worked out in an int it came round
+// to 32, the second cell of the 64-pixel strip, and that was drawn. A hit effect grown by
+// its attacker's scale saturates at the largest width instead of coming round.
+TEST_F(StageDrawTest, AnEffectCellPastEveryPlaceAnIntHoldsIsNotDrawn) {
+  stagetest::ScopedEffectData data;
+  constexpr int kWide = (1 << 30) + 8;
+  const int plain = data.AddEffect(32, 32, {{1, 1}});
+  const int damaged = data.AddEffect(kWide, 32, {{4, 1}});
+  const int scaled = data.AddEffect(kWide, 32, {{0, 1}}, 1);
+  data.Build();
+  Scene().m_EffectSurfaces.resize(static_cast<std::size_t>(2 * damaged));
+  MakeMarkedSurface(&Scene().m_EffectSurfaces[2 * (plain - 1)], 64, 32, 2);
+  MakeMarkedSurface(&Scene().m_EffectSurfaces[2 * (damaged - 1)], 64, 32, 3);
+  ScrollTo(0, 0);
+  const std::uint32_t empty = FillValue(0);
+  cEffect shown(plain, 100, 100, 32, 32, 0), far(damaged, 300, 100, kWide, 32, 0);
+  EXPECT_EQ(shown.Draw(&BackBuffer, 0), 0);
+  EXPECT_EQ(far.Draw(&BackBuffer, 0), 0);
+  EXPECT_EQ(Screen(105, 107), Mark(32 + 5, 7, 2)) << "cell 1 of a plain strip";
+  EXPECT_EQ(Screen(305, 107), empty) << "cell 4 of the damaged strip";
+  const cBox box{0, 0, 31, 31};
+  EXPECT_EQ(cEffect(scaled, box, box, 3).m_nWidth, std::numeric_limits<int>::max());
 }
 
 TEST_F(StageDrawTest, ParallaxLayersMoveByTheirFactor) {
