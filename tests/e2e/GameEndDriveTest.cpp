@@ -185,14 +185,6 @@ TEST_F(GameEndDrive, ThreeScoreStepsGiveThreeLivesUpToTheCap) {
   }
 }
 
-// Frames of every line with the event.
-std::vector<int> FramesOf(const std::vector<std::string>& trace, const std::string& event) {
-  std::vector<int> out;
-  for (const std::string& line : trace)
-    if (line.find(" " + event) != std::string::npos) out.push_back(std::atoi(line.c_str()));
-  return out;
-}
-
 // A close request while the second of three extra lives holds the stage: the wait ends,
 // the game closes with exit code 0 (a run that hangs is killed and has none), and no
 // result is left nor the stage played again.
@@ -205,7 +197,7 @@ TEST_F(GameEndDrive, ACloseDuringTheSecondExtraLifeEndsTheGame) {
   }));
   const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n";
   const e2e::DrivenRun full = Run({}, keys, 400, {"file=Extend.stg4_001"});
-  const std::vector<int> lives = FramesOf(full.trace, e2e::SoundEvent(syssound::ExtraLife));
+  const std::vector<int> lives = e2e::FramesStarting(full.trace, e2e::SoundEvent(syssound::ExtraLife));
   ASSERT_EQ(3u, lives.size()) << full.stderrText;
   // The request comes 5 frames into the second one's 30-frame wait.
   const int nRequest = lives[1] + 5;
@@ -215,7 +207,7 @@ TEST_F(GameEndDrive, ACloseDuringTheSecondExtraLifeEndsTheGame) {
   const int nQuit = e2e::FrameStarting(closed.trace, "quit 0");
   EXPECT_GE(nQuit, nRequest);
   // Up to the request the run is the same as the full one.
-  const std::vector<int> closedLives = FramesOf(closed.trace, e2e::SoundEvent(syssound::ExtraLife));
+  const std::vector<int> closedLives = e2e::FramesStarting(closed.trace, e2e::SoundEvent(syssound::ExtraLife));
   ASSERT_GE(closedLives.size(), 2u);
   EXPECT_EQ(lives[1], closedLives[1]);
   EXPECT_EQ(-1, e2e::FrameStarting(closed.trace, "game end next"));

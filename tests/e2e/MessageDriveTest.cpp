@@ -24,19 +24,8 @@ cEdCommand KeyMessage(const char* text) {
   return e2e::MakeCommand(CMD_MESSAGE, 0, {0, 0, 0, 0, 0, 1, 0, 0, 1, 0}, text);
 }
 
-int FrameOfLine(const std::string& line) { return std::stoi(line.substr(0, line.find(' '))); }
-
-// The frames of the trace lines whose event starts with the prefix.
-std::vector<int> FramesOf(const std::vector<std::string>& trace, const std::string& prefix) {
-  std::vector<int> out;
-  for (const std::string& line : trace) {
-    const std::size_t sp = line.find(' ');
-    if (line.compare(sp + 1, prefix.size(), prefix) == 0) out.push_back(FrameOfLine(line));
-  }
-  return out;
-}
 std::vector<int> SoundFrames(const std::vector<std::string>& trace, int n) {
-  return FramesOf(trace, e2e::SoundEvent(n));
+  return e2e::FramesStarting(trace, e2e::SoundEvent(n));
 }
 
 class MessageDrive : public ::testing::Test {
@@ -65,7 +54,7 @@ TEST_F(MessageDrive, ACloseWhileAMessageHoldsTheGameEndsTheProgram) {
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
   EXPECT_EQ(*run.exitCode, 0);
   // The message opened in the first play frame with its sound and held until the close.
-  const std::vector<int> plays = FramesOf(run.trace, "play ");
+  const std::vector<int> plays = e2e::FramesStarting(run.trace, "play ");
   ASSERT_EQ(plays.size(), 1u);
   EXPECT_EQ(SoundFrames(run.trace, syssound::Message), std::vector<int>{plays[0]});
   EXPECT_LT(plays[0], 200);
@@ -74,7 +63,7 @@ TEST_F(MessageDrive, ACloseWhileAMessageHoldsTheGameEndsTheProgram) {
 TEST_F(MessageDrive, AKeyMessageIgnoresTheKeyForTenFramesAndTheFlowGoesOnAfterIt) {
   // Where the first play frame falls: the message opens there and holds.
   const e2e::DrivenRun probe = Run("probe", "", 200);
-  const std::vector<int> first = FramesOf(probe.trace, "play ");
+  const std::vector<int> first = e2e::FramesStarting(probe.trace, "play ");
   ASSERT_EQ(first.size(), 1u);
   const int f0 = first[0];
 
@@ -92,7 +81,7 @@ TEST_F(MessageDrive, AKeyMessageIgnoresTheKeyForTenFramesAndTheFlowGoesOnAfterIt
   ASSERT_EQ(after.size(), 1u);
   EXPECT_GE(after[0], f0 + 30);
   // No play frame while a window holds the game; afterwards one every frame.
-  const std::vector<int> plays = FramesOf(run.trace, "play ");
+  const std::vector<int> plays = e2e::FramesStarting(run.trace, "play ");
   ASSERT_GE(plays.size(), 3u);
   EXPECT_EQ(plays[0], f0);
   for (std::size_t i = 1; i < plays.size(); ++i) {

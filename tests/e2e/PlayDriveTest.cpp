@@ -238,17 +238,6 @@ TEST_F(PlayDrive, AWalkerHitsTheHeroAtTheIntervalsItsInvincibilityAllowsUntilDea
   EXPECT_EQ(GameFrameOf(run.trace, e2e::SoundEvent(syssound::PlayerDies)), nDeath);
 }
 
-// Every game frame of an event that starts with prefix.
-std::vector<int> GameFramesOf(const std::vector<std::string>& trace, const std::string& prefix) {
-  std::vector<int> out;
-  for (const std::string& line : trace) {
-    const std::size_t sp = line.find(' ');
-    if (sp != std::string::npos && line.compare(sp + 1, prefix.size(), prefix) == 0)
-      out.push_back(std::atoi(line.c_str()));
-  }
-  return out;
-}
-
 // A spring block (kind 1, 4 half blocks: a launch for a 64-pixel rise) under the hero
 // throws it up with its sound (10) whenever it lands on it. At gravity 0.4 and three
 // sub-steps a frame the hero's launch is slowed by 0.99 - 0.4 x 0.025 = 0.98: the apex
@@ -269,7 +258,7 @@ TEST_F(PlayDrive, ASpringBlockLaunchesTheHeroAgainAndAgainWithItsSound) {
   }));
   const e2e::DrivenRun run = Run("Spring", "", 250);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-  const std::vector<int> springs = GameFramesOf(run.trace, e2e::SoundEvent(syssound::Spring));
+  const std::vector<int> springs = e2e::FramesStarting(run.trace, e2e::SoundEvent(syssound::Spring));
   ASSERT_GE(springs.size(), 3u);
   const std::vector<PlayLine> lines = PlayLines(run.trace);
   const double rest = (12 + 10) * 32 + 8;

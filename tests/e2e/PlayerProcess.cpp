@@ -267,11 +267,18 @@ int FrameOf(const std::vector<std::string>& lines, const std::string& event) {
 }
 
 int FrameStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+  const std::vector<int> frames = FramesStarting(lines, prefix);
+  return frames.empty() ? -1 : frames.front();
+}
+
+std::vector<int> FramesStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<int> out;
   for (const std::string& line : lines) {
     const std::size_t sp = line.find(' ');
-    if (sp != std::string::npos && line.compare(sp + 1, prefix.size(), prefix) == 0) return std::atoi(line.c_str());
+    if (sp != std::string::npos && line.compare(sp + 1, prefix.size(), prefix) == 0)
+      out.push_back(std::atoi(line.c_str()));
   }
-  return -1;
+  return out;
 }
 
 std::string SoundEvent(int entry) { return "sound " + std::to_string(entry) + " "; }

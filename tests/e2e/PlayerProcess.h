@@ -106,6 +106,8 @@ std::vector<std::string> EventsStarting(const std::vector<std::string>& lines, c
 int FrameOf(const std::vector<std::string>& lines, const std::string& event);
 // The game frame of the first line whose event starts with prefix; -1 when there is none.
 int FrameStarting(const std::vector<std::string>& lines, const std::string& prefix);
+// The game frames of every line whose event starts with prefix, in order.
+std::vector<int> FramesStarting(const std::vector<std::string>& lines, const std::string& prefix);
 // The start of the trace event of sound-table entry (a syssound::Sound, or 16 + a
 // database sound), "sound <entry> ": a prefix that matches that entry alone.
 std::string SoundEvent(int entry);

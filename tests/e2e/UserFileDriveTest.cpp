@@ -39,17 +39,6 @@ std::vector<std::string> Names(const fs::path& folder) {
   return out;
 }
 
-// The frames of the trace's events that start with prefix.
-std::vector<int> FramesOf(const std::vector<std::string>& trace, const std::string& prefix) {
-  std::vector<int> out;
-  for (const std::string& line : trace) {
-    const std::size_t sp = line.find(' ');
-    if (sp != std::string::npos && line.compare(sp + 1, prefix.size(), prefix) == 0)
-      out.push_back(std::atoi(line.c_str()));
-  }
-  return out;
-}
-
 unsigned ModeOf(const fs::path& file) {
   struct stat st {};
   return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -198,15 +187,16 @@ TEST_F(UserFileDrive, AChallengeProgressThatCannotBeSavedIsHeardEachClearAndShow
   ASSERT_GT(nList, nEnd + 100);
   // The list's cursor stays on the stage played: it is played again and left alike.
   const std::string again = first + std::to_string(nList + 86) + " Z press 1\n";
-  const std::vector<int> ends = FramesOf(Run(again, nList + 300, {"ok"}).trace, "stage end clear");
+  const std::vector<int> ends = e2e::FramesStarting(Run(again, nList + 300, {"ok"}).trace, "stage end clear");
   ASSERT_EQ(2u, ends.size());
   const int nEnd2 = ends[1];
   const e2e::DrivenRun run = Run(again + std::to_string(nEnd2 + 100) + " Z press 1\n", nEnd2 + 300, {"ok"});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   EXPECT_EQ((std::vector<int>{nEnd + 100, nEnd2 + 100}),
-            FramesOf(run.trace, "write user_data/challenge/Challenge.dat failed"))
+            e2e::FramesStarting(run.trace, "write user_data/challenge/Challenge.dat failed"))
       << run.stderrText;
-  EXPECT_EQ((std::vector<int>{nEnd + 100, nEnd2 + 100}), FramesOf(run.trace, e2e::SoundEvent(syssound::Refused)))
+  EXPECT_EQ((std::vector<int>{nEnd + 100, nEnd2 + 100}),
+            e2e::FramesStarting(run.trace, e2e::SoundEvent(syssound::Refused)))
       << run.stderrText;
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
