@@ -43,6 +43,11 @@ std::uint32_t g_quitAt = 0;  // 0: never
 }  // namespace
 
 void detail::BeginFrame() {
+  // A close request the game posted in an earlier frame is taken before this frame
+  // begins: frames that do not wait could otherwise run on for a while before the window
+  // thread takes it, and the run's end would depend on the machine's load. A game thread
+  // that the close stops leaves the wait at its checkpoint.
+  if (MainWindow* w = MainWindow::primary()) waitForPosts(w->token(), wm::Close);
   ++g_frame;
   trace::SetFrame(g_frame);
   g_keys.PlayUntil(g_frame);

@@ -31,9 +31,10 @@ bool Start(const sys::LaunchParams& launch, std::string* error);
 inline bool Fast() { return detail::g_fast; }
 void AdvanceClock(Millis ms);
 
-// Once a frame, when the frame clock lets it begin and before the pad is polled:
-// counts the frame, puts the trace's lines of the last frame into its file, plays the
-// key script's events of this frame and asks for the close at its frame.
+// Once a frame, when the frame clock lets it begin and before the pad is polled: waits
+// for the window to take a close request posted before, counts the frame, puts the
+// trace's lines of the last frame into its file, plays the key script's events of this
+// frame and asks for the close at its frame.
 inline void BeginFrame() {
   if (detail::g_active) detail::BeginFrame();
 }

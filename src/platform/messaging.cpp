@@ -1,5 +1,6 @@
 #include "platform/messaging.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -55,6 +56,12 @@ void completeLocked(SendRecord& r, std::intptr_t result) {
   if (r.sender) r.sender->cv.notify_all();
 }
 
+// Wakes the threads waiting for a post of q to be served; each looks again.
+void wakePostWaitersLocked(ThreadQueue& q) {
+  for (const auto& w : q.postWaiters) w->cv.notify_all();
+  q.postWaiters.clear();
+}
+
 }  // namespace
 
 std::mutex& lock() { return state().mutex; }
@@ -81,6 +88,7 @@ void closeQueue(const std::shared_ptr<ThreadQueue>& q) {
   for (auto& r : q->sent) completeLocked(*r, 0);
   q->sent.clear();
   q->posted.clear();
+  wakePostWaitersLocked(*q);
   state().queues.erase(q->token);
 }
 
@@ -186,6 +194,7 @@ void unregisterWindow(WindowToken w) {
   ThreadQueue& q = *owner;
   s.windows.erase(it);
   std::erase_if(q.posted, [w](const detail::Posted& p) { return p.to == w; });
+  detail::wakePostWaitersLocked(q);
   for (auto r = q.sent.begin(); r != q.sent.end();) {
     if (!(*r)->call && (*r)->to == w) {
       detail::completeLocked(**r, 0);
@@ -247,6 +256,27 @@ std::intptr_t send(WindowToken to, Msg m) {
   return waitForReply(self, target, rec, lk);
 }
 
+void waitForPosts(WindowToken to, std::uint32_t id) {
+  auto self = detail::currentQueue();
+  auto matches = [to, id](const detail::Posted& p) { return p.to == to && p.msg.id == id; };
+  std::unique_lock lk(detail::lock());
+  for (;;) {
+    auto& s = detail::state();
+    auto it = s.windows.find(to);
+    if (it == s.windows.end() || it->second.owner->closed || it->second.owner == self) return;
+    ThreadQueue& owner = *it->second.owner;
+    if (std::none_of(owner.posted.begin(), owner.posted.end(), matches) &&
+        std::none_of(owner.serving.begin(), owner.serving.end(), matches))
+      return;
+    if (self->cancel && std::uncaught_exceptions() == 0) throw ThreadCancelled{};
+    if (std::find(owner.postWaiters.begin(), owner.postWaiters.end(), self) == owner.postWaiters.end())
+      owner.postWaiters.push_back(self);
+    // Sends to this thread's own windows are served while it waits, as in a send.
+    if (detail::serveOneLocked(*self, lk)) continue;
+    self->cv.wait(lk);
+  }
+}
+
 std::intptr_t callOn(ThreadToken to, const std::function<std::intptr_t()>& fn) {
   auto self = detail::currentQueue();
   if (to == self->token) return fn();
@@ -290,7 +320,17 @@ Pump pumpOne(bool block) {
       auto it = s.windows.find(p.to);
       if (it == s.windows.end()) return Pump::Handled;
       WindowProc proc = it->second.proc;
+      self->serving.push_back(p);
       lk.unlock();
+      // Served once the procedure has returned (or thrown): a waiter looks again then.
+      struct Served {
+        detail::ThreadQueue& q;
+        ~Served() {
+          std::lock_guard g(detail::lock());
+          q.serving.pop_back();
+          detail::wakePostWaitersLocked(q);
+        }
+      } served{*self};
       if (proc) proc(p.to, p.msg);
       return Pump::Handled;
     }

@@ -31,6 +31,11 @@ bool post(WindowToken to, Msg m);
 // wait is a checkpoint: a cancelled sender stops waiting, and a request not yet
 // started is never served. 0 when the window does not exist or is destroyed first.
 std::intptr_t send(WindowToken to, Msg m);
+// Waits until no post of message `id` to window `to` is queued or being served: every
+// such post made before the call has had its procedure run. A checkpoint while it
+// waits, like a send; returns at once on the window's own thread or when the window is
+// gone.
+void waitForPosts(WindowToken to, std::uint32_t id);
 // Runs fn on the thread `to` inside its pump, like a send; the caller waits.
 // A call to the calling thread runs at once; 0 when that thread is gone.
 std::intptr_t callOn(ThreadToken to, const std::function<std::intptr_t()>& fn);

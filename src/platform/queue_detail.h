@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/messaging.h"
 
@@ -37,6 +38,9 @@ struct ThreadQueue {
   std::condition_variable cv;
   std::deque<std::shared_ptr<SendRecord>> sent;
   std::deque<Posted> posted;
+  std::vector<Posted> serving;  // posts whose procedure runs now (nested pumps stack them)
+  // Threads waiting in waitForPosts for a post of this queue to be served.
+  std::vector<std::shared_ptr<ThreadQueue>> postWaiters;
   bool quit = false;  // sticky once posted
   int quitCode = 0;
   int suspendCount = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/queue_detail.h"
+#include "platform/thread.h"
 #include "test_support/WaitFor.h"
 #include "platform/TestHooks.h"
 
@@ -183,6 +184,71 @@ TEST(Messaging, CallOnRunsOnTheTargetThreadInsideItsPump) {
   });
   owner.join();
   EXPECT_EQ(plat::callOn(target, [] { return std::intptr_t{1}; }), 0);  // that thread is gone
+}
+
+// A wait for posted messages of one kind ends only once the procedure of each has
+// returned; a cancelled waiter leaves at its checkpoint instead.
+TEST(Messaging, AWaitForPostsEndsWhenTheirProcedureHasReturnedOrTheWaiterIsCancelled) {
+  std::atomic<bool> release{false}, inProc{false};
+  std::atomic<plat::WindowToken> win{0};
+  std::atomic<plat::ThreadToken> ownerToken{0};
+  std::thread owner([&] {
+    win = plat::registerWindow([&](plat::WindowToken, const plat::Msg& m) -> std::intptr_t {
+      if (m.id == plat::wm::Close) {
+        inProc = true;
+        while (!release) std::this_thread::yield();
+        inProc = false;
+      }
+      return 0;
+    });
+    ownerToken = plat::this_thread::token();
+    while (plat::pumpOne(true) != plat::Pump::Quit) {}
+    plat::unregisterWindow(win);
+  });
+  ASSERT_TRUE(WaitFor([&] { return ownerToken != 0; }));
+  struct EndOwner {  // also when an assertion leaves early
+    std::atomic<bool>& release;
+    std::thread& owner;
+    plat::ThreadToken token;
+    ~EndOwner() {
+      release = true;
+      plat::callOn(token, [] {
+        plat::this_thread::postQuit(0);
+        return std::intptr_t{0};
+      });
+      owner.join();
+    }
+  } endOwner{release, owner, ownerToken};
+  auto waiters = [&] {
+    std::lock_guard lk(plat::detail::lock());
+    auto q = plat::detail::findQueueLocked(ownerToken);
+    return q ? q->postWaiters.size() : 0;
+  };
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "served");
+    release = false;
+    plat::post(win, plat::Msg{plat::wm::User, 0, 0});  // another kind: not waited for
+    plat::post(win, plat::Msg{plat::wm::Close, 0, 0});
+    std::atomic<bool> returned{false};
+    plat::Worker waiter;
+    ASSERT_TRUE(waiter.start([&] {
+      plat::waitForPosts(win, plat::wm::Close);
+      returned = true;
+    }));
+    ASSERT_TRUE(WaitFor([&] { return inProc && waiters() == 1; }));
+    EXPECT_FALSE(returned);
+    if (cancel) {
+      waiter.requestCancel();
+      ASSERT_TRUE(WaitFor([&] { return waiter.hasEnded(); }));
+      EXPECT_FALSE(returned);
+    }
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return waiter.hasEnded(); }));
+    waiter.release();
+    EXPECT_EQ(!cancel, returned.load());
+  }
+  ASSERT_TRUE(WaitFor([&] { return !inProc; }));
+  plat::waitForPosts(win, plat::wm::Close);  // nothing of the kind left: at once
 }
 
 }  // namespace
