@@ -3,14 +3,12 @@
 // its fixtures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/TestHooks.h"
 #include "platform/modal_ui.h"
 #include "platform/msgbox.h"
-#include "platform/sys.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "test_support/RealDisplay.h"
 
 // Last: its macros (None, Status, True) would rewrite our headers.
 #include <X11/Xlib.h>
@@ -20,12 +18,7 @@ namespace {
 // A box shown before there is a main window has a window of its own: it is mapped once,
 // not mapped, destroyed by its renderer and mapped again.
 TEST(WindowOnDisplay, ABoxInAWindowOfItsOwnIsMappedOnce) {
-  if (!std::getenv("PELLMOOR_DISPLAY_TESTS"))
-    GTEST_SKIP() << "PELLMOOR_DISPLAY_TESTS is not set (the Xvfb run sets it)";
-  plat::sys::LaunchParams p = plat::sys::launch();
-  p.headless = false;
-  plat::sys::setLaunch(p);
-  plat::this_thread::resetQueue();
+  if (!test_support::UseRealDisplay()) GTEST_SKIP() << test_support::kNoRealDisplay;
   plat::ui_script::reset();
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr) << "no X display";

@@ -16,6 +16,7 @@
 #include "platform/presenter.h"
 #include "platform/queue_detail.h"
 #include "platform/sys.h"
+#include "test_support/RealDisplay.h"
 #include "test_support/WaitFor.h"
 #include "platform/TestHooks.h"
 
@@ -261,12 +262,7 @@ TEST_F(Window, DestroySendsDestroyAndDropsWhatIsQueued) {
 // Xvfb): the start-up's calls make one window, and its renderer draws into the window
 // that was shown rather than into one made again in its place.
 TEST(WindowOnDisplay, StartUpShowsOneWindowAndItsRendererDrawsInIt) {
-  if (!std::getenv("PELLMOOR_DISPLAY_TESTS"))
-    GTEST_SKIP() << "PELLMOOR_DISPLAY_TESTS is not set (the Xvfb run sets it)";
-  plat::sys::LaunchParams p = plat::sys::launch();
-  p.headless = false;
-  plat::sys::setLaunch(p);
-  plat::this_thread::resetQueue();
+  if (!test_support::UseRealDisplay()) GTEST_SKIP() << test_support::kNoRealDisplay;
   ASSERT_TRUE(plat::videoInit());
   auto nativeWindow = [](SDL_Window* w) -> unsigned long {
     SDL_SysWMinfo info;
