@@ -1,9 +1,7 @@
 // Commands that show something over the stage: an effect animation at a place, a
 // character effect on the actor, a full-screen effect, a picture, and the screen colour.
 // The effect and the picture can hold the game until they are over.
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "base/Log.h"
 #include "base/Screen.h"
@@ -21,12 +19,10 @@
 
 namespace {
 
-// n percent of a size, rounded half away from zero. Worked out in double: a damaged
+// n percent of a size, rounded half away from zero. Worked out wide: a damaged
 // percentage or cell size gives the largest size an int holds, not one come round.
 int Percent(int nPercent, int nSize) {
-  const double d = std::round(static_cast<double>(nPercent) * nSize * 0.01);
-  return static_cast<int>(std::clamp(d, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
+  return ClampTo<int>(std::llround(static_cast<double>(nPercent) * nSize * 0.01));
 }
 
 // Halts the game while the armed wait runs its frames.

@@ -172,8 +172,8 @@ void cWorldMapScene::MoveCursor(cMenuCursor& cursor, const cPad& pad) {
     g_PlayRecord.m_nPrevMapY = top.m_nRow;
     m_PrevCursor = top;
   }
-  // A step never leaves the map; a damaged start far outside it (a new game starts there)
-  // steps onto its edge without working out a cell no int holds.
+  // A step moves one cell, or onto the edge it steps toward, and never works out a cell
+  // past the ends of an int: a damaged map's start (a new game starts there) may lie at them.
   if (dir & cPad::DirLeft) {
     m_nFacing = 2;
     top.m_nColumn = top.m_nColumn > 0 ? top.m_nColumn - 1 : 0;
