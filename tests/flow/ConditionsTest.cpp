@@ -139,6 +139,58 @@ TEST_F(ConditionsTest, DistanceToTheHeroByAxis) {
   EXPECT_TRUE(Dist(7, 100, 1));
 }
 
+// The circle reaches as far as its radius: centres 48 across and 64 down lie 80 apart
+// (3-4-5), which is 5 half blocks of 16 exactly, so 5 is within and 4 (64) is not.
+TEST_F(ConditionsTest, CircleDistanceIncludesTheRadiusItself) {
+  for (cActor* a : {static_cast<cActor*>(&chara_), static_cast<cActor*>(&Player())}) a->m_nWidth = a->m_nHeight = 32;
+  Player().m_dX = 1000;
+  Player().m_dY = 500;
+  chara_.m_dX = 1000 - 48;
+  chara_.m_dY = 500 - 64;
+  struct Case {
+    int halfBlocks, range;
+    bool want;
+  } cases[] = {{5, 0, true}, {5, 1, false}, {4, 0, false}, {4, 1, true}};
+  for (const Case& c : cases) {
+    cEdCondition cond = Cond(7, 0, c.halfBlocks, c.range);
+    cond.m_nAxis = 6;
+    EXPECT_EQ(Check(cond), c.want) << c.halfBlocks << " half blocks, range " << c.range;
+  }
+}
+
+// "On screen" of a character is its flag that the activation keeps, whatever the view
+// says now; the player has no such flag and is asked whether its box meets the view
+// (scroll at 0, 0: the view is 0..639 x 0..479).
+TEST_F(ConditionsTest, OnScreenIsTheCharactersFlagAndThePlayersView) {
+  chara_.m_nKind = 1;
+  auto At = [](cActor& a, double x) {
+    a.m_dX = x;
+    a.m_dY = 100;
+    a.m_dRight = x + 31;
+    a.m_dBottom = 131;
+  };
+  struct Case {
+    const char* name;
+    cActor* subject;
+    double x;  // 100 in the view, 2000 far right of it
+    int flag;
+    bool want;
+  } cases[] = {
+      {"character in view, flag clear", &chara_, 100, 0, false},
+      {"character out of view, flag set", &chara_, 2000, 1, true},
+      {"character in view, flag set", &chara_, 100, 1, true},
+      {"character out of view, flag clear", &chara_, 2000, 0, false},
+      {"player in view, flag clear", &Player(), 100, 0, true},
+      {"player out of view, flag set", &Player(), 2000, 1, false},
+  };
+  for (const Case& c : cases) {
+    At(*c.subject, c.x);
+    c.subject->m_bOnScreen = c.flag;
+    EXPECT_EQ(scene_->CheckCondition(StateCond(6, 0, 3, 0, 0), *c.subject), c.want) << c.name;
+    EXPECT_EQ(scene_->CheckCondition(StateCond(6, 0, 3, 0, 1), *c.subject), !c.want) << c.name << ", negated";
+  }
+}
+
 class FlowGateTest : public FlowFixture {
  protected:
   void SetUp() override {

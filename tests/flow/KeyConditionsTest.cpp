@@ -171,6 +171,51 @@ TEST_F(KeyConditionsTest, RulesOfAStep) {
   }
 }
 
+// A later step's matched length says how far back the earlier step is looked for:
+// rule 0 takes its keys' shortest run, rule 1 their longest. Down for 2 frames, then
+// right for 3 with button 1 in the last only: right's run is 3 frames long, button 1's 1.
+// Three frames back lies the down run; one frame back is still right without down, and
+// without tolerance the sequence fails there.
+TEST_F(KeyConditionsTest, MatchedLengthOfAStepIsItsShortestOrLongestKeyByRule) {
+  flow_.m_bKeyContinuous = 1;
+  Frame(0, 0, 3);
+  Frame(cPad::DirDown, 0, 2);
+  Frame(cPad::DirRight, 0, 2);
+  Frame(cPad::DirRight, 1);
+  struct Case {
+    int rule;
+    bool want;
+  } cases[] = {{0, false}, {1, true}};
+  for (const Case& c : cases) {
+    SetSteps({Step({{kDown, 1}}), Step({{kRight, 1}, {kButton1, 1}}, c.rule)});
+    EXPECT_EQ(Gate(), c.want) << "rule " << c.rule;
+  }
+}
+
+// Mirroring for an actor facing left swaps the diagonals across the vertical axis:
+// up-left (5) with up-right (7), down-left (6) with down-right (8).
+TEST_F(KeyConditionsTest, MirrorFlagSwapsTheDiagonalsAcrossTheVerticalAxis) {
+  constexpr int kUpLeft = 5, kDownLeft = 6, kUpRight = 7, kDownRight = 8;
+  constexpr int L = cPad::DirLeft, R = cPad::DirRight, U = cPad::DirUp, D = cPad::DirDown;
+  flow_.m_bKeyContinuous = 1;
+  struct Case {
+    int key, facing, input;
+    bool want;
+  } cases[] = {
+      {kUpLeft, 0, U | R, true},    {kUpRight, 0, U | L, true}, {kDownLeft, 0, D | R, true},
+      {kDownRight, 0, D | L, true}, {kUpLeft, 0, D | R, false}, {kDownRight, 0, U | L, false},
+      {kUpLeft, 1, U | L, true},    {kUpLeft, 1, U | R, false},
+  };
+  for (const Case& c : cases) {
+    cEdKeyCondition s = Step({{c.key, 1}});
+    s.m_bFacingRelative = 1;
+    SetSteps({s});
+    chara_.m_nFacing = c.facing;
+    Frame(c.input);
+    EXPECT_EQ(Gate(), c.want) << "key " << c.key << " facing " << c.facing << " input " << c.input;
+  }
+}
+
 TEST_F(KeyConditionsTest, KeyStateReadsOnlyTheNewestRuns) {
   Frame(0, 1, 5);
   Frame(cPad::DirRight, 1);
