@@ -368,6 +368,35 @@ TEST_F(ActorPhysicsTest, KnockBackSourcesAndTheVerticalShare) {
   EXPECT_DOUBLE_EQ(w.m_dVelY, -3.0);
 }
 
+// A walking body pushes down only when it falls faster than after 8 frames of free fall.
+// Gravity 0.4 a frame squared is 0.4 / m^2 a sub-step squared at m sub-steps a frame;
+// 8 frames are 8m sub-steps, so the speed then is 8m x 0.4 / m^2 = 3.2 / m pixels a
+// sub-step: 3.2 at level 1, 1.6 at level 2, 1.0667 at level 3.
+TEST_F(ActorPhysicsTest, BodyKnockBackThresholdIsEightFramesOfFallAtEveryHitLevel) {
+  struct Case {
+    int nLevel;
+    int bFlying;
+    double dFall;  // the pusher's vertical speed a sub-step
+    bool bDown;    // the push has a downward share
+  } cases[] = {
+      {1, 0, 3.0, false}, {1, 0, 3.5, true}, {2, 0, 1.0, false}, {2, 0, 2.0, true},
+      {3, 0, 0.9, false}, {3, 0, 1.2, true}, {2, 1, 1.0, true},  // a flyer pushes along its motion
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nLevel << " fall " << c.dFall << " flying " << c.bFlying);
+    g_Stage.SetHitLevel(c.nLevel);
+    cChara a, o;
+    a.m_Def.m_nImpactResist = 0;
+    o.m_Def.m_nBodyImpact = 4;
+    o.m_bFlying = c.bFlying;
+    o.m_dStepX = 2;
+    o.m_dVelY = c.dFall;
+    a.KnockBackFromChara(o);
+    EXPECT_GT(a.m_dKnockX, 0);
+    EXPECT_EQ(a.m_dKnockY > 0, c.bDown) << a.m_dKnockY;
+  }
+}
+
 TEST_F(ActorPhysicsTest, PlacingOnACellCentresTheScaledBox) {
   cChara c;
   Place(c, 0, 0, 16, 24, CHARA);  // offsets 8 and 8 in a 32-pixel cell

@@ -310,6 +310,34 @@ TEST_F(ObjectGeometryTest, AimVelocityAndTheAutomaticScroll) {
   EXPECT_DOUBLE_EQ(r.vx, 3);
 }
 
+// The lead aim along the wider axis: a synced object meets a point that the scroll
+// carries right at 3 a step, moving at 5. Its velocity u solves u = d / T + (3, 0) with
+// |u| = 5 for the time T to the meeting.
+TEST_F(ObjectGeometryTest, LeadAimToTheSideTakesItsSignFromTheSideways) {
+  Scene().m_ScrollX.m_dSpeed = 3;
+  g_System.m_bScrollMoveRule = 0;
+  cTestActor synced;
+  synced.m_bScrollSync = 1;
+  struct Case {
+    const char* name;
+    double x1, y1;
+    AimResult expected;
+  } cases[] = {
+      // 100 to the left on the same row: (-100 / T + 3)^2 = 25 gives u = (-5, 0), T = 12.5.
+      {"left, level", -100, 0, {-5, 0, 1, 0}},
+      // (18, -14): T = 10 gives u = (1.8 + 3, -1.4) = (4.8, -1.4), and 4.8^2 + 1.4^2 = 25.
+      {"right and up", 18, -14, {4.8, -1.4, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AimResult r = Aim(&synced, 0, 0, c.x1, c.y1, 5, 0, 0, 0);
+    EXPECT_NEAR(r.vx, c.expected.vx, 1e-9);
+    EXPECT_NEAR(r.vy, c.expected.vy, 1e-9);
+    EXPECT_EQ(r.turn, c.expected.turn);
+    EXPECT_EQ(r.result, c.expected.result);
+  }
+}
+
 TEST_F(ObjectGeometryTest, ApproachSteps) {
   struct Case {
     double from, to, s;

@@ -1,0 +1,83 @@
+// A walker pushed by block characters: out of a wall of the block map back into the gap
+// that a side push leaves, and squeezed out below two pushers that wedge it from the sides.
+#include <gtest/gtest.h>
+
+#include "stage/StageFixture.h"
+
+namespace {
+
+constexpr int HERO = 0;
+constexpr int CHARA = 1;
+
+class BlockCharaSqueezeTest : public stagetest::StageFixture {
+ protected:
+  cPlayer& Hero() { return g_Players[0]; }
+  // The hero standing at map pixel (x, 480), 32 x 32, at the start of a sub-step.
+  void PlaceHero(double x) {
+    Place(Hero(), x, 480, 32, 32, HERO);
+    Hero().m_nSerial = 100;
+    Hero().SavePos();
+    Hero().ClearContacts();
+  }
+  cChara& AddBlock(double x, double y) {
+    g_Charas.emplace_back();
+    cChara& b = g_Charas.back();
+    Place(b, x, y, 32, 32, CHARA);
+    b.m_Def.m_bBlockChara = 1;
+    b.m_bExists = 1;
+    b.m_nSerial = static_cast<int>(g_Charas.size());
+    b.SavePos();
+    return b;
+  }
+};
+
+// A side push leaves 1.5 pixels to the pusher; when it puts the hero into a wall, the hero
+// steps back toward the pusher a tenth of a pixel at a time until it is out (at most 15).
+// Row 480..511 is stage row 5; map column c covers 32c..32c+31.
+TEST_F(BlockCharaSqueezeTest, APushIntoAWallStepsBackTowardThePusher) {
+  struct Case {
+    const char* name;
+    int wallCell;            // stage column of the wall (map column + 10)
+    double heroX, pusherX;   // the pusher overlaps the hero's edge
+    double pushedX, finalX;  // after the push; after stepping out
+  } cases[] = {
+      // Pusher 609.05..640.05 on the left: x = 640.05 + 1.5 = 641.55, right edge 672.55 in
+      // map column 21 (the wall 672..703); six steps back: 640.95, right edge 671.95.
+      {"pushed right", 11, 640, 609.05, 641.55, 640.95},
+      // Pusher from 671.65 on the right: x = 671.65 - 32 - 0.5 = 639.15 in map column 19
+      // (the wall 608..639); nine steps on: 640.05.
+      {"pushed left", 9, 640.65, 671.65, 639.15, 640.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Charas.clear();
+    MakeMap({{c.wallCell, 5}});
+    PlaceHero(c.heroX);
+    AddBlock(c.pusherX, 480);
+    EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
+    EXPECT_EQ(Hero().m_bPushedByBlockChara, 1);
+    EXPECT_NEAR(Hero().m_dX, c.finalX, 1e-9) << "pushed to " << c.pushedX;
+    EXPECT_FALSE(Hero().TouchesSolidBlock());
+  }
+}
+
+// Two pushers meet the hero's upper half from the left and the right and nothing is above
+// or below it: instead of being pushed both ways it drops out below the first of them in
+// the list, top at that pusher's bottom + 1, falling with its speed, x unchanged.
+TEST_F(BlockCharaSqueezeTest, AWalkerWedgedFromBothSidesDropsOutBelowTheFirstPusher) {
+  MakeMap();
+  PlaceHero(640);                       // 640..671 x 480..511; upper half rows 480..496
+  cChara& left = AddBlock(609.5, 470);  // 609.5..640.5 x 470..501
+  cChara& right = AddBlock(671, 470);   // 671..702 x 470..501
+  left.m_dVelY = 0.5;
+  right.m_dVelY = 0.25;
+  EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
+  EXPECT_DOUBLE_EQ(Hero().m_dY, 501 + 1);
+  EXPECT_DOUBLE_EQ(Hero().m_dX, 640);
+  EXPECT_DOUBLE_EQ(Hero().m_dVelY, 0.5);
+  EXPECT_EQ(Hero().m_bJumping, 1);
+  EXPECT_EQ(Hero().m_bContactLeft, 0);
+  EXPECT_EQ(Hero().m_bContactRight, 0);
+}
+
+}  // namespace

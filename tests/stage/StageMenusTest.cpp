@@ -1,0 +1,72 @@
+// The pause menu left by its cancel key: back to the phase it was opened from, at the
+// step it was opened in or at that phase's first step, by the number of its rows.
+#include <gtest/gtest.h>
+
+#include "base/SceneManager.h"
+#include "gamedata/Stage.h"
+#include "gamedata/System.h"
+#include "stage/DrawFixture.h"
+#include "ui/Pad.h"
+
+namespace {
+
+class StageMenusTest : public stagetest::DrawFixture {
+ protected:
+  void SetUp() override {
+    DrawFixture::SetUp();
+    g_Stage.m_bAutoEnd = 0;
+    g_Stage.m_bShowClear = 1;
+    g_SceneManager.m_bModeRanks = 0;
+    g_System.m_bStoryPauseMenu = 0;
+    Scene().m_Ranks.assign(5, -1);
+    Scene().m_nSavedPhase = STAGE_PHASE_GAME_END;
+    Scene().m_nSavedStep = STAGE_STEP_RUN;
+  }
+  // One frame of the pause menu, just opened, with only the given buttons down.
+  void PauseFrame(std::uint16_t buttons) {
+    cPad& pad = g_Pads[0];
+    pad.m_wDirection = 0;
+    pad.m_wButtons = buttons;
+    pad.m_bPressLatch = 0;
+    Scene().m_bHoldButtons = 0;
+    Scene().m_nPhase = STAGE_PHASE_PAUSE;
+    Scene().m_nStep = STAGE_STEP_ENTER;
+    Scene().Pause();
+  }
+  // One frame of the game end with no key down.
+  void GameEndFrame() {
+    g_Pads[0].m_wButtons = 0;
+    Scene().GameEnd();
+  }
+};
+
+// Paused 30 frames into the game end (the clear caption counts 4 a frame, so 120) and
+// cancelled. The three-row menu (free play offers the retry) resumes at the saved step
+// and the count goes on: 124 after the next frame. The two-row menu (a story stage when
+// the project allows no retry there) resumes at step 0, whose entry sets the count to 0:
+// 4 after the next frame, so the result waits its full 200 again.
+TEST_F(StageMenusTest, CancelInTheTwoRowPauseMenuRestartsTheGameEndCount) {
+  struct Case {
+    const char* name;
+    int mode;
+    int step;         // after the cancel
+    int phaseFrames;  // after one more frame of the game end
+  } cases[] = {
+      {"three rows", GAME_MODE_FREE, STAGE_STEP_RUN, 124},
+      {"two rows", GAME_MODE_STORY, STAGE_STEP_ENTER, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_SceneManager.m_nGameMode = c.mode;
+    Scene().m_nPhaseFrames = 120;
+    PauseFrame(cPad::MenuCancel);
+    EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
+    EXPECT_EQ(Scene().m_nStep, c.step);
+    EXPECT_EQ(Scene().m_bHoldButtons, 1);
+    GameEndFrame();
+    EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
+    EXPECT_EQ(Scene().m_nPhaseFrames, c.phaseFrames);
+  }
+}
+
+}  // namespace
