@@ -506,6 +506,28 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   EXPECT_EQ(frames + 1, 7);
 }
 
+// The screen blink hides the frame behind the background layers while its flag b is 0.
+// Each frame it draws by b, then flips b when a has reached the interval (a back to 0),
+// then adds 1 to a. With interval 3 from a = b = 0: frames 1-3 bring a to 3 and frame 4
+// still hides before it flips, so hidden 1-4, shown 5-7, hidden 8-10, shown 11-13. No
+// layer is visible, so the hiding pass paints palette colour 16.
+TEST_F(EffectDrawTest, TheScreenBlinkHidesAndShowsForItsIntervalEach) {
+  Open(false);
+  g_Stage.m_Backgrounds.clear();
+  const int blink = data_.AddScrEffect(SCR_EFFECT_BLINK, {10, 3});
+  data_.Build();
+  const std::uint32_t blank = Blank();
+  Scene().m_ScreenEffect.Start(blink, EFFECT_RUN_NORMAL, 0);
+  std::string shown;
+  for (int frame = 1; frame <= 13; ++frame) {
+    MarkAll(&BackBuffer);
+    Scene().RunScreenEffect(0);
+    const std::uint32_t v = At(&BackBuffer, 200, 100);
+    shown += v == Mark(200, 100) ? 'x' : v == blank ? '.' : '?';
+  }
+  EXPECT_EQ(shown, "....xxx...xxx");
+}
+
 TEST_F(EffectDrawTest, TheScreenColourTintsFadesFlashesAndReturns) {
   Open(true);
   cScreenColor& c = Scene().m_ScreenColor;
