@@ -172,6 +172,12 @@ std::intptr_t cDialog::DialogProc(plat::WindowToken hWnd, const plat::Msg& msg) 
     Close(0);
     return 1;
   }
+  // Escape comes as IDCANCEL: it cancels as the close box does, unless the dialog's own
+  // command handler has ended it already.
+  if (msg.id == plat::wm::Command && (msg.w & 0xFFFF) == plat::ui::cmd::Cancel) {
+    if (!m_pPlatform || !m_pPlatform->ended()) Close(0);
+    return 1;
+  }
   return r ? 1 : 0;
 }
 

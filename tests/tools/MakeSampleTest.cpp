@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -241,6 +242,34 @@ TEST_F(MakeSample, SoundsAreShortPcmAndMusicLoads) {
     cMidiFile midi(name);
     EXPECT_GT(midi.m_lpImage.size(), 200u) << name;
   }
+}
+
+// The effects sound about as loud as the music. The sample's tunes, played by the player's
+// synthesiser (the TimGM6mb soundfont at the synthesiser's gain), measure 28 to 33 dB
+// below full scale (RMS over a whole tune); an effect at the default effect volume, step
+// 7 of the volume table (-150 hundredths of a decibel), lands within that span widened by
+// two decibels each way. RMS of 8-bit samples: (byte - 128) / 128.
+TEST_F(MakeSample, SoundEffectsPlayAsLoudAsTheMusic) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("wave")) {
+    const std::string name = "wave\\" + entry.path().filename().string();
+    const auto bytes = plat::fs::readFile(name);
+    ASSERT_TRUE(bytes) << name;
+    plat::audio::WavView view;
+    ASSERT_EQ(
+        plat::audio::parseWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), view),
+        plat::audio::WavError::None)
+        << name;
+    ASSERT_EQ(view.format.bitsPerSample, 8) << name;
+    ASSERT_FALSE(view.data.empty()) << name;
+    double sum = 0;
+    for (std::uint8_t b : view.data) sum += (b - 128.0) * (b - 128.0) / (128.0 * 128.0);
+    const double played = 10 * std::log10(sum / view.data.size()) - 1.5;
+    EXPECT_GE(played, -35) << name;
+    EXPECT_LE(played, -26) << name;
+    ++checked;
+  }
+  EXPECT_GE(checked, 17);  // the system sounds at least
 }
 
 TEST_F(MakeSample, WorldMapAndUserSettingsLoadBack) {

@@ -86,7 +86,8 @@ TEST_F(Boot, ADrawModeOfNeitherKindChecksNeitherButtonAndMeansDirectDraw) {
 }
 
 TEST_F(Boot, StoppingTheGameThereFailsStartUpWithoutSaving) {
-  for (const char* script : {"press=1001", "close"}) {
+  // Escape is the dialog's cancel: what follows it is never reached.
+  for (const char* script : {"press=1001", "close", "key=escape+ok"}) {
     std::ofstream("user_data/Boot.dat", std::ios::binary) << Record(1, 0);
     plat::fs::invalidateCache();
     g_Boot = cBoot();

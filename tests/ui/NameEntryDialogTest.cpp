@@ -141,6 +141,16 @@ TEST_F(NameEntry, EditsTheOptionNameOrTheRankingNameOrNothing) {
   EXPECT_EQ(rankName, "BC");
 }
 
+// Escape cancels, as in any dialog: the box closes at once (the "ok" after it is never
+// reached) and the name stays as it was.
+TEST_F(NameEntry, EscapeCancelsAndKeepsTheName) {
+  g_SceneManager.m_nMenuChoice = 5;
+  g_Option.m_strRankName = "old";
+  EXPECT_EQ(Run("text=new+key=escape+ok"), 0);
+  EXPECT_EQ(g_Option.m_strRankName, "old");
+  EXPECT_EQ(plat::ui_script::unexpected(), 0u);
+}
+
 TEST_F(NameEntry, StandsBesideTheGameWindowsCornerWithTheCursorOnIt) {
   OpenMainWindow(100, 100);
   plat::ui::WindowGeometry main;

@@ -40,18 +40,21 @@ cEdCommand TargetHero() { return Command(0, CMD_TARGET, {0, SIDE_HERO, 0, 1, 1, 
 
 cEdChara HeroDef2() {
   cEdChara hero = HeroDef();
-  // Up and button 2 together fire straight up as well, every tenth of a second.
-  cEdFlow up = NewFlow();
-  cEdKeyCondition keys = KeyHeld(KEY_UP);
-  keys.m_KeyStates[KEY_BUTTON2] = 1;
-  up.m_KeyConditions.push_back(keys);
-  up.m_bKeyContinuous = 1;
-  cEdCommand shot = FireCommand(CMD_SHOT, 0, 1, MOVE_UP, 60, 1);
-  shot.m_pShot->m_nHitEffect = 0;
-  shot.m_pShot->m_bTimeLimit = 0;
-  shot.m_pShot->m_nLife = 0;
-  up.m_Commands.push_back(shot);
-  hero.m_Flows.push_back(up);
+  // Up and button 2 together fire straight up as well, every tenth of a second, standing or
+  // walking: a flow for up, up-left and up-right each.
+  for (int channel : {KEY_UP, KEY_UP_LEFT, KEY_UP_RIGHT}) {
+    cEdFlow up = NewFlow();
+    cEdKeyCondition keys = KeyHeld(channel);
+    keys.m_KeyStates[KEY_BUTTON2] = 1;
+    up.m_KeyConditions.push_back(keys);
+    up.m_bKeyContinuous = 1;
+    cEdCommand shot = FireCommand(CMD_SHOT, 0, 1, MOVE_UP, 60, 1);
+    shot.m_pShot->m_nHitEffect = 0;
+    shot.m_pShot->m_bTimeLimit = 0;
+    shot.m_pShot->m_nLife = 0;
+    up.m_Commands.push_back(shot);
+    hero.m_Flows.push_back(up);
+  }
   return hero;
 }
 

@@ -9,7 +9,20 @@
 namespace sample {
 
 // Key channels of a key-sequence step and direction codes of a movement.
-enum : int { KEY_LEFT = 1, KEY_RIGHT = 2, KEY_UP = 3, KEY_DOWN = 4, KEY_BUTTON1 = 11, KEY_BUTTON2 = 12 };
+// A direction channel is down only while the pad's directions are exactly its own: with up
+// and right held, the up-right channel is down and neither right nor up is.
+enum : int {
+  KEY_LEFT = 1,
+  KEY_RIGHT = 2,
+  KEY_UP = 3,
+  KEY_DOWN = 4,
+  KEY_UP_LEFT = 5,
+  KEY_DOWN_LEFT = 6,
+  KEY_UP_RIGHT = 7,
+  KEY_DOWN_RIGHT = 8,
+  KEY_BUTTON1 = 11,
+  KEY_BUTTON2 = 12
+};
 enum : int { MOVE_FORWARD = 0, MOVE_BACK = 1, MOVE_LEFT = 2, MOVE_RIGHT = 3, MOVE_UP = 6, MOVE_DOWN = 7 };
 // The movement commands by their place in the command table.
 constexpr int CMD_MOVE_GROUND_TURN = CMD_MOVE_STRAIGHT + 1;
@@ -23,6 +36,8 @@ constexpr int CMD_MOVE_CANCEL = CMD_MOVE_STRAIGHT + 6;
 cEdFlow NewFlow();
 // A step that holds while one channel is down, however long.
 cEdKeyCondition KeyHeld(int channel);
+// A step that holds while any one of the channels is down, however long.
+cEdKeyCondition AnyKeyHeld(std::initializer_list<int> channels);
 // A movement by direction over `time` tenths of a second at `speed`.
 cEdCommand MoveCommand(int type, int time, int direction, int speed);
 // A character command (set 0) or item command (set 1) of the type with its parameters.

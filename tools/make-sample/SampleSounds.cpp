@@ -13,6 +13,11 @@ namespace {
 
 constexpr int RATE = 22050;
 
+// The effects' loudness: the peak of a square wave in steps of the 8-bit samples. The
+// sample's music plays at about 31 dB below full scale (RMS); a square effect at this peak
+// has an RMS about 29 dB below it, and the default effect volume takes 1.5 dB off that.
+constexpr double SQUARE_PEAK = 5.4;
+
 enum class Wave { Square, Triangle, Noise };
 
 // One tone: a pitch sliding from f0 to f1 over its length, a short attack and a fade.
@@ -42,9 +47,11 @@ std::vector<unsigned char> Render(const std::vector<Tone>& tones) {
           v = ((noise >> 16) & 0xFF) / 127.5 - 1;
           break;
       }
+      // A triangle or noise has a third of the power of a square of the same peak.
+      const double peak = t.wave == Wave::Square ? SQUARE_PEAK : SQUARE_PEAK * std::sqrt(3.0);
       const double attack = std::min(1.0, i / (0.002 * RATE));
       const double release = k < 0.7 ? 1.0 : (1 - k) / 0.3;
-      const double s = 128 + 90 * t.volume * v * attack * release;
+      const double s = 128 + peak * t.volume * v * attack * release;
       out.push_back(static_cast<unsigned char>(std::lround(std::clamp(s, 0.0, 255.0))));
     }
   }

@@ -26,6 +26,14 @@ cEdKeyCondition KeyHeld(int channel) {
   return key;
 }
 
+cEdKeyCondition AnyKeyHeld(std::initializer_list<int> channels) {
+  cEdKeyCondition key;
+  for (int channel : channels) key.m_KeyStates[channel] = 1;
+  key.m_bAnyLength = 1;
+  key.m_nRule = 1;  // at least one
+  return key;
+}
+
 cEdCommand MoveCommand(int type, int time, int direction, int speed) {
   cEdCommand command;
   command.m_nSet = 0;
@@ -55,10 +63,11 @@ cEdCommand Command(int set, int type, std::initializer_list<int> params, int tim
   return command;
 }
 
-// Walks while the key is held: one tenth of a second of movement, repeated.
-cEdFlow WalkFlow(int channel, int direction) {
+// Walks while the direction is held, with up or down too (firing up on the way): one tenth
+// of a second of movement, repeated.
+cEdFlow WalkFlow(std::initializer_list<int> channels, int direction) {
   cEdFlow flow = NewFlow();
-  flow.m_KeyConditions.push_back(KeyHeld(channel));
+  flow.m_KeyConditions.push_back(AnyKeyHeld(channels));
   flow.m_bKeyContinuous = 1;  // starts again in every step the key is still held
   flow.m_Commands.push_back(MoveCommand(CMD_MOVE_STRAIGHT, 1, direction, 30));
   return flow;
@@ -80,7 +89,7 @@ cEdFlow JumpFlow() {
   return flow;
 }
 
-// Fires a shot ahead on button 2, again every tenth of a second while it is held.
+// Fires a shot ahead on button 2, once a press.
 cEdFlow ShotFlow() {
   cEdFlow flow = NewFlow();
   flow.m_KeyConditions.push_back(KeyHeld(KEY_BUTTON2));
@@ -145,8 +154,8 @@ cEdChara HeroDef() {
   hero.m_nMaxHP = 3;
   hero.m_nPad = 0;
   hero.m_nCarriedItem = -1;
-  hero.m_Flows.push_back(WalkFlow(KEY_LEFT, MOVE_LEFT));
-  hero.m_Flows.push_back(WalkFlow(KEY_RIGHT, MOVE_RIGHT));
+  hero.m_Flows.push_back(WalkFlow({KEY_LEFT, KEY_UP_LEFT, KEY_DOWN_LEFT}, MOVE_LEFT));
+  hero.m_Flows.push_back(WalkFlow({KEY_RIGHT, KEY_UP_RIGHT, KEY_DOWN_RIGHT}, MOVE_RIGHT));
   hero.m_Flows.push_back(JumpFlow());
   hero.m_Flows.push_back(ShotFlow());
   return hero;
