@@ -13,6 +13,7 @@
 #include "gfx/BmpTable.h"
 #include "gfx/DDBlt.h"
 #include "gfx/DDPalette.h"
+#include "gfx/Font.h"
 #include "gfx/GfxTest.h"
 #include "platform/fs.h"
 #include "sound/SoundTable.h"
@@ -48,6 +49,19 @@ class MapMenuSceneTest : public fe::SceneFixture<cMapMenuScene> {
     DDFillRectColor(&g_SurfaceData[49], 64, 0, 16, 16, 0x0000FF00u);
     StartScene();
   }
+  // The 16-pixel font with its window picture of one colour, white letters and a border
+  // of palette 240; released by the test.
+  void MakeTextFont() {
+    g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+    g_Palette[240] = PALETTEENTRY{1, 2, 3, 0};
+    ASSERT_TRUE(DDCreateSurface(&fontFrame_, 640, 480, 0, 0, 0, 0, false));
+    DDFillRectColor(&fontFrame_, 0, 0, 640, 480, kWindowColour);
+    g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &fontFrame_, 1, 240, nullptr);
+  }
+  void ReleaseTextFont() {
+    g_Fonts[FONT_TEXT].Release();
+    DDReleaseSurface(&fontFrame_);
+  }
   // Moves the menu cursor to the row of an item kind and confirms it.
   void Choose(int row) {
     for (int i = 0; i < row; ++i) Frame(0, cPad::DirDown);
@@ -60,6 +74,9 @@ class MapMenuSceneTest : public fe::SceneFixture<cMapMenuScene> {
     EXPECT_EQ(g_SceneManager.m_nPrevScene, SCENE_MAPMENU);
     return g_SceneManager.m_nScene;
   }
+
+  static constexpr std::uint32_t kWindowColour = 0x0000AAu;
+  DDSURFACEDATA fontFrame_{};
 };
 
 TEST_F(MapMenuSceneTest, CancelAndBackGoToTheMap) {
@@ -219,6 +236,72 @@ TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {
   EXPECT_EQ(Px(&BackBuffer, 152 + 330, 170), ground);     // 320 wide
   EXPECT_EQ(Px(&BackBuffer, 160, 160 + 48), ground);      // rows high
   g_Palette[240] = saved;
+}
+
+// The line of the best total lies under the menu: "トータルスコア" and the total 250 are
+// 7 + 3 characters of 16 pixels, a window 160 wide centred on 320 (x 240 to 399), 16
+// high at y 260. It shows only with the project's switch on and a total above 0.
+TEST_F(MapMenuSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
+  const PALETTEENTRY saved[2] = {g_Palette[240], g_Palette[241]};
+  MakeTextFont();
+  struct Case {
+    int showTotal, total;
+    bool shown;
+  };
+  for (const Case& c : {Case{1, 250, true}, Case{1, 0, false}, Case{0, 250, false}}) {
+    SCOPED_TRACE(::testing::Message() << "switch " << c.showTotal << ", total " << c.total);
+    g_System.m_bMapMenuShowTotal = c.showTotal;
+    g_PlayRecord.m_nBestTotal = c.total;
+    StartToMenu();
+    Frame();
+    int window = 0;  // pixels of a window between the menu (down to y 255) and y 280
+    for (int y = 256; y < 280; ++y)
+      for (int x = 0; x < 640; ++x) window += Px(&BackBuffer, x, y) == kWindowColour;
+    EXPECT_EQ(window > 0, c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(Px(&BackBuffer, 240, 275), kWindowColour);
+    EXPECT_EQ(Px(&BackBuffer, 399, 275), kWindowColour);
+    EXPECT_NE(Px(&BackBuffer, 238, 268), kWindowColour);
+    EXPECT_NE(Px(&BackBuffer, 401, 268), kWindowColour);
+    EXPECT_NE(Px(&BackBuffer, 300, 277), kWindowColour);
+  }
+  ReleaseTextFont();
+  g_Palette[240] = saved[0];
+  g_Palette[241] = saved[1];
+}
+
+// A row shows its slot's number counted from 1: the first of 99 slots is slot 1 (file
+// Story01.dat), slot index 97 is "98". The row looks like an empty row (one past the
+// list) with "98" written 16 pixels in.
+TEST_F(MapMenuSceneTest, SlotListRowsAreNumberedFromOne) {
+  const PALETTEENTRY saved[2] = {g_Palette[240], g_Palette[241]};
+  MakeTextFont();
+  DDSURFACEDATA want{};
+  ASSERT_TRUE(DDCreateSurface(&want, 640, 480, 0, 0, 0, 0, false));
+  struct Case {
+    int index;
+    const char* number;
+  };
+  for (const Case& c : {Case{0, "1"}, Case{97, "98"}}) {
+    SCOPED_TRACE(c.number);
+    DDClear(&BackBuffer, 16);
+    DrawSlotList(&BackBuffer, 152, 160, g_SaveSlots, c.index, 1);
+    DDFillRect(&want, 0, 0, 640, 480, 16);
+    DrawSlotList(&want, 152, 160, g_SaveSlots, SAVE_SLOT_COUNT, 1);
+    g_Fonts[FONT_TEXT].Draw(&want, 152 + 16, 160, c.number, 0);
+    int differ = 0, ink = 0;
+    for (int y = 160; y < 176; ++y)
+      for (int x = 152; x < 472; ++x) {
+        differ += Px(&BackBuffer, x, y) != Px(&want, x, y);
+        ink += Px(&want, x, y) != kWindowColour;
+      }
+    EXPECT_GT(ink, 10);  // the number has letters to compare
+    EXPECT_EQ(differ, 0);
+  }
+  DDReleaseSurface(&want);
+  ReleaseTextFont();
+  g_Palette[240] = saved[0];
+  g_Palette[241] = saved[1];
 }
 
 }  // namespace

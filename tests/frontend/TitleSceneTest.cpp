@@ -236,6 +236,10 @@ TEST_F(TitleSceneTest, DrawsTitleMenuAndCursorRow) {
   // The menu window lies on the title; beside it the title shows.
   EXPECT_NE(Px(&BackBuffer, x + 40, y + 32 * 6 + 16), Px(&g_SurfaceData[BMP_TITLE], 0, 0));
   EXPECT_EQ(Px(&BackBuffer, x - 1, y + 16), Px(&g_SurfaceData[BMP_TITLE], 0, 0));
+  // 32 pixels a character of the widest label ("しゅうりょう", 6) and 34 more: 226 wide,
+  // its picture inside a border of 1 (x + 1 to x + 224).
+  EXPECT_EQ(Px(&BackBuffer, x + 224, y + 16), Px(&g_SurfaceData[BMP_WINDOW], 0, 0));
+  EXPECT_EQ(Px(&BackBuffer, x + 226, y + 16), Px(&g_SurfaceData[BMP_TITLE], 0, 0));
 
   // Down moves the cursor one row.
   Frame(0, cPad::DirDown);

@@ -199,6 +199,23 @@ TEST_F(InputFixture, HoldCountsRepeatsReleaseAndFocusLoss) {
   EXPECT_EQ(HeldCodes(), std::vector<int>{0x25});
 }
 
+// A tap between two frames is down through the frame that took it; a focus loss in that
+// frame lets go of it as of every held key, for the rest of the frame too.
+TEST_F(InputFixture, FocusLossLetsGoOfATapTheFrameHasTaken) {
+  InputProbe::setLayout(KeyLayout::Us);
+  Key(true, SDL_SCANCODE_Z, SDLK_z);
+  Key(false, SDL_SCANCODE_Z, SDLK_z);
+  plat::input::beginFrameKeys();
+  EXPECT_TRUE(plat::input::keyDown('Z'));
+  SDL_Event f{};
+  f.type = SDL_WINDOWEVENT;
+  f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  plat::input::feedEvent(f);
+  EXPECT_EQ(HeldCodes(), std::vector<int>{});
+  plat::input::beginFrameKeys();
+  EXPECT_EQ(HeldCodes(), std::vector<int>{});
+}
+
 TEST_F(InputFixture, MouseButtons) {
   struct Case {
     Uint8 button;

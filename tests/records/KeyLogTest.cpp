@@ -312,6 +312,29 @@ TEST_F(KeyLogTest, F1AndF2AskForTheSaveOfTheirLog) {
   EXPECT_EQ(requests_.back(), (std::pair<std::uint32_t, std::uintptr_t>{0x403, 0}));
 }
 
+// The pause after a refusal counts every frame, with F1 and F2 up too: a refusal at
+// frame 0 leaves 60 frames; frames 1 to 59 bring it to 1, so F1 at frame 59 is still
+// silent and F1 at frame 60 is refused again.
+TEST_F(KeyLogTest, TheRefusalPauseRunsOutWhileNoKeyIsDown) {
+  ListenForRequests();
+  LinkMode();
+  g_System.m_bRecordReplay = 1;
+  using plat::input::InputProbe;
+  for (int tapAt : {59, 60}) {
+    SCOPED_TRACE(tapAt);
+    g_nReplayRefuseWait = 0;
+    sounds_.clear();
+    InputProbe::setKey(plat::vk::F1, true);
+    EXPECT_EQ(CheckReplaySaveKeys(), 0);  // frame 0
+    InputProbe::setKey(plat::vk::F1, false);
+    for (int f = 1; f < tapAt; ++f) CheckReplaySaveKeys();
+    InputProbe::setKey(plat::vk::F1, true);
+    EXPECT_EQ(CheckReplaySaveKeys(), 0);
+    InputProbe::setKey(plat::vk::F1, false);
+    EXPECT_EQ(sounds_.size(), tapAt == 60 ? 2u : 1u);
+  }
+}
+
 TEST_F(KeyLogTest, TheMainWindowSavesEitherLogAndLoadsTheChosenReplay) {
   plat::sys::LaunchParams launch = plat::sys::launch();
   launch.headless = true;
