@@ -314,15 +314,15 @@ SaveCallHook& saveCallHook() {
 }
 
 // One system call of a save: the hook's error if it gives one, else the call's result.
+// A call that a signal interrupted is made again: a signal is no reason to lose a save.
 template <class Call>
 bool SaveStep(SaveCall what, const std::string& path, Call call) {
-  if (const SaveCallHook& hook = saveCallHook()) {
-    if (const int error = hook(what, path)) {
-      errno = error;
-      return false;
-    }
+  for (;;) {
+    const SaveCallHook& hook = saveCallHook();
+    if (const int error = hook ? hook(what, path) : 0) errno = error;
+    else if (call()) return true;
+    if (errno != EINTR) return false;
   }
-  return call();
 }
 
 // A rename is on disk only once its folder is: without this a power cut could bring
@@ -399,10 +399,13 @@ bool writeFileAtomic(std::string_view program, std::string_view bytes) {
   std::string temp;
   int fd = -1, lock = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!SaveStep(SaveCall::Create, pattern, [&] { return (fd = ::mkstemp(name.data())) >= 0; }))
-      return TraceWrite(program, false, "create", errno);
+    std::vector<char> name;
+    const bool made = SaveStep(SaveCall::Create, pattern, [&] {
+      name.assign(pattern.begin(), pattern.end());  // a failed try may have filled in the X's
+      name.push_back('\0');
+      return (fd = ::mkstemp(name.data())) >= 0;
+    });
+    if (!made) return TraceWrite(program, false, "create", errno);
     temp = name.data();
     lock = lockTemporary(temp, false);
     if (lock == -2) {
@@ -423,17 +426,18 @@ bool writeFileAtomic(std::string_view program, std::string_view bytes) {
       return n > 0;
     });
     if (wrote) done += static_cast<std::size_t>(n);
-    else if (errno != EINTR) failed = "write";
+    else failed = "write";
   }
   if (!failed && !SaveStep(SaveCall::SyncFile, temp, [&] { return ::fsync(fd) == 0; })) failed = "sync";
   int error = failed ? errno : 0;
   // The descriptor goes whatever close says (a hook's failure too); a failed close may
-  // be a write that failed.
+  // be a write that failed. An interrupted close has closed it all the same, after the
+  // sync: it is not made again (the number may be another thread's by now).
   const int closeResult = ::close(fd);
   const int closeError = errno;
   const bool closed = SaveStep(SaveCall::Close, temp, [&] {
     errno = closeError;
-    return closeResult == 0;
+    return closeResult == 0 || closeError == EINTR;
   });
   if (!closed && !failed) {
     error = errno;

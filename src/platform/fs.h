@@ -52,8 +52,8 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 std::optional<std::string> readFile(std::string_view program, std::size_t maxBytes = kMaxReadBytes);
 // Writes a user file safely: a temporary file in the same folder, written, synced and
 // closed, then renamed over the old one; the old file is kept when any of these fails.
-// A slot that is a symbolic link keeps its link: the file it names is written (a
-// dangling link or a loop fails).
+// A call a signal interrupted is made again. A slot that is a symbolic link keeps its
+// link: the file it names is written (a dangling link or a loop fails).
 bool writeFileAtomic(std::string_view program, std::string_view bytes);
 // The system's reason (an errno value) why the calling thread's last writeFileAtomic
 // failed; 0 after one that succeeded.
@@ -61,7 +61,8 @@ int lastWriteError();
 
 // The system calls of writeFileAtomic, in the order it makes them. Tests watch them
 // through a hook, which gets the native path each acts on; a hook that returns an errno
-// value fails that call with it, without it being made (a close is made all the same).
+// value fails that call with it, without it being made (a close is made all the same);
+// EINTR has the call made again.
 enum class SaveCall { Create, Write, SyncFile, Close, Rename, SyncFolder };
 using SaveCallHook = std::function<int(SaveCall, const std::string& nativePath)>;
 void setSaveCallHook(SaveCallHook hook);  // an empty hook: none

@@ -1,6 +1,6 @@
 // The atomic save every user file goes through: a failure at any step keeps the old
-// file, the steps come in the order that survives a power cut, and a slot that is a
-// symbolic link keeps its link.
+// file, the steps come in the order that survives a power cut, a signal does not fail
+// it, and a slot that is a symbolic link keeps its link.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -117,6 +117,26 @@ TEST_F(FsSave, TheTemporaryIsSyncedBeforeItIsRenamed) {
       {SaveCall::SyncFolder, folder}};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(Read("user_data\\Ranking.rkg"), "new");
+}
+
+// A call that a signal interrupts is made again, whichever step it is: the save is made
+// and nothing is left beside it. (A close is not made twice: an interrupted close has
+// closed the file, after its sync.)
+TEST_F(FsSave, AnInterruptedCallIsMadeAgain) {
+  for (const SaveCall step : {SaveCall::Create, SaveCall::Write, SaveCall::SyncFile, SaveCall::Close, SaveCall::Rename,
+                              SaveCall::SyncFolder}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    Put("Option.dat", "old options");
+    int calls = 0;
+    plat::fs::setSaveCallHook(
+        [&](SaveCall call, const std::string&) { return call == step && ++calls == 1 ? EINTR : 0; });
+    EXPECT_TRUE(plat::fs::writeFileAtomic(Program("Option.dat"), "new options"));
+    plat::fs::setSaveCallHook({});
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(plat::fs::lastWriteError(), 0);
+    EXPECT_EQ(Read("Option.dat"), "new options");
+    EXPECT_EQ(Names(), std::vector<std::string>{"Option.dat"});
+  }
 }
 
 // Saves kept in a synced folder through a link: the file the link names is replaced
