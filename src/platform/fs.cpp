@@ -360,6 +360,38 @@ void closeLock(int& fd) {
   fd = -1;
 }
 
+// Where a save through a link goes: the links are followed to a regular file, or to a
+// name not used yet in a folder that exists. Anything else (a device, a FIFO, a socket,
+// a folder) would be replaced by the save, so it is refused with a reason, as are a
+// loop and a missing folder; 0 when the path is set to the file to write.
+int FollowSaveLink(std::string& path) {
+  constexpr int kMaxLinks = 40;  // the system's own limit on the links of one path
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (errno != ENOENT) return errno;
+      struct stat folder {};
+      if (::stat(folderOf(at).c_str(), &folder) != 0) return errno;
+      if (!S_ISDIR(folder.st_mode)) return ENOTDIR;
+      break;
+    }
+    if (S_ISREG(st.st_mode)) break;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISLNK(st.st_mode)) return EOPNOTSUPP;
+    if (links == kMaxLinks) return ELOOP;
+    std::vector<char> buf(PATH_MAX + 1);
+    const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+    if (n < 0) return errno;
+    if (n == 0 || static_cast<std::size_t>(n) >= buf.size()) return ENAMETOOLONG;
+    const std::string to(buf.data(), static_cast<std::size_t>(n));
+    // A relative link names its file from the link's own folder.
+    at = to[0] == '/' ? to : folderOf(at) + "/" + to;
+  }
+  path = at;
+  return 0;
+}
+
 thread_local int t_lastWriteError = 0;
 
 // "write <path> ok", or "failed" with the step and the system's reason.
@@ -383,12 +415,9 @@ bool writeFileAtomic(std::string_view program, std::string_view bytes) {
   std::string target = resolveForWrite(program);
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Saves kept elsewhere through a link (a synced folder): the file it names is
-    // replaced, beside itself, and the link stays. A dangling link or a loop fails here.
-    char* real = ::realpath(target.c_str(), nullptr);
-    if (!real) return TraceWrite(program, false, "create", errno);
-    target = real;
-    std::free(real);
+    // Saves kept elsewhere through a link (a synced folder): the file it leads to is
+    // replaced (or made), beside itself, and the link stays.
+    if (const int error = FollowSaveLink(target)) return TraceWrite(program, false, "link", error);
   }
   // The file keeps the mode it had; a new one is readable by all and writable by its owner.
   const bool had = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);

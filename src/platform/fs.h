@@ -53,7 +53,10 @@ std::optional<std::string> readFile(std::string_view program, std::size_t maxByt
 // Writes a user file safely: a temporary file in the same folder, written, synced and
 // closed, then renamed over the old one; the old file is kept when any of these fails.
 // A call a signal interrupted is made again. A slot that is a symbolic link keeps its
-// link: the file it names is written (a dangling link or a loop fails).
+// link: the regular file it leads to is replaced, or made when the link names a file
+// not made yet in a folder that exists. A link to anything else (a folder: EISDIR; a
+// device, FIFO or socket: EOPNOTSUPP), a loop or a missing folder fails, and what the
+// link leads to is left as it was.
 bool writeFileAtomic(std::string_view program, std::string_view bytes);
 // The system's reason (an errno value) why the calling thread's last writeFileAtomic
 // failed; 0 after one that succeeded.
