@@ -681,7 +681,7 @@ bool copyTree(std::string_view src, std::string_view dst) {
   struct stat st {};
   bool ok = ::stat(from->c_str(), &st) == 0 && copyTreeNative(*from, temp);
   ok = ok && ::chmod(temp.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  ok = ok && SaveStep(SaveCall::Rename, temp, [&] { return ::rename(temp.c_str(), target.c_str()) == 0; });
   if (ok) syncFolder(folderOf(target));
   const int error = ok ? 0 : (errno ? errno : EIO);
   if (!ok) removeTreeNative(temp);

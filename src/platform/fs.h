@@ -62,10 +62,10 @@ bool writeFileAtomic(std::string_view program, std::string_view bytes);
 // failed; 0 after one that succeeded.
 int lastWriteError();
 
-// The system calls of writeFileAtomic, in the order it makes them. Tests watch them
-// through a hook, which gets the native path each acts on; a hook that returns an errno
-// value fails that call with it, without it being made (a close is made all the same);
-// EINTR has the call made again.
+// The system calls of writeFileAtomic, in the order it makes them (copyTree's final
+// rename is a Rename too). Tests watch them through a hook, which gets the native path
+// each acts on; a hook that returns an errno value fails that call with it, without it
+// being made (a close is made all the same); EINTR has the call made again.
 enum class SaveCall { Create, Write, SyncFile, Close, Rename, SyncFolder };
 using SaveCallHook = std::function<int(SaveCall, const std::string& nativePath)>;
 void setSaveCallHook(SaveCallHook hook);  // an empty hook: none
