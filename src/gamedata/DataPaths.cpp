@@ -81,6 +81,10 @@ int CreateDefaultData(int* pError) {
                               plat::mb::YesNo);
   if (answer != plat::answer::Yes) return 0;
   if (plat::fs::copyTree(g_PathTable[PATH_DEFAULT], g_PathTable[PATH_DATA])) return 1;
-  if (pError) *pError = errno;
+  const int error = errno;
+  // Another start of the game (one with another lock folder) copied "default\" too and
+  // was first: its "data\" was made from the same folder, and our copy is gone.
+  if ((error == EEXIST || error == ENOTEMPTY) && plat::fs::isDirectory(g_PathTable[PATH_DATA])) return 1;
+  if (pError) *pError = error;
   return 0;
 }

@@ -314,15 +314,15 @@ SaveCallHook& saveCallHook() {
 }
 
 // One system call of a save: the hook's error if it gives one, else the call's result.
+// A call that a signal interrupted is made again: a signal is no reason to lose a save.
 template <class Call>
 bool SaveStep(SaveCall what, const std::string& path, Call call) {
-  if (const SaveCallHook& hook = saveCallHook()) {
-    if (const int error = hook(what, path)) {
-      errno = error;
-      return false;
-    }
+  for (;;) {
+    const SaveCallHook& hook = saveCallHook();
+    if (const int error = hook ? hook(what, path) : 0) errno = error;
+    else if (call()) return true;
+    if (errno != EINTR) return false;
   }
-  return call();
 }
 
 // A rename is on disk only once its folder is: without this a power cut could bring
@@ -360,6 +360,38 @@ void closeLock(int& fd) {
   fd = -1;
 }
 
+// Where a save through a link goes: the links are followed to a regular file, or to a
+// name not used yet in a folder that exists. Anything else (a device, a FIFO, a socket,
+// a folder) would be replaced by the save, so it is refused with a reason, as are a
+// loop and a missing folder; 0 when the path is set to the file to write.
+int FollowSaveLink(std::string& path) {
+  constexpr int kMaxLinks = 40;  // the system's own limit on the links of one path
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (errno != ENOENT) return errno;
+      struct stat folder {};
+      if (::stat(folderOf(at).c_str(), &folder) != 0) return errno;
+      if (!S_ISDIR(folder.st_mode)) return ENOTDIR;
+      break;
+    }
+    if (S_ISREG(st.st_mode)) break;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISLNK(st.st_mode)) return EOPNOTSUPP;
+    if (links == kMaxLinks) return ELOOP;
+    std::vector<char> buf(PATH_MAX + 1);
+    const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+    if (n < 0) return errno;
+    if (n == 0 || static_cast<std::size_t>(n) >= buf.size()) return ENAMETOOLONG;
+    const std::string to(buf.data(), static_cast<std::size_t>(n));
+    // A relative link names its file from the link's own folder.
+    at = to[0] == '/' ? to : folderOf(at) + "/" + to;
+  }
+  path = at;
+  return 0;
+}
+
 thread_local int t_lastWriteError = 0;
 
 // "write <path> ok", or "failed" with the step and the system's reason.
@@ -383,12 +415,9 @@ bool writeFileAtomic(std::string_view program, std::string_view bytes) {
   std::string target = resolveForWrite(program);
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Saves kept elsewhere through a link (a synced folder): the file it names is
-    // replaced, beside itself, and the link stays. A dangling link or a loop fails here.
-    char* real = ::realpath(target.c_str(), nullptr);
-    if (!real) return TraceWrite(program, false, "create", errno);
-    target = real;
-    std::free(real);
+    // Saves kept elsewhere through a link (a synced folder): the file it leads to is
+    // replaced (or made), beside itself, and the link stays.
+    if (const int error = FollowSaveLink(target)) return TraceWrite(program, false, "link", error);
   }
   // The file keeps the mode it had; a new one is readable by all and writable by its owner.
   const bool had = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -399,10 +428,13 @@ bool writeFileAtomic(std::string_view program, std::string_view bytes) {
   std::string temp;
   int fd = -1, lock = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!SaveStep(SaveCall::Create, pattern, [&] { return (fd = ::mkstemp(name.data())) >= 0; }))
-      return TraceWrite(program, false, "create", errno);
+    std::vector<char> name;
+    const bool made = SaveStep(SaveCall::Create, pattern, [&] {
+      name.assign(pattern.begin(), pattern.end());  // a failed try may have filled in the X's
+      name.push_back('\0');
+      return (fd = ::mkstemp(name.data())) >= 0;
+    });
+    if (!made) return TraceWrite(program, false, "create", errno);
     temp = name.data();
     lock = lockTemporary(temp, false);
     if (lock == -2) {
@@ -423,17 +455,18 @@ bool writeFileAtomic(std::string_view program, std::string_view bytes) {
       return n > 0;
     });
     if (wrote) done += static_cast<std::size_t>(n);
-    else if (errno != EINTR) failed = "write";
+    else failed = "write";
   }
   if (!failed && !SaveStep(SaveCall::SyncFile, temp, [&] { return ::fsync(fd) == 0; })) failed = "sync";
   int error = failed ? errno : 0;
   // The descriptor goes whatever close says (a hook's failure too); a failed close may
-  // be a write that failed.
+  // be a write that failed. An interrupted close has closed it all the same, after the
+  // sync: it is not made again (the number may be another thread's by now).
   const int closeResult = ::close(fd);
   const int closeError = errno;
   const bool closed = SaveStep(SaveCall::Close, temp, [&] {
     errno = closeError;
-    return closeResult == 0;
+    return closeResult == 0 || closeError == EINTR;
   });
   if (!closed && !failed) {
     error = errno;
@@ -648,7 +681,7 @@ bool copyTree(std::string_view src, std::string_view dst) {
   struct stat st {};
   bool ok = ::stat(from->c_str(), &st) == 0 && copyTreeNative(*from, temp);
   ok = ok && ::chmod(temp.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  ok = ok && SaveStep(SaveCall::Rename, temp, [&] { return ::rename(temp.c_str(), target.c_str()) == 0; });
   if (ok) syncFolder(folderOf(target));
   const int error = ok ? 0 : (errno ? errno : EIO);
   if (!ok) removeTreeNative(temp);

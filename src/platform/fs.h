@@ -52,16 +52,20 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 std::optional<std::string> readFile(std::string_view program, std::size_t maxBytes = kMaxReadBytes);
 // Writes a user file safely: a temporary file in the same folder, written, synced and
 // closed, then renamed over the old one; the old file is kept when any of these fails.
-// A slot that is a symbolic link keeps its link: the file it names is written (a
-// dangling link or a loop fails).
+// A call a signal interrupted is made again. A slot that is a symbolic link keeps its
+// link: the regular file it leads to is replaced, or made when the link names a file
+// not made yet in a folder that exists. A link to anything else (a folder: EISDIR; a
+// device, FIFO or socket: EOPNOTSUPP), a loop or a missing folder fails, and what the
+// link leads to is left as it was.
 bool writeFileAtomic(std::string_view program, std::string_view bytes);
 // The system's reason (an errno value) why the calling thread's last writeFileAtomic
 // failed; 0 after one that succeeded.
 int lastWriteError();
 
-// The system calls of writeFileAtomic, in the order it makes them. Tests watch them
-// through a hook, which gets the native path each acts on; a hook that returns an errno
-// value fails that call with it, without it being made (a close is made all the same).
+// The system calls of writeFileAtomic, in the order it makes them (copyTree's final
+// rename is a Rename too). Tests watch them through a hook, which gets the native path
+// each acts on; a hook that returns an errno value fails that call with it, without it
+// being made (a close is made all the same); EINTR has the call made again.
 enum class SaveCall { Create, Write, SyncFile, Close, Rename, SyncFolder };
 using SaveCallHook = std::function<int(SaveCall, const std::string& nativePath)>;
 void setSaveCallHook(SaveCallHook hook);  // an empty hook: none

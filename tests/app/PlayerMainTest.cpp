@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -259,6 +260,31 @@ TEST(PlayerMain, StageMusicRequestsGoThroughTheLinksOfStartUp) {
                            "stage music 2: record 2, file bgm\\WorldMap.mid, loop 0, state 1",
                            "stage music 0: record 0, file , loop 0, state 0"})
     EXPECT_NE(r.stderrText.find(line), std::string::npos) << line << "\n" << r.stderrText;
+}
+
+// Two first starts at once (their lock folders differ): the other start's copy of
+// "default\" becomes "data\" while this one's copy is being finished. This start drops
+// its own copy and plays on with that "data\", made from the same folder.
+TEST(PlayerMain, AFirstStartWhoseDataAnotherStartMadeFirstPlaysOnWithIt) {
+  test_support::TempDir dir;
+  PlayerRun r = RunPlayer(dir.path(), {{"PELLMOOR_UI_SCRIPT", "yes"}}, &PushEscape, [] {
+    std::filesystem::remove_all("data");
+    // The other start's rename lands just before this one's: a copy of "default" with a
+    // file of its own that tells it apart.
+    plat::fs::setSaveCallHook([](plat::fs::SaveCall call, const std::string& path) {
+      if (call == plat::fs::SaveCall::Rename && std::filesystem::is_directory(path) &&
+          !std::filesystem::exists("data")) {
+        std::filesystem::copy("default", "data", std::filesystem::copy_options::recursive);
+        std::ofstream("data/other-start.txt") << "made by the other start";
+      }
+      return 0;
+    });
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+  EXPECT_EQ(r.stderrText.find(U8(u8"「data」フォルダの作成に失敗")), std::string::npos) << r.stderrText;
+  EXPECT_EQ(ReadNative(dir.path() + "/data/other-start.txt"), "made by the other start");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().filename().string().rfind(plat::fs::kTempPrefix, 0), 0u) << "left: " << entry.path();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The user's own files through the binary: options out of their ranges, the mode a saved
-// file had, a replay name that Shift-JIS cannot write, a save slot kept through a link and
+// file had, a replay name that Shift-JIS cannot write, saves kept through links and
 // challenge progress that cannot be saved.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -104,6 +104,33 @@ TEST_F(UserFileDrive, AnOptionsSaveThatFailsIsHeardEachTimeAndShownOnce) {
   EXPECT_EQ(2u, e2e::EventsStarting(run.trace, "scene 5 -> 0").size()) << run.stderrText;
 }
 
+// Options kept through a link that leads to a FIFO: the save would turn the FIFO into a
+// file of options, so it is refused as any failed save is (the trace's failure, the
+// refusal sound, one box naming the file and the reason), and the FIFO stays a FIFO.
+TEST_F(UserFileDrive, AnOptionsLinkToAFifoIsRefusedAndTheFifoStays) {
+  const fs::path option = game_ / "user_data" / "Option.dat";
+  const fs::path fifo = fs::path(tmp_.path()) / "options.fifo";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  fs::remove(option);
+  fs::create_symlink(fifo, option);
+  // "オプション" is five rows down; the screen is entered at 70 and left at 150.
+  const std::string keys =
+      "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 DOWN press 1\n"
+      "70 Z press 1\n150 X press 1\n";
+  const e2e::DrivenRun run = Run(keys, 260, {"ok"});
+  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  EXPECT_TRUE(fs::is_symlink(option));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  const int nLeft = e2e::FrameStarting(
+      run.trace, "write user_data/Option.dat failed link: " + std::string(std::strerror(EOPNOTSUPP)));
+  EXPECT_GT(nLeft, 70) << run.stderrText;
+  EXPECT_EQ(nLeft, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Refused))) << run.stderrText;
+  const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+  ASSERT_EQ(1u, boxes.size()) << run.stderrText;
+  EXPECT_NE(std::string::npos, boxes[0].find("user_data/Option.dat")) << boxes[0];
+  EXPECT_NE(std::string::npos, boxes[0].find(std::strerror(EOPNOTSUPP))) << boxes[0];
+}
+
 // A replay name typed with "é" is refused with a word on why; the name typed next saves.
 TEST_F(UserFileDrive, AReplayNameOutsideShiftJisIsRefusedInTheChooser) {
   ASSERT_TRUE(e2e::WriteGoalStage(game_, "c01-1", 300));
@@ -123,13 +150,13 @@ TEST_F(UserFileDrive, AReplayNameOutsideShiftJisIsRefusedInTheChooser) {
 }
 
 // Saves kept in a synced folder through a link: the slot saved from the map menu replaces
-// the file the link names, and the link stays. A link that leads nowhere or round in a
-// loop is a failed save, heard with the refusal sound, and nothing is made anywhere.
+// the file the link names, or makes it when the link was set up before the first save,
+// and the link stays. A link into a folder that is missing or round in a loop is a failed
+// save, heard with the refusal sound, and nothing is made anywhere.
 TEST_F(UserFileDrive, AStorySlotThatIsALinkIsSavedThroughIt) {
   const fs::path story = game_ / "user_data" / "story";
   const fs::path synced = fs::path(tmp_.path()) / "synced";
   fs::create_directories(story);
-  fs::create_directories(synced);
   const fs::path slot = story / "Story03.dat";
   // "はじめから", the map menu, "セーブ", slot 3, and yes.
   const std::string keys =
@@ -138,15 +165,19 @@ TEST_F(UserFileDrive, AStorySlotThatIsALinkIsSavedThroughIt) {
   struct Case {
     const char* name;
     fs::path target;
-    int error;  // 0: saved
+    int error;                        // 0: saved
+    std::vector<std::string> synced;  // what the synced folder holds afterwards
   };
   const Case cases[] = {
-      {"ToAFile", synced / "Story03.dat", 0},
-      {"Dangling", synced / "Gone.dat", ENOENT},
-      {"Loop", slot, ELOOP},
+      {"ToAFile", synced / "Story03.dat", 0, {"Story03.dat"}},
+      {"BeforeTheFirstSave", synced / "New.dat", 0, {"New.dat", "Story03.dat"}},
+      {"FolderMissing", synced / "gone" / "Story03.dat", ENOENT, {"Story03.dat"}},
+      {"Loop", slot, ELOOP, {"Story03.dat"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::remove_all(synced);
+    fs::create_directories(synced);
     ASSERT_TRUE(e2e::WriteFile(synced / "Story03.dat", "old"));
     fs::remove(slot);
     fs::create_symlink(c.target, slot);
@@ -155,15 +186,15 @@ TEST_F(UserFileDrive, AStorySlotThatIsALinkIsSavedThroughIt) {
     ASSERT_TRUE(fs::is_symlink(slot));
     EXPECT_EQ(fs::path(c.target), fs::read_symlink(slot));
     EXPECT_EQ(std::vector<std::string>{"Story03.dat"}, Names(story));
-    EXPECT_EQ(std::vector<std::string>{"Story03.dat"}, Names(synced));
+    EXPECT_EQ(c.synced, Names(synced));
     if (c.error == 0) {
       EXPECT_EQ(260, e2e::FrameOf(run.trace, "write user_data/story/Story03.dat ok")) << run.stderrText;
       EXPECT_EQ(260, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Saved))) << run.stderrText;
       cPlayRecord saved;
-      EXPECT_EQ(1, saved.LoadFromFile(plat::fs::fromNative((synced / "Story03.dat").string())));
+      EXPECT_EQ(1, saved.LoadFromFile(plat::fs::fromNative(c.target.string())));
       EXPECT_EQ(2, saved.m_nSlot);
     } else {
-      EXPECT_EQ(260, e2e::FrameOf(run.trace, std::string("write user_data/story/Story03.dat failed create: ") +
+      EXPECT_EQ(260, e2e::FrameOf(run.trace, std::string("write user_data/story/Story03.dat failed link: ") +
                                                  std::strerror(c.error)))
           << run.stderrText;
       EXPECT_EQ(260, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Refused))) << run.stderrText;

@@ -1,9 +1,12 @@
 // The atomic save every user file goes through: a failure at any step keeps the old
-// file, the steps come in the order that survives a power cut, and a slot that is a
-// symbolic link keeps its link.
+// file, the steps come in the order that survives a power cut, a signal does not fail
+// it, and a slot that is a symbolic link keeps its link.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,31 +122,86 @@ TEST_F(FsSave, TheTemporaryIsSyncedBeforeItIsRenamed) {
   EXPECT_EQ(Read("user_data\\Ranking.rkg"), "new");
 }
 
-// Saves kept in a synced folder through a link: the file the link names is replaced
-// (its temporary made beside it), and the link stays a link. A link that leads nowhere
-// or round in a loop fails with the system's reason, and nothing is created.
-TEST_F(FsSave, ASlotThatIsALinkKeepsItsLink) {
+// A call that a signal interrupts is made again, whichever step it is: the save is made
+// and nothing is left beside it. (A close is not made twice: an interrupted close has
+// closed the file, after its sync.)
+TEST_F(FsSave, AnInterruptedCallIsMadeAgain) {
+  for (const SaveCall step : {SaveCall::Create, SaveCall::Write, SaveCall::SyncFile, SaveCall::Close, SaveCall::Rename,
+                              SaveCall::SyncFolder}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    Put("Option.dat", "old options");
+    int calls = 0;
+    plat::fs::setSaveCallHook(
+        [&](SaveCall call, const std::string&) { return call == step && ++calls == 1 ? EINTR : 0; });
+    EXPECT_TRUE(plat::fs::writeFileAtomic(Program("Option.dat"), "new options"));
+    plat::fs::setSaveCallHook({});
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(plat::fs::lastWriteError(), 0);
+    EXPECT_EQ(Read("Option.dat"), "new options");
+    EXPECT_EQ(Names(), std::vector<std::string>{"Option.dat"});
+  }
+}
+
+// Saves kept in a synced folder through a link: the regular file the link leads to (link
+// after link) is replaced, its temporary made beside it, and the link stays a link. A
+// link made before the first save names a file not made yet: it is made there. A link
+// to anything a save would destroy (a folder, a FIFO, a socket), a loop or a folder
+// that is missing is refused with a reason, and what it leads to stays as it was.
+TEST_F(FsSave, ASaveFollowsALinkOnlyToARegularFile) {
   Put("synced/Story01.dat", "old");
   stdfs::create_directories(Native("story"));
-  stdfs::create_symlink("../synced/Story01.dat", Native("story/Story01.dat"));
-  ASSERT_TRUE(plat::fs::writeFileAtomic(Program("story\\Story01.dat"), "new"));
-  EXPECT_TRUE(stdfs::is_symlink(Native("story/Story01.dat")));
-  EXPECT_EQ(Read("synced\\Story01.dat"), "new");
-  EXPECT_EQ(Names("story"), std::vector<std::string>{"Story01.dat"});
-  EXPECT_EQ(Names("synced"), std::vector<std::string>{"Story01.dat"});
+  stdfs::create_directories(Native("synced/folder"));
+  ASSERT_EQ(::mkfifo(Native("synced/fifo").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = Native("synced/socket");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ::close(sock);
+  stdfs::create_symlink("Story01.dat", Native("synced/Link.dat"));
+  stdfs::create_symlink("fifo", Native("synced/FifoLink"));
+  const std::vector<std::string> synced{"FifoLink", "Link.dat", "Story01.dat", "fifo", "folder", "socket"};
 
-  stdfs::create_symlink("../synced/Gone.dat", Native("story/Story02.dat"));
-  stdfs::create_symlink("Story04.dat", Native("story/Story03.dat"));
-  stdfs::create_symlink("Story03.dat", Native("story/Story04.dat"));
-  const std::pair<const char*, int> broken[] = {{"Story02.dat", ENOENT}, {"Story03.dat", ELOOP}};
-  for (const auto& [name, error] : broken) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(plat::fs::writeFileAtomic(Program(std::string("story\\") + name), "new"));
-    EXPECT_EQ(plat::fs::lastWriteError(), error);
-    EXPECT_TRUE(stdfs::is_symlink(Native(std::string("story/") + name)));
+  struct Case {
+    const char* slot;
+    const char* target;  // what the slot's link says
+    int error;           // 0: saved
+    const char* file;    // the file that holds the save (in "synced")
+  };
+  const Case cases[] = {
+      {"Story01.dat", "../synced/Story01.dat", 0, "Story01.dat"},
+      {"Story02.dat", "../synced/Link.dat", 0, "Story01.dat"},  // a link to a link
+      {"Story03.dat", "../synced/Story03.dat", 0, "Story03.dat"},
+      {"Story04.dat", "../synced/folder", EISDIR, nullptr},
+      {"Story05.dat", "../synced/fifo", EOPNOTSUPP, nullptr},
+      {"Story06.dat", "../synced/FifoLink", EOPNOTSUPP, nullptr},
+      {"Story07.dat", "../synced/socket", EOPNOTSUPP, nullptr},
+      {"Story08.dat", "Story09.dat", ELOOP, nullptr},
+      {"Story09.dat", "Story08.dat", ELOOP, nullptr},
+      {"Story10.dat", "../synced/gone/Story10.dat", ENOENT, nullptr},
+  };
+  for (const Case& c : cases) stdfs::create_symlink(c.target, Native(std::string("story/") + c.slot));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    EXPECT_EQ(plat::fs::writeFileAtomic(Program(std::string("story\\") + c.slot), c.slot), c.error == 0);
+    EXPECT_EQ(plat::fs::lastWriteError(), c.error);
+    EXPECT_TRUE(stdfs::is_symlink(Native(std::string("story/") + c.slot)));
+    if (c.file) { EXPECT_EQ(Read(std::string("synced\\") + c.file), c.slot); }
   }
-  EXPECT_EQ(Names("story"), (std::vector<std::string>{"Story01.dat", "Story02.dat", "Story03.dat", "Story04.dat"}));
-  EXPECT_EQ(Names("synced"), std::vector<std::string>{"Story01.dat"});
+  EXPECT_EQ(Read("synced\\Story01.dat"), "Story02.dat") << "saved through two links last";
+  EXPECT_TRUE(stdfs::is_symlink(Native("synced/Link.dat")));
+  EXPECT_TRUE(stdfs::is_directory(Native("synced/folder")));
+  EXPECT_TRUE(stdfs::is_empty(Native("synced/folder")));
+  EXPECT_TRUE(stdfs::is_fifo(Native("synced/fifo")));
+  EXPECT_TRUE(stdfs::is_socket(Native("synced/socket")));
+  std::vector<std::string> names = synced;
+  names.push_back("Story03.dat");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Names("synced"), names);
+  EXPECT_EQ(Names("story").size(), std::size(cases)) << "no temporary left";
 }
 
 }  // namespace
