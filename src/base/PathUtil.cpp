@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/SjisText.h"
+#include "platform/cp932.h"
 #include "platform/fs.h"
 
 namespace {
@@ -20,6 +21,24 @@ std::size_t NameStart(std::string_view path) {
     ++i;
   }
   return start;
+}
+
+// A name's length in the game's 260-byte name buffers: CP932's own bytes (two for a kana
+// or kanji); a character CP932 lacks (eight bytes in the program's form) counts its UTF-8
+// bytes, which is what a buffer of the file system's names would hold of it.
+std::size_t NameBufferBytes(std::string_view name) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    if (const std::size_t k = plat::cp932::keptAt(name, i)) {
+      n += plat::cp932::toUtf8(name.substr(i, k)).size();
+      i += k;
+    } else {
+      const auto len = static_cast<std::size_t>(plat::cp932::charLen(name, i));
+      n += len;
+      i += len;
+    }
+  }
+  return n;
 }
 
 // Position of the extension's dot, looking only inside the file name: a dot in a
@@ -51,14 +70,12 @@ int MakeRelativePath(std::string& path) {
 }
 
 bool ProjectPathTooLong(std::string_view path) {
-  // Counted as the file system holds the name: a character that CP932 lacks takes eight
-  // bytes in the program's form, but its own two to four in UTF-8.
-  if (plat::fs::isRelative(path)) return plat::fs::toNative(path).size() > MAX_PROJECT_PATH_BYTES;
+  if (plat::fs::isRelative(path)) return NameBufferBytes(path) > MAX_PROJECT_PATH_BYTES;
   const auto cwd = plat::fs::currentDirectory();
   if (!cwd) return false;
   const auto rel = plat::fs::relative(*cwd, path);
   if (!rel || rel->rfind(".\\", 0) != 0) return false;
-  return plat::fs::toNative(std::string_view(*rel).substr(2)).size() > MAX_PROJECT_PATH_BYTES;
+  return NameBufferBytes(std::string_view(*rel).substr(2)) > MAX_PROJECT_PATH_BYTES;
 }
 
 void StripDirectory(std::string& path) { path.erase(0, NameStart(path)); }

@@ -8,9 +8,10 @@
 
 // Project names pass through 260-byte buffers in the format's file routines.
 inline constexpr std::size_t MAX_PROJECT_PATH_BYTES = 259;
-// True when a name is longer than MAX_PROJECT_PATH_BYTES in its native form (UTF-8, '/'):
-// a relative name as it stands, a full path inside the game folder without the folder's
-// own part. The folder the game sits in never counts, nor does a full path outside it.
+// True when a name is longer than MAX_PROJECT_PATH_BYTES as those buffers hold it: CP932
+// bytes, and for a character CP932 lacks its UTF-8 bytes. A relative name counts as it
+// stands, a full path inside the game folder without the folder's own part. The folder
+// the game sits in never counts, nor does a full path outside it.
 bool ProjectPathTooLong(std::string_view path);
 
 // A relative path becomes absolute against the current directory; an absolute one

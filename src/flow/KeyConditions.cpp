@@ -122,6 +122,9 @@ bool cActor::MatchKeyStep(const cEdKeyCondition& step, const cKeyCursor& cursor,
   const cPad* pPad = HeroPad();
   if (!pPad) return false;
   const bool bMirror = step.m_bFacingRelative == 1 && m_nFacing == 0;
+  // The rule as the kit documents it reads all 19 states, so a step stored with fewer ends
+  // in a bad index and closes the game; the missing states are taken as ignored instead,
+  // since a short list says nothing the editor's 19 ignored entries would not.
   const int nKeys = std::min(step.m_KeyStates.Size(), KEY_CHANNEL_COUNT);
   int nMatches = 0, nFailures = 0;
   for (int i = 0; i < nKeys; ++i) {
@@ -168,7 +171,11 @@ void cActor::ShiftKeyHistory(cKeyCursor& cursor, const cPad& pad, int n) {
       if (r == 0 && idx + 1 < kRuns) r = RunLength(pad, ch, ++idx);
     } else {
       r += n;
-      // Into newer runs: the frames of the run left behind are spent.
+      // Into newer runs: the frames of the run left behind are spent. The rule as the kit
+      // documents it subtracts the run entered instead, which leaves the cursor at zero or
+      // below (where no key matches) whenever that run is longer than the frames carried
+      // into it: an earlier step found one frame into the later one would never match once
+      // the later key is held longer than the gap before it.
       while (r > RunLength(pad, ch, idx)) {
         if (idx == 0) break;
         r -= RunLength(pad, ch, idx);
@@ -179,6 +186,7 @@ void cActor::ShiftKeyHistory(cKeyCursor& cursor, const cPad& pad, int n) {
 }
 
 bool cActor::CheckKeyState(const cPad& pad, const cEdKeyCondition& condition) {
+  // As in a step match, a step stored with fewer than 19 states is read on those it has.
   const int nKeys = std::min(condition.m_KeyStates.Size(), KEY_CHANNEL_COUNT);
   int nMatches = 0, nFailures = 0;
   for (int i = 0; i < nKeys; ++i) {

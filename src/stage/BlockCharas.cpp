@@ -20,8 +20,8 @@ constexpr double UNSET = -1.0;
 // of a grid.
 constexpr std::size_t LINEAR_LIMIT = 16;
 constexpr int BUCKET_SHIFT = 7;  // 128-pixel buckets
-// A block character is listed in the buckets around it by this much, so that a move
-// within the sub-step after the listing still finds it.
+// A block character is listed in the buckets around it by this much, so that the small
+// moves of a sub-step leave it where it is listed; a move past that lists it anew.
 constexpr double BUCKET_MARGIN = 64.0;
 
 cBox BodyOf(const cGameObject& o) { return cBox{o.m_dX, o.m_dY, o.m_dRight, o.m_dBottom}; }
@@ -63,7 +63,8 @@ struct cPush {
 
 // The characters of the running stage, in list order, found near a box without walking
 // the whole list when it is long. The grid is renewed when the sub-step or the list
-// changes.
+// changes, and a block character placed outside the buckets it is listed in (a warp, a
+// flow's move, a fast step) is listed anew at once.
 class cBlockCharaGrid {
  public:
   template <class F>
@@ -99,7 +100,35 @@ class cBlockCharaGrid {
     return it == m_BySerial.end() ? nullptr : m_Charas[it->second];
   }
 
+  // After a move of the character: when its body has left the buckets it is listed in, it
+  // is taken out of them and listed around where it is now.
+  void Relist(const cChara& c) {
+    if (m_Charas.empty()) return;
+    auto it = m_BySerial.find(c.m_nSerial);
+    if (it == m_BySerial.end() || m_Charas[it->second] != &c) {
+      // Not in this listing (a copy, or a list the grid has not seen): list all anew.
+      m_pScene = nullptr;
+      return;
+    }
+    const int n = it->second;
+    cSpan& s = m_Spans[n];
+    if (Bucket(c.m_dX) >= s.x0 && Bucket(c.m_dRight) <= s.x1 && Bucket(c.m_dY) >= s.y0 && Bucket(c.m_dBottom) <= s.y1)
+      return;
+    for (std::int64_t bx = s.x0; bx <= s.x1; ++bx) {
+      for (std::int64_t by = s.y0; by <= s.y1; ++by) {
+        std::vector<int>& bucket = m_Buckets[Key(bx, by)];
+        bucket.erase(std::remove(bucket.begin(), bucket.end(), n), bucket.end());
+      }
+    }
+    List(c, n);
+  }
+
  private:
+  // The buckets a character is listed in, inclusive.
+  struct cSpan {
+    std::int64_t x0, x1, y0, y1;
+  };
+
   static std::int64_t Bucket(double v) { return static_cast<std::int64_t>(std::max(v, 0.0)) >> BUCKET_SHIFT; }
   static std::int64_t Key(std::int64_t bx, std::int64_t by) { return (bx << 32) | by; }
 
@@ -116,17 +145,25 @@ class cBlockCharaGrid {
     m_pFront = pFront;
     m_pBack = pBack;
     m_Charas.clear();
+    m_Spans.clear();
     m_Buckets.clear();
     m_BySerial.clear();
     // Every character is listed: its block-character flag is read when it is met.
     for (cChara& c : g_Charas) {
       const int n = static_cast<int>(m_Charas.size());
       m_Charas.push_back(&c);
+      m_Spans.emplace_back();
       m_BySerial.emplace(c.m_nSerial, n);
-      for (std::int64_t bx = Bucket(c.m_dX - BUCKET_MARGIN); bx <= Bucket(c.m_dRight + BUCKET_MARGIN); ++bx)
-        for (std::int64_t by = Bucket(c.m_dY - BUCKET_MARGIN); by <= Bucket(c.m_dBottom + BUCKET_MARGIN); ++by)
-          m_Buckets[Key(bx, by)].push_back(n);
+      List(c, n);
     }
+  }
+
+  void List(const cChara& c, int n) {
+    cSpan& s = m_Spans[n];
+    s = {Bucket(c.m_dX - BUCKET_MARGIN), Bucket(c.m_dRight + BUCKET_MARGIN), Bucket(c.m_dY - BUCKET_MARGIN),
+         Bucket(c.m_dBottom + BUCKET_MARGIN)};
+    for (std::int64_t bx = s.x0; bx <= s.x1; ++bx)
+      for (std::int64_t by = s.y0; by <= s.y1; ++by) m_Buckets[Key(bx, by)].push_back(n);
   }
 
   const cStageScene* m_pScene = nullptr;
@@ -136,6 +173,7 @@ class cBlockCharaGrid {
   const cChara* m_pFront = nullptr;
   const cChara* m_pBack = nullptr;
   std::vector<cChara*> m_Charas;
+  std::vector<cSpan> m_Spans;  // by index of m_Charas
   std::unordered_map<std::int64_t, std::vector<int>> m_Buckets;
   std::unordered_map<std::int32_t, int> m_BySerial;
   std::vector<int> m_Found;
@@ -224,6 +262,8 @@ void FireRideTriggers(cActor& rider, cActor& platform) {
 }
 
 }  // namespace
+
+void RelistBlockChara(const cChara& chara) { g_Grid.Relist(chara); }
 
 int cStageScene::CarryRider(cActor& actor) {
   if (actor.m_bFlying || !actor.m_bOnBlockChara) return OUTCOME_GO_ON;

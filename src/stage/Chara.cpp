@@ -101,8 +101,17 @@ void cChara::PlaceAtTile(int nColumn, int nRow) {
   SyncY();
 }
 
-int cChara::SyncX() { return ClampX(2); }
-int cChara::SyncY() { return ClampY(2); }
+// Every move of a character ends here, so a block character is kept findable where it is.
+int cChara::SyncX() {
+  const int nCode = ClampX(2);
+  if (m_Def.m_bBlockChara) RelistBlockChara(*this);
+  return nCode;
+}
+int cChara::SyncY() {
+  const int nCode = ClampY(2);
+  if (m_Def.m_bBlockChara) RelistBlockChara(*this);
+  return nCode;
+}
 
 // Limit code of the step; 3 (the left map edge) is reported as 4, leaving the stage.
 int cChara::MoveX() {

@@ -433,6 +433,10 @@ std::string StageSetUpRefusal(const cEdStage& st, const std::string& path);
 // The same refusal's box, shown here: true when the stage was refused.
 bool TellStageSetUpRefusal(const cEdStage& st, const std::string& path);
 
+// A block character's move is told to the block-character lookup (BlockCharas.cpp), so
+// that the sub-step's later scans find it where it now is.
+void RelistBlockChara(const cChara& chara);
+
 // The shot-hit schedule of a frame of nSubSteps sub-steps with nChecks hit tests (0:
 // every sub-step).
 cVector<std::int32_t> MakeHitSchedule(int nSubSteps, int nChecks);

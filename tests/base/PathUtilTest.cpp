@@ -95,9 +95,10 @@ TEST(PathUtil, AbsoluteAndRelativeToTheCurrentDirectory) {
   }
 }
 
-// A name is measured as the disk holds it (UTF-8): "é" two bytes, "あ" three, whatever
-// its length in the program's own form (eight bytes for a character Shift-JIS lacks).
-TEST(PathUtil, ProjectPathTooLongCountsTheNativeBytesOfThePartInsideTheGameFolder) {
+// A name is measured as the game's 260-byte buffers hold it: "あ" two bytes (its CP932
+// code), and a character CP932 lacks its own UTF-8 bytes ("é" two, "한" three), whatever
+// its length in the program's form (eight bytes) or on the disk ("あ" three in UTF-8).
+TEST(PathUtil, ProjectPathTooLongCountsCp932BytesAndUtf8OnlyForWhatCp932Lacks) {
   auto cwd = plat::fs::currentDirectory();
   ASSERT_TRUE(cwd);
   auto repeat = [](const std::string& s, std::size_t n) {
@@ -105,8 +106,10 @@ TEST(PathUtil, ProjectPathTooLongCountsTheNativeBytesOfThePartInsideTheGameFolde
     for (std::size_t i = 0; i < n; ++i) out += s;
     return out;
   };
-  const std::string e = plat::fs::fromNative("\xC3\xA9");  // é, kept: 8 bytes here
-  const std::string a = "\x82\xA0";                        // あ in Shift-JIS
+  const std::string e = plat::fs::fromNative("\xC3\xA9");        // é, kept: 8 bytes here
+  const std::string han = plat::fs::fromNative("\xED\x95\x9C");  // 한, kept: 8 bytes here
+  const std::string a = "\x82\xA0";                              // あ in CP932
+  const std::string ii = "\x82\xA2";                             // い in CP932
   struct Case {
     std::string path;
     bool tooLong;
@@ -114,12 +117,18 @@ TEST(PathUtil, ProjectPathTooLongCountsTheNativeBytesOfThePartInsideTheGameFolde
   const Case cases[] = {
       {"data\\" + std::string(254, 'x'), false},  // 259 bytes
       {"data\\" + std::string(255, 'x'), true},   // 260
-      {"data\\" + repeat(e, 127), false},         // 5 + 254 on the disk, 1021 here
+      {"data\\" + repeat(e, 127), false},         // 5 + 254, though 1021 here
       {"data\\" + repeat(e, 127) + "x", true},
-      {"data\\" + repeat(a, 84) + "xx", false},  // 5 + 252 + 2
-      {"data\\" + repeat(a, 85), true},          // 5 + 255, though 175 bytes here
+      {"data\\" + repeat(han, 84) + "xx", false},          // 5 + 252 + 2
+      {"data\\" + repeat(han, 85), true},                  // 5 + 255
+      {"data\\" + repeat(a, 127), false},                  // 5 + 254, though 5 + 381 on the disk
+      {"data\\" + repeat(a, 127) + "x", true},             // 260
+      {"data\\" + repeat(a, 100) + repeat(e, 27), false},  // 5 + 200 + 54
+      {"data\\" + repeat(a, 100) + repeat(e, 27) + "x", true},
+      // 10 + 120 + 1 + 50 + 9 = 190 bytes (275 on the disk).
+      {"data\\stg4\\" + repeat(a, 60) + "\\" + repeat(ii, 25) + ".stg4_001", false},
       // A full path counts from inside the game folder; the folder never counts.
-      {*cwd + "\\data\\" + repeat(e, 127), false},
+      {*cwd + "\\data\\" + repeat(a, 127), false},
       {*cwd + "\\data\\" + std::string(255, 'x'), true},
   };
   for (const Case& c : cases) EXPECT_EQ(ProjectPathTooLong(c.path), c.tooLong) << c.path.size();

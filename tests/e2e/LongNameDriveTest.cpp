@@ -1,6 +1,6 @@
-// Names measured as the disk holds them: a name in characters that Shift-JIS lacks is
-// short on the disk however long the program's own form of it is; a name too long for
-// the game is refused with that reason.
+// Names measured as the game's name buffers hold them: Shift-JIS bytes, and for a
+// character Shift-JIS lacks its bytes on the disk however long the program's own form of
+// it is; a name too long for the game is refused with that reason.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -54,6 +54,25 @@ TEST_F(LongNameDrive, AReplayNamedInHangulSavesAndPlaysAndATooLongNameIsRefusedW
   const std::vector<std::string> starts = e2e::EventsStarting(played.trace, "stage start ");
   ASSERT_EQ(1u, starts.size()) << played.stderrText;
   EXPECT_NE(std::string::npos, starts[0].find(hangul + ".rpl4_513 mode 3")) << starts[0];
+}
+
+TEST_F(LongNameDrive, ATestPlayOfAStageWithALongJapaneseNameStarts) {
+  // "data/stg4/" (10 bytes), sixty "あ", "/", twenty-five "い" and ".stg4_001" (9): in
+  // Shift-JIS, two bytes a kana, 10 + 120 + 1 + 50 + 9 = 190, within the 259 the game
+  // takes; in UTF-8 (three a kana) 275.
+  const std::string folder = Repeat("\xE3\x81\x82", 60);
+  const std::string name = Repeat("\xE3\x81\x84", 25) + ".stg4_001";
+  const e2e::fs::path stages = game_ / "data" / "stg4";
+  e2e::fs::create_directory(stages / folder);
+  e2e::fs::copy_file(stages / "Stage01-1.stg4_001", stages / folder / name);
+  const e2e::DrivenRun run =
+      e2e::RunDriven(game_, game_.parent_path() / "test-play", "",
+                     {.quitAt = "60", .args = {"data\\stg4\\" + folder + "\\" + name}, .uiAnswers = {}, .env = {}});
+  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  EXPECT_TRUE(e2e::EventsStarting(run.trace, "box ").empty()) << run.stderrText;
+  const std::vector<std::string> starts = e2e::EventsStarting(run.trace, "stage start ");
+  ASSERT_EQ(1u, starts.size()) << run.stderrText;
+  EXPECT_NE(std::string::npos, starts[0].find("data/stg4/" + folder + "/" + name + " mode 2")) << starts[0];
 }
 
 TEST_F(LongNameDrive, AFreePlayStageNamedWithAccentsStarts) {

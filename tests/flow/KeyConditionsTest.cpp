@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "FlowFixture.h"
+#include "base/Vector.h"
 #include "gamedata/Flow.h"
 #include "stage/FlowRuntime.h"
 #include "ui/Pad.h"
@@ -140,6 +141,48 @@ TEST_F(KeyConditionsTest, EarlierStepOneFrameIntoTheLaterOne) {
   EXPECT_TRUE(Gate());
   flow_.m_nKeyTolerance = 0;
   EXPECT_FALSE(Gate());
+}
+
+// Unlike the rule as the kit documents it, a forward move of the cursor spends the run it
+// leaves, not the run it enters. Button 1 and right go down together after a gap of G idle
+// frames and are held H frames; steps [button 1] [right], tolerance 1. Right matches now
+// with m = H; going back H frames puts button 1's cursor on the gap, r = G (released:
+// fails), and one frame further back (r = G - 1) too. Then forward 1 + 1: r = G + 1 leaves
+// the gap: G + 1 - G = 1, the first frame of the hold (pressed: matches), whatever H is.
+// Spending the run entered would give G + 1 - H, below 1 once H > G: never a match.
+TEST_F(KeyConditionsTest, ForwardMoveSpendsTheRunItLeavesNotTheRunItEnters) {
+  SetSteps({Step({{kButton1, 1}}), Step({{kRight, 1}})});
+  flow_.m_bKeyContinuous = 1;
+  flow_.m_nKeyTolerance = 1;
+  const int gap = 6;
+  for (int hold : {1, 5, 6, 7, 12, 30}) {
+    g_Pads[0].ResetCommandHistory();
+    Frame(0, 0, gap);
+    Frame(cPad::DirRight, 1, hold);
+    EXPECT_TRUE(Gate()) << "held " << hold << " after a gap of " << gap;
+  }
+}
+
+// Unlike the rule as the kit documents it (a bad index that closes the game), a step
+// stored with fewer than 19 key states is matched on the states it has, the sequence's
+// steps and the plain key-state test alike.
+TEST_F(KeyConditionsTest, AStepWithFewerKeyStatesIsMatchedOnThoseItHas) {
+  cEdKeyCondition shortStep = Step({{kButton1, 1}});
+  shortStep.m_KeyStates.resize(kButton1 + 1);  // entries 0 to 11: no button 2 to 8
+  cEdKeyCondition directions = Step({{kRight, 1}});
+  directions.m_KeyStates.resize(3);  // no direction, left, right
+  SetSteps({directions, shortStep});
+  flow_.m_bKeyContinuous = 1;
+  const std::uint32_t badIndices = BadVectorIndexCount();
+  Frame(cPad::DirRight, 0, 2);
+  Frame(0, 1);  // right for two frames, then button 1
+  EXPECT_TRUE(Gate());
+  EXPECT_TRUE(cActor::CheckKeyState(g_Pads[0], shortStep));
+  EXPECT_FALSE(cActor::CheckKeyState(g_Pads[0], directions));  // right is up now
+  Frame(0, 0);
+  EXPECT_FALSE(Gate());
+  EXPECT_EQ(BadVectorIndexCount(), badIndices);
+  EXPECT_EQ(closes_.load(), 0);
 }
 
 TEST_F(KeyConditionsTest, MirrorFlagSwapsLeftAndRightForAnActorFacingLeft) {
