@@ -137,6 +137,15 @@ TEST_F(CommandTest, Upgrades) {
   status[13] = 12;
   Params statusUp = status;
   statusUp[4] = 14;
+  // Status 9 is below 10 when the insertion at 10 looks, then moves with the one at 5
+  // (the other order would move it twice).
+  Params nine(18, 0);
+  nine[3] = 1;
+  nine[4] = 9;
+  nine[6] = 2;
+  nine[13] = 9;
+  Params nineUp = nine;
+  nineUp[4] = nineUp[13] = 10;
   Params operand(18, 0);
   operand[6] = 2;
   operand[12] = 0;
@@ -158,6 +167,7 @@ TEST_F(CommandTest, Upgrades) {
       {"music of 166 keeps its loop flag", 0, CMD_BGM, 166, {3, 0}, {3, 0}},
       {"status of 160: status 12 of the self moves twice", 0, CMD_STATUS, 160, status, statusUp},
       {"status of 202: an operand status 7 moves once", 0, CMD_STATUS, 202, operand, operandUp},
+      {"status of 167: status 9 moves once", 0, CMD_STATUS, 167, nine, nineUp},
       {"status of 160 at the largest value", 0, CMD_STATUS, 160, statusMax, statusMax},
       {"status of 202: an operand at the largest value", 0, CMD_STATUS, 202, operandMax, operandMax},
       {"status 2 of 209 at the largest value", 0, CMD_STATUS2, 209, {0, INT32_MAX, 1}, {0, INT32_MAX, 1}},

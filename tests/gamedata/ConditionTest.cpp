@@ -139,6 +139,36 @@ TEST_F(ConditionTest, Upgrades) {
          EXPECT_EQ(c.m_nStatus, 6);
          EXPECT_EQ(c.m_nOperandStatus, 9);
        }},
+      // The steps in their order: each case below comes out otherwise in another order.
+      {"159: the kinds move first, so a stored kind 6 (now 8) keeps its sense", 159,
+       [](cEdCondition& c) {
+         c.m_nKind = 6;
+         c.m_nStatus = 2;
+       },
+       [](const cEdCondition& c) {
+         EXPECT_EQ(c.m_nKind, 8);
+         EXPECT_EQ(c.m_nCompare, 0);
+       }},
+      {"159: the kinds move first, so the distance kind (5, now 7) keeps its number 6", 159,
+       [](cEdCondition& c) {
+         c.m_nKind = 5;
+         c.m_nStatus = 6;
+       },
+       [](const cEdCondition& c) {
+         EXPECT_EQ(c.m_nKind, 7);
+         EXPECT_EQ(c.m_nStatus, 6);
+       }},
+      {"167: the status inserted at 10 comes before the one at 5, so 9 moves once", 167,
+       [](cEdCondition& c) {
+         c.m_nKind = 4;
+         c.m_nStatus = 9;
+         c.m_nOperandKind = 2;
+         c.m_nOperandStatus = 9;
+       },
+       [](const cEdCondition& c) {
+         EXPECT_EQ(c.m_nStatus, 10);
+         EXPECT_EQ(c.m_nOperandStatus, 10);
+       }},
       {"209: kind 5 of the target, state 6 becomes 7", 209,
        [](cEdCondition& c) {
          c.m_nKind = 5;

@@ -66,6 +66,9 @@ TEST_F(FlowTest, Upgrades) {
       {163, 5, 1, 7, 1},   // two triggers inserted at 5
       {164, 5, 1, 5, 1},
       {131, 11, 0, 14, 0}, // one inserted at 11, then two at 5
+      {131, 9, 0, 11, 0},  // 9 is below 11 when the first step looks (the other order gives 12)
+      {131, 10, 0, 12, 0},
+      // The switch step may stand anywhere among the two: a renumbering keeps 0 at 0.
       {132, 11, 0, 13, 0},
       {100, 4, 0, 4, 0},
       {513, 19, 4, 19, 4},
