@@ -2,6 +2,12 @@
 
 add_library(pellmoor_flags INTERFACE)
 target_compile_options(pellmoor_flags INTERFACE -Wall -Wextra)
+# At -O3 g++ 12 sees libstdc++'s own "text" + std::string (an insert at the front of the
+# string) overlap itself and warns -Wrestrict wrongly (GCC bug 105651). The Release build
+# leaves out that one warning; the other builds keep it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(pellmoor_flags INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 # Every target of ours links these flags (the libraries, the player, the tests, benchmarks,
 # fuzz targets and tools); the headers of other projects are system headers and stay quiet.
 if(PELLMOOR_WERROR)

@@ -1,9 +1,9 @@
 #include "gamedata/Block.h"
 
-#include <algorithm>
 #include <tuple>
+#include <utility>
 
-#include "gamedata/RecordList.h"
+#include "gamedata/PlacedRecord.h"
 #include "gamedata/Stage.h"
 
 void cEdBlock::BindFields(std::uint32_t) {
@@ -46,35 +46,11 @@ bool cEdBlock::SameButPlace(const cEdBlock& o) const {
   return Members(*this) == Members(o);
 }
 
-void cEdBlock::Load(cDataReader& in) {
-  cRecord::Load(in);
-  in.ReadValue(m_nX);
-  in.ReadValue(m_nY);
-  LoadValueList(in, m_Inherit);
-  LoadRecordList(in, m_Conditions);
-  // Version 219 put a new image at the head of the shot sheet (images 0 to 119).
-  if (g_nLoadVersion < VERSION_SHOT_SHEET_IMAGE && m_nImageSheet == 3)
-    m_nImage = static_cast<std::int16_t>(std::min(m_nImage + 1, 119));
-  Inherit();
-  Normalize();
-}
+void cEdBlock::Load(cDataReader& in) { LoadPlacedRecord(*this, in); }
 
-void cEdBlock::Save(cDataWriter& out) {
-  Normalize();
-  cRecord::Save(out);
-  out.WriteValue(m_nX);
-  out.WriteValue(m_nY);
-  SaveValueList(out, m_Inherit);
-  SaveRecordList(out, m_Conditions);
-}
+void cEdBlock::Save(cDataWriter& out) { SavePlacedRecord(*this, out); }
 
-void cEdBlock::Inherit() {
-  const cEdBlock* pBase = FindInheritBase(*this, g_CommonPalette.m_Blocks, g_Stage.m_Palette.m_Blocks);
-  if (!pBase) return;
-  for (int i = 0; i < m_Inherit.Size(); ++i) {
-    if (m_Inherit[i]) CopyGroup(i, *pBase);
-  }
-}
+void cEdBlock::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Blocks, g_Stage.m_Palette.m_Blocks); }
 
 void cEdBlock::CopyGroup(int nGroup, const cEdBlock& base) {
   switch (nGroup) {

@@ -126,13 +126,7 @@ void cEdChara::Save(cDataWriter& out) {
   SaveRecordList(out, m_Flows);
 }
 
-void cEdChara::Inherit() {
-  const cEdChara* pBase = FindInheritBase(*this, g_CommonPalette.m_Charas, g_Stage.m_Palette.m_Charas);
-  if (!pBase) return;
-  for (int i = 0; i < m_Inherit.Size(); ++i) {
-    if (m_Inherit[i]) CopyGroup(i, *pBase);
-  }
-}
+void cEdChara::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Charas, g_Stage.m_Palette.m_Charas); }
 
 void cEdChara::CopyGroup(int nGroup, const cEdChara& b) {
   switch (nGroup) {

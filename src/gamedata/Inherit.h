@@ -113,6 +113,17 @@ const T* FindInheritBase(T& def, const cVector<T>& common, const cVector<T>& sta
   return &list[def.m_nBaseIndex];
 }
 
+// Copies each flagged property group from def's base, when it has one (Inherit of every
+// definition class).
+template <class T>
+void InheritFlaggedGroups(T& def, const cVector<T>& common, const cVector<T>& stage) {
+  const T* pBase = FindInheritBase(def, common, stage);
+  if (!pBase) return;
+  for (int i = 0; i < def.m_Inherit.Size(); ++i) {
+    if (def.m_Inherit[i]) def.CopyGroup(i, *pBase);
+  }
+}
+
 // The first step of every definition's normalisation: a base in the common or stage
 // palette that does not exist is dropped (palette and index 0).
 template <class T>

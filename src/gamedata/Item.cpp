@@ -1,8 +1,8 @@
 #include "gamedata/Item.h"
 
-#include <algorithm>
+#include <utility>
 
-#include "gamedata/RecordList.h"
+#include "gamedata/PlacedRecord.h"
 #include "gamedata/Stage.h"
 
 void cEdItem::BindFields(std::uint32_t) {
@@ -35,36 +35,11 @@ void cEdItem::Reset() {
   *this = std::move(fresh);
 }
 
-void cEdItem::Load(cDataReader& in) {
-  cRecord::Load(in);
-  in.ReadValue(m_nX);
-  in.ReadValue(m_nY);
-  LoadValueList(in, m_Inherit);
-  LoadRecordList(in, m_Conditions);
-  LoadRecordList(in, m_Commands);
-  if (g_nLoadVersion < VERSION_SHOT_SHEET_IMAGE && m_nImageSheet == 3)
-    m_nImage = static_cast<std::int16_t>(std::min(m_nImage + 1, 119));
-  Inherit();
-  Normalize();
-}
+void cEdItem::Load(cDataReader& in) { LoadPlacedRecord(*this, in, m_Commands); }
 
-void cEdItem::Save(cDataWriter& out) {
-  Normalize();
-  cRecord::Save(out);
-  out.WriteValue(m_nX);
-  out.WriteValue(m_nY);
-  SaveValueList(out, m_Inherit);
-  SaveRecordList(out, m_Conditions);
-  SaveRecordList(out, m_Commands);
-}
+void cEdItem::Save(cDataWriter& out) { SavePlacedRecord(*this, out, m_Commands); }
 
-void cEdItem::Inherit() {
-  const cEdItem* pBase = FindInheritBase(*this, g_CommonPalette.m_Items, g_Stage.m_Palette.m_Items);
-  if (!pBase) return;
-  for (int i = 0; i < m_Inherit.Size(); ++i) {
-    if (m_Inherit[i]) CopyGroup(i, *pBase);
-  }
-}
+void cEdItem::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Items, g_Stage.m_Palette.m_Items); }
 
 void cEdItem::CopyGroup(int nGroup, const cEdItem& b) {
   switch (nGroup) {

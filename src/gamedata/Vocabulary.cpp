@@ -1,6 +1,30 @@
 #include "gamedata/Vocabulary.h"
 
-const cLabel g_CommandTypes[COMMAND_TYPE_COUNT] = {
+#include <cstddef>
+#include <string_view>
+
+#include "gamedata/CommandParams.h"
+
+namespace {
+
+// A command table of exactly one row per type. A fixed-size array would take a table with
+// a row left out, the rows after it one type off and the last type nameless with no
+// parameters.
+template <std::size_t Count, std::size_t Rows>
+consteval std::array<cLabel, Count> OneRowPerType(const cLabel (&rows)[Rows]) {
+  static_assert(Rows == Count, "a command table needs one row for each command type");
+  std::array<cLabel, Count> table{};
+  for (std::size_t i = 0; i < Rows; ++i) table[i] = rows[i];
+  return table;
+}
+
+}  // namespace
+
+static_assert(COMMAND_TYPE_COUNT == CMD_CODE + 1 && ITEM_COMMAND_TYPE_COUNT == ITEM_CMD_CODE + 1,
+              "the counts cover every command type");
+static_assert(ITEM_CMD_CODE + ITEM_TYPE_OFFSET == CMD_CODE, "the item types shared with characters keep their order");
+
+constexpr std::array<cLabel, COMMAND_TYPE_COUNT> g_CommandTypes = OneRowPerType<COMMAND_TYPE_COUNT>({
     {"", 0},
     {"ウエイト", 0},
     {"直線移動", 0},
@@ -38,9 +62,9 @@ const cLabel g_CommandTypes[COMMAND_TYPE_COUNT] = {
     {"効果音の再生", 1},
     {"BGMの再生", 2},
     {"コードの実行", 0},
-};
+});
 
-const cLabel g_ItemCommandTypes[ITEM_COMMAND_TYPE_COUNT] = {
+constexpr std::array<cLabel, ITEM_COMMAND_TYPE_COUNT> g_ItemCommandTypes = OneRowPerType<ITEM_COMMAND_TYPE_COUNT>({
     {"", 0},
     {"フローの変更", 2},
     {"ステージクリア", 5},
@@ -63,7 +87,48 @@ const cLabel g_ItemCommandTypes[ITEM_COMMAND_TYPE_COUNT] = {
     {"効果音の再生", 1},
     {"BGMの再生", 2},
     {"コードの実行", 0},
-};
+});
+
+namespace {
+
+// The item types from the stage clear on are the character types of the same name and
+// parameters.
+constexpr bool SharedItemRowsMatch() {
+  for (int t = ITEM_CMD_STAGE_CLEAR; t < ITEM_COMMAND_TYPE_COUNT; ++t) {
+    const cLabel &item = g_ItemCommandTypes[t], &chara = g_CommandTypes[t + ITEM_TYPE_OFFSET];
+    if (std::string_view(item.m_szName) != chara.m_szName || item.m_nValue != chara.m_nValue) return false;
+  }
+  return true;
+}
+static_assert(SharedItemRowsMatch(), "an item command row differs from its character command row");
+
+// The parameter count of each command with named slots (CommandParams.h) reaches exactly
+// to its last slot.
+constexpr bool LastSlot(int nType, int nSlot) { return g_CommandTypes[nType].m_nValue == nSlot + 1; }
+static_assert(LastSlot(CMD_TURN, P_TURN_WAY));
+static_assert(LastSlot(CMD_JUMP, P_JUMP_LOW_HEIGHT));
+static_assert(LastSlot(CMD_FLOW, P_FLOW_ID));
+static_assert(LastSlot(CMD_STAGE_CLEAR, P_CLEAR_MAP_Y));
+static_assert(LastSlot(CMD_GAME_WAIT, P_GAME_WAIT_TIME));
+static_assert(LastSlot(CMD_MESSAGE, P_MESSAGE_ESCAPES));
+static_assert(LastSlot(CMD_TARGET, P_TARGET_ID));
+static_assert(LastSlot(CMD_STATUS, STATUS_PARAM_COUNT - 1));
+static_assert(LastSlot(CMD_STATUS2, P_STATUS2_VALUE));
+static_assert(LastSlot(CMD_GET_ITEM, P_GET_ITEM_ITEM));
+static_assert(LastSlot(CMD_GRAPHIC, P_GRAPHIC_SUB));
+static_assert(LastSlot(CMD_ANIME_SET, P_ANIME_INDEX));
+static_assert(LastSlot(CMD_ANIME, P_ANIME_INDEX));
+static_assert(LastSlot(CMD_EFFECT, P_EFFECT_HALTING));
+static_assert(LastSlot(CMD_CHARA_EFFECT, P_RUN_EFFECT_LOOP));
+static_assert(LastSlot(CMD_SCR_EFFECT, P_RUN_EFFECT_LOOP));
+static_assert(LastSlot(CMD_PICTURE, P_PICTURE_HALTING));
+static_assert(LastSlot(CMD_SCREEN_COLOR, P_COLOR_COUNT));
+static_assert(LastSlot(CMD_BACKGROUND, P_BACKGROUND_VISIBILITY));
+static_assert(LastSlot(CMD_SOUND, P_SOUND_INDEX));
+static_assert(LastSlot(CMD_BGM, P_BGM_LOOP));
+static_assert(g_ItemCommandTypes[ITEM_CMD_FLOW_CHANGE].m_nValue == P_FLOW_CHANGE_ID + 1);
+
+}  // namespace
 
 int CommandParamCount(int nSet, int nType) {
   if (nSet == 0) return nType >= 0 && nType < COMMAND_TYPE_COUNT ? g_CommandTypes[nType].m_nValue : -1;

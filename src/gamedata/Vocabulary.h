@@ -6,6 +6,7 @@
 // Plain name lists end with one more entry whose name is empty (not a value); the
 // command tables and the status tables have no such end entry.
 #pragma once
+#include <array>
 #include <cstdint>
 
 struct cLabel {
@@ -30,11 +31,13 @@ struct cStateLabel {
 };
 
 // Commands of flows (character set) and of items (item set: item type = character type
-// - 15 for the types they share).
+// - 15 for the types they share). The tables are sized from their rows, and the build
+// fails unless they hold one row per type (Vocabulary.cpp): a row left out would
+// otherwise load its command with no parameters.
 inline constexpr int COMMAND_TYPE_COUNT = 37;
 inline constexpr int ITEM_COMMAND_TYPE_COUNT = 22;
-extern const cLabel g_CommandTypes[COMMAND_TYPE_COUNT];
-extern const cLabel g_ItemCommandTypes[ITEM_COMMAND_TYPE_COUNT];
+extern const std::array<cLabel, COMMAND_TYPE_COUNT> g_CommandTypes;
+extern const std::array<cLabel, ITEM_COMMAND_TYPE_COUNT> g_ItemCommandTypes;
 
 enum eCommandType : int {
   CMD_NONE = 0,

@@ -179,9 +179,9 @@ bool CreateScreenSurface(DDSURFACEDATA& sd, int width, int height, plat::Memory 
   return sd.lpDD->lpDDSurface != nullptr;
 }
 
-int InitDirectDrawFullScreen(int width, int height, int bpp, int backBufferCount) {
-  Primary.nWidth = BackBuffer.nWidth = ScreenCopy.nWidth = width;
-  Primary.nHeight = BackBuffer.nHeight = ScreenCopy.nHeight = height;
+// The steps both DirectDraw modes begin with: the screen surfaces' memory, the DirectDraw
+// object and the cooperative level. 0, or the code of the step that failed.
+int BeginDirectDraw() {
   Primary.nMemoryKind = 0;
   BackBuffer.nMemoryKind = 0;
   ScreenCopy.nMemoryKind = 1;
@@ -194,6 +194,40 @@ int InitDirectDrawFullScreen(int width, int height, int bpp, int backBufferCount
     ReportPrintfDebug("SetCooperativeLevel Err");
     return 2;
   }
+  return 0;
+}
+
+// The palette object with the start palette; an 8-bit display shows it, any other gives
+// the pixel layout. 0, or the code of the step that failed.
+int CreateStartPalette(bool window, bool eightBitDisplay) {
+  if (Fails(6)) {
+    ReportPrintfDebug("CreatePalette Err");
+    return 6;
+  }
+  g_lpDDData->bPalette = true;
+  SetStartPalette(window);
+  if (eightBitDisplay) {
+    if (Fails(7)) {
+      ReportPrintfDebug("SetPalette Err");
+      return 7;
+    }
+  } else {
+    DDGetPixelFormatShifts(&g_PixelLayout);
+  }
+  return 0;
+}
+
+// The presentation of a DirectDraw mode; the cursor shows only in a window.
+void PresentDirectDraw(bool fullScreen) {
+  plat::Presenter::instance().setVsync(g_DDState.bVSync != 0);
+  plat::Presenter::instance().setFullScreen(fullScreen);
+  SetCursor(!fullScreen);
+}
+
+int InitDirectDrawFullScreen(int width, int height, int bpp, int backBufferCount) {
+  Primary.nWidth = BackBuffer.nWidth = ScreenCopy.nWidth = width;
+  Primary.nHeight = BackBuffer.nHeight = ScreenCopy.nHeight = height;
+  if (const int code = BeginDirectDraw()) return code;
   if (Fails(3) || (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)) {
     ReportPrintfDebug("SetDisplayMode Err");
     return 3;
@@ -209,41 +243,15 @@ int InitDirectDrawFullScreen(int width, int height, int bpp, int backBufferCount
     return 5;
   }
   if (!DDCreateSurface(&ScreenCopy, width, height, 0, 1, 0, 0, false)) return 4;
-  if (Fails(6)) {
-    ReportPrintfDebug("CreatePalette Err");
-    return 6;
-  }
-  g_lpDDData->bPalette = true;
-  SetStartPalette(false);
-  if (bpp == 8) {
-    if (Fails(7)) {
-      ReportPrintfDebug("SetPalette Err");
-      return 7;
-    }
-  } else {
-    DDGetPixelFormatShifts(&g_PixelLayout);
-  }
-  plat::Presenter::instance().setVsync(g_DDState.bVSync != 0);
-  plat::Presenter::instance().setFullScreen(true);
-  SetCursor(false);
+  if (const int code = CreateStartPalette(false, bpp == 8)) return code;
+  PresentDirectDraw(true);
   return 0;
 }
 
 int InitDirectDrawWindow(int width, int height, int bpp) {
   // The client area is the logical screen; the presenter places it in the window.
-  Primary.nMemoryKind = 0;
-  BackBuffer.nMemoryKind = 0;
-  ScreenCopy.nMemoryKind = 1;
+  if (const int code = BeginDirectDraw()) return code;
   const int desktop = plat::display::desktopDepth();
-  if (Fails(1)) {
-    ReportPrintfDebug("DirectDrawCreateEx Err");
-    return 1;
-  }
-  s_bDirectDraw = true;
-  if (Fails(2)) {
-    ReportPrintfDebug("SetCooperativeLevel Err");
-    return 2;
-  }
   g_lpDDData->Format = DirectDrawFormat(bpp);
   if (Fails(4) || !CreateScreenSurface(Primary, width, height, plat::Memory::Video)) {
     ReportPrintfDebug("Primary CreateSurface Err");
@@ -251,20 +259,7 @@ int InitDirectDrawWindow(int width, int height, int bpp) {
   }
   if (!DDCreateSurface(&BackBuffer, width, height, 0, 0, 0, 0, false)) return 4;
   if (!DDCreateSurface(&ScreenCopy, width, height, 0, 1, 0, 0, false)) return 4;
-  if (Fails(6)) {
-    ReportPrintfDebug("CreatePalette Err");
-    return 6;
-  }
-  g_lpDDData->bPalette = true;
-  SetStartPalette(true);
-  if (desktop <= 8) {
-    if (Fails(7)) {
-      ReportPrintfDebug("SetPalette Err");
-      return 7;
-    }
-  } else {
-    DDGetPixelFormatShifts(&g_PixelLayout);
-  }
+  if (const int code = CreateStartPalette(true, desktop <= 8)) return code;
   if (Fails(10)) {
     ReportPrintfDebug("CreateClipper Err");
     return 10;
@@ -278,9 +273,7 @@ int InitDirectDrawWindow(int width, int height, int bpp) {
     ReportPrintfDebug("SetClipper Err");
     return 12;
   }
-  plat::Presenter::instance().setVsync(g_DDState.bVSync != 0);
-  plat::Presenter::instance().setFullScreen(false);
-  SetCursor(true);
+  PresentDirectDraw(false);
   return 0;
 }
 

@@ -55,6 +55,23 @@ constexpr int BELOW_EVERY_KIND = std::numeric_limits<std::int8_t>::min() - 1;
 
 int SignedKind(std::uint8_t nKind) { return static_cast<std::int8_t>(nKind); }
 
+// The cell of the strongest block under a row of probes, for a side: a higher kind wins;
+// of equal kinds the probe nearer the middle, and of equally near ones the first.
+struct cStrongestProbe {
+  int nSide;
+  int nBest = BELOW_EVERY_KIND;
+  int nBestCell = 0;
+  int nBestDistance = 0;
+  void Probe(int nCell, int nDistance = 0) {
+    const int nKind = SignedKind(g_BlockMap[nCell].GetHitKind(nSide));
+    if (nKind > nBest || (nKind == nBest && nDistance < nBestDistance)) {
+      nBest = nKind;
+      nBestCell = nCell;
+      nBestDistance = nDistance;
+    }
+  }
+};
+
 bool IsHero(const cActor& a) { return IsPlayerObject(a); }
 bool PassesThroughBlocks(const cActor& a) { return a.m_bFlying && a.m_nBlockContact == 0; }
 bool DiesOnBlocks(const cActor& a) { return a.m_bFlying && a.m_nBlockContact == 2; }
@@ -228,52 +245,29 @@ bool cStageScene::CheckBlockConditions(cMapBlock& cell) {
 
 int cStageScene::StrongestBlockAt(int nLeft, int nTop, int nRight, int nBottom, int nSide) {
   const int corners[4][2] = {{nLeft, nTop}, {nRight, nTop}, {nLeft, nBottom}, {nRight, nBottom}};
-  int nBest = BELOW_EVERY_KIND;
-  int nBestCell = 0;
-  for (const auto& c : corners) {
-    const int nCell = CellIndex(c[0], c[1]);
-    const int nKind = SignedKind(g_BlockMap[nCell].GetHitKind(nSide));
-    if (nKind > nBest) {
-      nBest = nKind;
-      nBestCell = nCell;
-    }
-  }
-  return nBestCell;
+  cStrongestProbe best{nSide};
+  for (const auto& c : corners) best.Probe(CellIndex(c[0], c[1]));
+  return best.nBestCell;
 }
 
 int cStageScene::StrongestBlockOnEdge(cActor& actor, int x1, int y1, int x2, int y2) {
   const int n = Scale(actor) + 1;
   if (n <= 0) return 0;
-  int nBest = BELOW_EVERY_KIND;
-  int nBestCell = 0;
+  cStrongestProbe best{actor.m_nSide};
   if (x1 == x2) {
     // The topmost of equal cells is kept.
-    for (int k = 0; k < n; ++k) {
-      const int nCell = CellIndex(x1 >> BLOCK_SHIFT, (y1 + k * (actor.m_nBaseHitH - 1)) >> BLOCK_SHIFT);
-      const int nKind = SignedKind(g_BlockMap[nCell].GetHitKind(actor.m_nSide));
-      if (nKind > nBest) {
-        nBest = nKind;
-        nBestCell = nCell;
-      }
-    }
-    return nBestCell;
+    for (int k = 0; k < n; ++k)
+      best.Probe(CellIndex(x1 >> BLOCK_SHIFT, (y1 + k * (actor.m_nBaseHitH - 1)) >> BLOCK_SHIFT));
+    return best.nBestCell;
   }
   if (y1 == y2) {
     // Equal cells go to the probe nearest the middle of the edge.
     const int nMiddle = (x1 + x2) >> 1;
-    int nBestDistance = 0;
     for (int k = 0; k < n; ++k) {
       const int x = x1 + k * (actor.m_nBaseHitW - 1);
-      const int nCell = CellIndex(x >> BLOCK_SHIFT, y1 >> BLOCK_SHIFT);
-      const int nKind = SignedKind(g_BlockMap[nCell].GetHitKind(actor.m_nSide));
-      const int nDistance = std::abs(x - nMiddle);
-      if (nKind > nBest || (nKind == nBest && nDistance < nBestDistance)) {
-        nBest = nKind;
-        nBestCell = nCell;
-        nBestDistance = nDistance;
-      }
+      best.Probe(CellIndex(x >> BLOCK_SHIFT, y1 >> BLOCK_SHIFT), std::abs(x - nMiddle));
     }
-    return nBestCell;
+    return best.nBestCell;
   }
   return 0;
 }
@@ -287,21 +281,12 @@ int cStageScene::StrongestBlockUnderCentre(cActor& actor) {
   const int nRight = Trunc(actor.m_dRight);
   const int nRow = Trunc(actor.m_dBottom) >> BLOCK_SHIFT;
   const int nMiddle = (nLeft + nRight) >> 1;
-  int nBest = BELOW_EVERY_KIND;
-  int nBestCell = 0;
-  int nBestDistance = 0;
+  cStrongestProbe best{actor.m_nSide};
   for (int k = 0; k < nCount; ++k) {
     const int x = k == nCount - 1 ? nRight : nLeft + k * nStep;
-    const int nCell = CellIndex(x >> BLOCK_SHIFT, nRow);
-    const int nKind = SignedKind(g_BlockMap[nCell].GetHitKind(actor.m_nSide));
-    const int nDistance = std::abs(x - nMiddle);
-    if (nKind > nBest || (nKind == nBest && nDistance < nBestDistance)) {
-      nBest = nKind;
-      nBestCell = nCell;
-      nBestDistance = nDistance;
-    }
+    best.Probe(CellIndex(x >> BLOCK_SHIFT, nRow), std::abs(x - nMiddle));
   }
-  return nBestCell;
+  return best.nBestCell;
 }
 
 namespace {

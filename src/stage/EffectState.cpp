@@ -31,6 +31,36 @@ T* EntryAt(cVector<T>& list, int nIndex) {
 
 }  // namespace
 
+// Starting and restarting a run, the same for both kinds of state: the precomputed state
+// of the form that runs (normal or reversed) is copied over the values.
+struct cEffectRun {
+  template <class State>
+  static void Start(State& s, cVector<State>& normal, cVector<State>& reversed, int nIndex, int nMode, int bLoop) {
+    cVector<State>& table = nMode == EFFECT_RUN_REVERSED ? reversed : normal;
+    // Number 0 ends the running effect, also before any table exists.
+    if (nIndex == 0 && table.empty()) {
+      s = State();
+      return;
+    }
+    const State* p = EntryAt(table, nIndex);
+    if (!p) {
+      s = State();
+      return;
+    }
+    s.CopyValues(*p);
+    s.m_nDirection = nMode == EFFECT_RUN_REVERSED ? 1 : 0;
+    s.m_nIndex = nIndex;
+    s.m_nMode = nMode;
+    s.m_bLoop = bLoop;
+  }
+
+  template <class State>
+  static void Restart(State& s, cVector<State>& normal, cVector<State>& reversed) {
+    if (s.m_nMode == EFFECT_RUN_ROUND_TRIP) s.m_nDirection = s.m_nDirection ? 0 : 1;
+    if (const State* p = EntryAt(s.m_nDirection ? reversed : normal, s.m_nIndex)) s.CopyValues(*p);
+  }
+};
+
 void cCharaEffectState::Init(int nIndex, int bReversed) {
   m_nIndex = nIndex;
   m_pEffect = EntryAt(bReversed ? g_Database.m_CharaEffectsReversed : g_Database.m_CharaEffects, nIndex);
@@ -66,29 +96,10 @@ void cCharaEffectState::CopyValues(const cCharaEffectState& from) {
 }
 
 void cCharaEffectState::Start(int nIndex, int nMode, int bLoop) {
-  // Number 0 ends the running effect, also before any table exists.
-  if (nIndex == 0 && (nMode == EFFECT_RUN_REVERSED ? g_CharaEffectStatesReversed : g_CharaEffectStates).empty()) {
-    *this = cCharaEffectState();
-    return;
-  }
-  cVector<cCharaEffectState>& table = nMode == EFFECT_RUN_REVERSED ? g_CharaEffectStatesReversed : g_CharaEffectStates;
-  if (const cCharaEffectState* p = EntryAt(table, nIndex)) {
-    CopyValues(*p);
-  } else {
-    *this = cCharaEffectState();
-    return;
-  }
-  m_nDirection = nMode == EFFECT_RUN_REVERSED ? 1 : 0;
-  m_nIndex = nIndex;
-  m_nMode = nMode;
-  m_bLoop = bLoop;
+  cEffectRun::Start(*this, g_CharaEffectStates, g_CharaEffectStatesReversed, nIndex, nMode, bLoop);
 }
 
-void cCharaEffectState::Restart() {
-  if (m_nMode == EFFECT_RUN_ROUND_TRIP) m_nDirection = m_nDirection ? 0 : 1;
-  cVector<cCharaEffectState>& table = m_nDirection ? g_CharaEffectStatesReversed : g_CharaEffectStates;
-  if (const cCharaEffectState* p = EntryAt(table, m_nIndex)) CopyValues(*p);
-}
+void cCharaEffectState::Restart() { cEffectRun::Restart(*this, g_CharaEffectStates, g_CharaEffectStatesReversed); }
 
 int cCharaEffectState::Tick() {
   if (m_nEnd < m_nStart) {
@@ -167,29 +178,10 @@ void cScreenEffectState::CopyValues(const cScreenEffectState& from) {
 }
 
 void cScreenEffectState::Start(int nIndex, int nMode, int bLoop) {
-  // Number 0 ends the running effect, also before any table exists.
-  if (nIndex == 0 && (nMode == EFFECT_RUN_REVERSED ? g_ScrEffectStatesReversed : g_ScrEffectStates).empty()) {
-    *this = cScreenEffectState();
-    return;
-  }
-  cVector<cScreenEffectState>& table = nMode == EFFECT_RUN_REVERSED ? g_ScrEffectStatesReversed : g_ScrEffectStates;
-  if (const cScreenEffectState* p = EntryAt(table, nIndex)) {
-    CopyValues(*p);
-  } else {
-    *this = cScreenEffectState();
-    return;
-  }
-  m_nDirection = nMode == EFFECT_RUN_REVERSED ? 1 : 0;
-  m_nIndex = nIndex;
-  m_nMode = nMode;
-  m_bLoop = bLoop;
+  cEffectRun::Start(*this, g_ScrEffectStates, g_ScrEffectStatesReversed, nIndex, nMode, bLoop);
 }
 
-void cScreenEffectState::Restart() {
-  if (m_nMode == EFFECT_RUN_ROUND_TRIP) m_nDirection = m_nDirection ? 0 : 1;
-  cVector<cScreenEffectState>& table = m_nDirection ? g_ScrEffectStatesReversed : g_ScrEffectStates;
-  if (const cScreenEffectState* p = EntryAt(table, m_nIndex)) CopyValues(*p);
-}
+void cScreenEffectState::Restart() { cEffectRun::Restart(*this, g_ScrEffectStates, g_ScrEffectStatesReversed); }
 
 int cScreenEffectState::Tick(int nStart, int nEnd, double dStep) {
   if (nEnd < nStart) {

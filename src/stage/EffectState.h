@@ -10,6 +10,7 @@
 
 class cEdCharaEffect;
 class cEdScrEffect;
+struct cEffectRun;
 
 // Run modes of the effect commands.
 enum : std::int32_t { EFFECT_RUN_NORMAL = 0, EFFECT_RUN_REVERSED = 1, EFFECT_RUN_ROUND_TRIP = 2 };
@@ -42,6 +43,7 @@ class cCharaEffectState {
   static cCharaEffectState& At(cVector<cCharaEffectState>& list, int nIndex) { return list[nIndex]; }
 
  private:
+  friend struct cEffectRun;  // Start and Restart
   void CopyValues(const cCharaEffectState& from);
 };
 
@@ -70,5 +72,6 @@ class cScreenEffectState {
   static cScreenEffectState& At(cVector<cScreenEffectState>& list, int nIndex) { return list[nIndex]; }
 
  private:
+  friend struct cEffectRun;  // Start and Restart
   void CopyValues(const cScreenEffectState& from);
 };

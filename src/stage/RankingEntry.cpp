@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int RANKING_X = 184;            // top-left corner of the table
+constexpr int RANKING_X = 184;  // top-left corner of the table
 constexpr int RANKING_Y = 64;
 
 // The quantity shown can be cycled when the game mode ranks two or more.

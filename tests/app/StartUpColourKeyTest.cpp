@@ -32,47 +32,38 @@ class StartUpColourKeyTest : public GfxFixture {
   std::array<std::int32_t, 4> savedSystem_{};
 };
 
-// A 24-bit sprite of black, the key colour and white, drawn with the key over a filled
-// screen: black is drawn, the key colour is left out.
+// A 24-bit sprite of black, the key colour, the key with red and blue exchanged, and
+// white, drawn with the key over a filled screen: only the key colour is left out.
 TEST_F(StartUpColourKeyTest, TwentyFourBitPicturesKeepBlackAndDropTheKeyInEachSixteenBitMode) {
-  // The palette bitmap's top-left pixel (colour-table entry 0) is magenta; a project
-  // without a palette names green as its own transparent colour.
+  // The palette bitmap's top-left pixel (colour-table entry 0) is one key; a project
+  // without a palette names its own. Red and blue differ in both, so a key taken with them
+  // exchanged leaves out the mirror colour instead.
+  constexpr std::uint32_t paletteKey = 0xC04010, projectKey = 0x2080E0;
   g_BmpTable[0].szFileName =
-      Write8("plt.bmp", 16, 16, {0xFF00FF, 0x2040C0}, [](int x, int y) { return x + y == 0 ? 0 : 1; });
+      Write8("plt.bmp", 16, 16, {paletteKey, 0x2040C0}, [](int x, int y) { return x + y == 0 ? 0 : 1; });
   struct Case {
     Mode mode;
     std::int32_t colorMode;
     std::uint32_t key;
   };
-  for (const Case& c : {Case{Mode::D3D16, 0, 0xFF00FF}, Case{Mode::D3D16, 1, 0x00FF00}, Case{Mode::DD16, 0, 0xFF00FF},
-                        Case{Mode::DD16, 1, 0x00FF00}}) {
+  for (const Case& c : {Case{Mode::D3D16, 0, paletteKey}, Case{Mode::D3D16, 1, projectKey},
+                        Case{Mode::DD16, 0, paletteKey}, Case{Mode::DD16, 1, projectKey}}) {
     SCOPED_TRACE(std::string(Name(c.mode)) + (c.colorMode ? " project colour" : " palette bitmap"));
     ResetAll();
     ASSERT_TRUE(Open(c.mode, false));
     g_System.m_nColorMode = c.colorMode;
-    g_System.m_nTransparentR = 0;
-    g_System.m_nTransparentG = 255;
-    g_System.m_nTransparentB = 0;
+    g_System.m_nTransparentR = 0x20;
+    g_System.m_nTransparentG = 0x80;
+    g_System.m_nTransparentB = 0xE0;
     ASSERT_TRUE(SetUpPaletteAndTransparency());
 
-    const std::string sprite = Write24("sprite.bmp", 3, 1, [&](int x, int) {
-      return x == 0 ? 0x000000u : x == 1 ? c.key : 0xFFFFFFu;
+    const std::uint32_t mirror = (c.key & 0x00FF00) | (c.key >> 16) | (c.key & 0xFF) << 16;
+    const std::string sprite = Write24("sprite.bmp", 4, 1, [&](int x, int) {
+      const std::uint32_t row[] = {0x000000, c.key, mirror, 0xFFFFFF};
+      return row[x];
     });
-    DDSURFACEDATA keyed, plain;
-    ASSERT_EQ(DDCreateSurfaceFromFile(&keyed, sprite, 1, 16, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
-    ASSERT_EQ(DDCreateSurfaceFromFile(&plain, sprite, 0, 16, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
-    // What each sprite pixel looks like drawn without a key, and the screen before.
-    DDBlt(&BackBuffer, 0, 0, 3, 1, &plain, 0, 0, 0);
-    const std::uint32_t black = Px(&BackBuffer, 0, 0), white = Px(&BackBuffer, 2, 0);
-    DDFillRect(&BackBuffer, 0, 0, 3, 1, 2);
-    const std::uint32_t screen = Px(&BackBuffer, 1, 0);
-    ASSERT_NE(screen, black);
-    DDBlt(&BackBuffer, 0, 0, 3, 1, &keyed, 0, 0, 1);
-    EXPECT_EQ(Px(&BackBuffer, 0, 0), black);
-    EXPECT_EQ(Px(&BackBuffer, 1, 0), screen);
-    EXPECT_EQ(Px(&BackBuffer, 2, 0), white);
-    DDReleaseSurface(&keyed);
-    DDReleaseSurface(&plain);
+    // Palette number 2 is the bitmap's second colour.
+    ExpectOnlyLeftOut(DrawWithAndWithoutKey(sprite, 4, 16, 2), 1);
   }
 }
 

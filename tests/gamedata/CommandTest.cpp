@@ -194,7 +194,7 @@ TEST_F(CommandTest, Upgrades) {
       {"item target of 188", 1, CMD_TARGET - ITEM_TYPE_OFFSET, 188, abcdefghij, {1, 2, 0, 3, 4, 5, 6, 7, 8, 9}},
       {"item flow change has 2", 1, ITEM_CMD_FLOW_CHANGE, 202, {1, 2, 3}, {1, 2}},
       {"a type outside its table keeps its parameters", 0, 40, 513, {1, 2, 3}, {1, 2, 3}},
-      {"an item type outside its table keeps its parameters", 1, 22, 513, {4}, {4}},
+      {"an item type outside its table keeps its parameters", 1, ITEM_COMMAND_TYPE_COUNT, 513, {4}, {4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -47,7 +47,8 @@ TEST(Vocabulary, CommandTables) {
     EXPECT_STREQ(g_ItemCommandTypes[t].m_szName, g_CommandTypes[t + ITEM_TYPE_OFFSET].m_szName) << t;
     EXPECT_EQ(g_ItemCommandTypes[t].m_nValue, g_CommandTypes[t + ITEM_TYPE_OFFSET].m_nValue) << t;
   }
-  for (auto [set, type] : {std::pair{0, -1}, std::pair{0, 37}, std::pair{1, 22}, std::pair{5, -3}}) {
+  for (auto [set, type] :
+       {std::pair{0, -1}, std::pair{0, COMMAND_TYPE_COUNT}, std::pair{1, ITEM_COMMAND_TYPE_COUNT}, std::pair{5, -3}}) {
     EXPECT_EQ(CommandParamCount(set, type), -1) << set << " " << type;
   }
 }

@@ -170,20 +170,7 @@ TEST_F(DDPaletteTest, KeyFromTheBitmapDropsThatColourAndKeepsItsRedBlueMirror) {
     ResetAll();
     ASSERT_TRUE(Open(mode));
     ASSERT_EQ(DDSetTransmitFromFile(palette), 1);
-    DDSURFACEDATA keyed, plain;
-    ASSERT_EQ(DDCreateSurfaceFromFile(&keyed, sprite, 1, 32, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
-    ASSERT_EQ(DDCreateSurfaceFromFile(&plain, sprite, 0, 32, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
-    DDBlt(&BackBuffer, 0, 0, 3, 1, &plain, 0, 0, 0);
-    const std::uint32_t drawnMirror = Px(&BackBuffer, 1, 0), white = Px(&BackBuffer, 2, 0);
-    DDFillRect(&BackBuffer, 0, 0, 3, 1, 1);
-    const std::uint32_t screen = Px(&BackBuffer, 0, 0);
-    ASSERT_NE(screen, drawnMirror);
-    DDBlt(&BackBuffer, 0, 0, 3, 1, &keyed, 0, 0, 1);
-    EXPECT_EQ(Px(&BackBuffer, 0, 0), screen);
-    EXPECT_EQ(Px(&BackBuffer, 1, 0), drawnMirror);
-    EXPECT_EQ(Px(&BackBuffer, 2, 0), white);
-    DDReleaseSurface(&keyed);
-    DDReleaseSurface(&plain);
+    ExpectOnlyLeftOut(DrawWithAndWithoutKey(sprite, 3, 32, 1), 0);
   }
 }
 

@@ -167,6 +167,10 @@ TEST_F(DDTranslucentTest, HalfAndHalfPerModeAndDepth) {
       {"d3d16 quad", Mode::D3D16, false, false, false, 0, 0xFFFF, 0x8000, 0xC210},
       {"d3d32 quad black", Mode::D3D32, false, false, false, 0, 0xFF000000, 0xFFFFFFFF, 0x7F7F7F},
       {"d3d32 pixels", Mode::D3D32, false, true, false, 0, 0x00C86432, 0x00204060, 0xFF745249},
+      // Direct3D's pixel loop mixes with a transparent destination (0, clear black) too:
+      // 0xC8 / 2 = 0x64, 0x64 / 2 = 0x32, 0x32 / 2 = 0x19, opaque; 16 bits: (20, 10, 14) / 2.
+      {"d3d32 pixels over transparent", Mode::D3D32, false, true, false, 0, 0x00C86432, 0, 0xFF643219},
+      {"d3d16 pixels over transparent", Mode::D3D16, false, true, false, 0, P1555(20, 10, 14), 0, P1555(10, 5, 7)},
       {"d3d32 virtual back buffer", Mode::D3D32, false, false, true, 0, 0xFFC86432, 0xFF204060, 0xFF745249},
       // The 5-6-5 screen: R and B halved, G = (screen G + 2 * texel G) >> 1.
       {"d3d16 full screen pixels", Mode::D3D16, true, true, false, 0, P1555(10, 20, 5), P565(20, 40, 15),

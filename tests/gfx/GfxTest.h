@@ -122,6 +122,37 @@ class GfxFixture : public ::testing::Test {
     pix::putRaw(*lock.m_lpSurface, x, y, v);
   }
 
+  // A sprite file of one row loaded at a depth with and without its colour key, each
+  // drawn onto the back buffer after a fill with palette number `fill`: every pixel as
+  // drawn without the key, as drawn with it, and the filled screen.
+  struct KeyedDraw {
+    std::vector<std::uint32_t> plain, keyed;
+    std::uint32_t screen = 0;
+  };
+  KeyedDraw DrawWithAndWithoutKey(const std::string& sprite, int width, int depth, std::uint32_t fill) {
+    KeyedDraw d;
+    DDSURFACEDATA keyed, plain;
+    EXPECT_EQ(DDCreateSurfaceFromFile(&keyed, sprite, 1, depth, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
+    EXPECT_EQ(DDCreateSurfaceFromFile(&plain, sprite, 0, depth, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
+    DDBlt(&BackBuffer, 0, 0, width, 1, &plain, 0, 0, 0);
+    for (int x = 0; x < width; ++x) d.plain.push_back(Px(&BackBuffer, x, 0));
+    DDFillRect(&BackBuffer, 0, 0, width, 1, fill);
+    d.screen = Px(&BackBuffer, 0, 0);
+    DDBlt(&BackBuffer, 0, 0, width, 1, &keyed, 0, 0, 1);
+    for (int x = 0; x < width; ++x) d.keyed.push_back(Px(&BackBuffer, x, 0));
+    DDReleaseSurface(&keyed);
+    DDReleaseSurface(&plain);
+    return d;
+  }
+  // Only column `key` was left out of the keyed draw; every other pixel was drawn.
+  static void ExpectOnlyLeftOut(const KeyedDraw& d, int key) {
+    for (std::size_t x = 0; x < d.plain.size(); ++x) {
+      SCOPED_TRACE("column " + std::to_string(x));
+      ASSERT_NE(d.plain[x], d.screen);  // else a left-out pixel would look drawn
+      EXPECT_EQ(d.keyed[x], static_cast<int>(x) == key ? d.screen : d.plain[x]);
+    }
+  }
+
   test_support::TempDir dir_;
   std::string report_;
   std::vector<DDSURFACEDATA> table_ = std::vector<DDSURFACEDATA>(8);

@@ -576,7 +576,7 @@ TEST_F(EffectDrawTest, TheScreenColourTintsFadesFlashesAndReturns) {
 TEST_F(EffectDrawTest, ADeadCharacterLeavesWhenItsDeathEffectEnds) {
   Open(false);
   test_support::SoundRequests sounds;
-  g_System.m_bEndCheckRule = 1;                           // the dead lie on for their death drawing
+  g_System.m_bEndCheckRule = 1;                                            // the dead lie on for their death drawing
   const int burst = data_.AddCharaEffect(CHARA_EFFECT_BURST, {1, 0, 32});  // 0.1 s: its pass ends on the 7th frame
   data_.Build();
   g_Players[0].m_nHp = 5;
