@@ -74,6 +74,23 @@ TEST_F(VectorFixture, AHeldCloseIsCountedNotPosted) {
   EXPECT_EQ(closes_, 0);
 }
 
+// A program error caught at a thread's edge is no file the user chose: a hold does not
+// keep its close back. Its text reaches the report log, and the close is told of once.
+TEST_F(VectorFixture, AProgramErrorIsReportedAndClosesAsAFailureUnderAHoldToo) {
+  g_nExitStatus.store(0);
+  {
+    cHeldFailureClose held;
+    ReportProgramError("bad_alloc");
+    EXPECT_FALSE(held.Asked());
+  }
+  EXPECT_EQ(closes_, 1);
+  EXPECT_EQ(g_nExitStatus.load(), 1);
+  EXPECT_EQ(Report(), "プログラムエラー: bad_alloc\r\n");
+  EXPECT_TRUE(TakeUntoldProgramError());
+  EXPECT_FALSE(TakeUntoldProgramError());
+  g_nExitStatus.store(0);
+}
+
 TEST_F(VectorFixture, GoodIndexIsSilent) {
   cVector<std::int32_t> v{7, 8, 9};
   EXPECT_EQ(v[2], 9);
