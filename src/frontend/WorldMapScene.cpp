@@ -369,7 +369,8 @@ bool cWorldMapScene::LoadEntryStage() {
   // A damaged stage file gets one box and keeps the game: the hero stays on the map.
   bool bTold = false;
   if (m_pEntry && LoadChosenStage(m_pEntry->m_strStageFile, &g_StartStage, &bTold)) return true;
-  if (!bTold) ErrorBoxPrintf("ステージファイル %s が読み込めません！", m_pEntry ? m_pEntry->m_strStageFile.c_str() : "");
+  if (!bTold)
+    ErrorBoxPrintf("ステージファイル %s が読み込めません！", m_pEntry ? m_pEntry->m_strStageFile.c_str() : "");
   return false;
 }
 

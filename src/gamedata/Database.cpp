@@ -33,8 +33,8 @@ bool cEdDatabase::LoadAll() {
     return false;
   };
   if (!load(m_AnimeSets, 0) || !load(m_Animes, 1) || !load(m_BmpCharaExcs, 2) || !load(m_SwordTypes, 3) ||
-      !load(m_Effects, 4) || !load(m_CharaEffects, 5, true) || !load(m_ScrEffects, 6, true) ||
-      !load(m_Pictures, 7) || !load(m_Sounds, 8) || !load(m_Bgms, 9)) {
+      !load(m_Effects, 4) || !load(m_CharaEffects, 5, true) || !load(m_ScrEffects, 6, true) || !load(m_Pictures, 7) ||
+      !load(m_Sounds, 8) || !load(m_Bgms, 9)) {
     return false;
   }
   return ResetNoneEffects();

@@ -108,8 +108,7 @@ bool Start(const sys::LaunchParams& launch, std::string* error) {
       std::fprintf(stderr, "PELLMOOR_FAST is for headless runs only; frames keep their pace\n");
     }
   }
-  detail::g_active =
-      !launch.keyScript.empty() || trace::Enabled() || g_quitAt != 0 || g_faultAt != 0 || detail::g_fast;
+  detail::g_active = !launch.keyScript.empty() || trace::Enabled() || g_quitAt != 0 || g_faultAt != 0 || detail::g_fast;
   return true;
 }
 

@@ -187,7 +187,8 @@ TEST_F(ThreadTest, AnErrorLeavingTheProcedureIsLoggedAndClosesTheGame) {
   cThread u;
   ASSERT_EQ(u.Start([](void*) -> unsigned { throw std::out_of_range("invalid vector<T> subscript"); }, nullptr), 1);
   u.Wait();
-  const std::vector<std::string> lines = {"プログラムエラー: stage text", "プログラムエラー: invalid vector<T> subscript"};
+  const std::vector<std::string> lines = {"プログラムエラー: stage text",
+                                          "プログラムエラー: invalid vector<T> subscript"};
   EXPECT_EQ(DebugLines(), lines);
   EXPECT_EQ(Report(), lines[0] + "\r\n" + lines[1] + "\r\n") << "the user's log has them too";
   EXPECT_EQ(closes_, 2);

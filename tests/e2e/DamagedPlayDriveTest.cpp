@@ -79,13 +79,13 @@ TEST_F(DamagedPlayDrive, AReplayCarryingABossFacingNeitherWayIsRefusedAtItsLoad)
 TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWithTheGameWhole) {
   ASSERT_TRUE(DamageMemberCount(game_ / "data" / "stg4" / "Stage01-1.stg4_001"));
   const std::string keys =
-      "60 Z press 1\n"                                         // "はじめから"
-      "150 Z press 1\n160 UP press 1\n170 Z press 1\n"          // the first stage, "ステージに挑む"
-      "200 X press 1\n"                                        // the map menu
+      "60 Z press 1\n"                                                      // "はじめから"
+      "150 Z press 1\n160 UP press 1\n170 Z press 1\n"                      // the first stage, "ステージに挑む"
+      "200 X press 1\n"                                                     // the map menu
       "250 Z press 1\n260 DOWN press 1\n262 DOWN press 1\n270 Z press 1\n"  // "セーブ", slot 3
-      "280 UP press 1\n290 Z press 1\n";                        // "セーブする"
-  const e2e::DrivenRun run =
-      e2e::RunDriven(game_, game_.parent_path() / "run", keys, {.quitAt = "360", .args = {}, .uiAnswers = {"ok"}, .env = {}});
+      "280 UP press 1\n290 Z press 1\n";                                    // "セーブする"
+  const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / "run", keys,
+                                            {.quitAt = "360", .args = {}, .uiAnswers = {"ok"}, .env = {}});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
@@ -108,7 +108,8 @@ TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWit
 TEST_F(DamagedPlayDrive, ADamagedChallengeStageChosenOnTheListKeepsTheList) {
   ASSERT_TRUE(DamageMemberCount(game_ / "data" / "stg4" / "c01-1.stg4_001"));
   // "チャレンジ" is two rows down; the first stage is chosen twice, then the list is left.
-  const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n200 Z press 1\n250 X press 1\n";
+  const std::string keys =
+      "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n200 Z press 1\n250 X press 1\n";
   const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / "run", keys,
                                             {.quitAt = "330", .args = {}, .uiAnswers = {"ok", "ok"}, .env = {}});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;

@@ -23,7 +23,7 @@ TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUs
   // The sample's first stage shows no picture, plays no database sound, has no sword
   // and no character bitmap, runs no animation of the list and shows no effect; its
   // characters take their animations from the animation sets.
-  const Case cases[] = {{"Picture", true}, {"Sound", true},  {"SwordType", true},   {"Bmp_CharaExc", true},
+  const Case cases[] = {{"Picture", true}, {"Sound", true},  {"SwordType", true}, {"Bmp_CharaExc", true},
                         {"Anime", true},   {"Effect", true}, {"AnimeSet", false}};
   // "はじめから", the ask-first box of the first stage, "ステージに挑む"; then right held.
   const std::string keys = "60 Z press 1\n150 Z press 1\n160 UP press 1\n170 Z press 1\n280 RIGHT down\n";
@@ -49,7 +49,8 @@ TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUs
       EXPECT_EQ(std::optional<int>(1), run.exitCode) << run.stderrText;
       ASSERT_EQ(1u, boxes.size()) << run.stderrText;
       EXPECT_NE(std::string::npos,
-                boxes[0].find(U8(u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
+                boxes[0].find(U8(
+                    u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
           << boxes[0];
     }
   }

@@ -71,7 +71,8 @@ TEST_F(FailureExit, AProgramErrorDuringPlay) {
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
   EXPECT_NE(std::string::npos,
-            boxes[0].find(U8(u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
+            boxes[0].find(
+                U8(u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
       << boxes[0];
   // The close is taken before the next frame begins.
   EXPECT_EQ(90, e2e::FrameStarting(run.trace, "quit 1")) << run.stderrText;
