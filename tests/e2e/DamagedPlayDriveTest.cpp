@@ -94,8 +94,10 @@ TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWit
       << boxes[0];
   EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
   EXPECT_EQ(-1, e2e::FrameOf(run.trace, "scene 1 -> 4"));
-  // The map still answers: its menu saves the game, which stands on the first point.
-  EXPECT_GT(e2e::FrameOf(run.trace, "write user_data/story/Story03.dat ok"), 0) << run.stderrText;
+  // The map still answers: its menu saves the game, which stands on the first point; the
+  // failed entry wrote nothing.
+  EXPECT_EQ(std::vector<std::string>{"write user_data/story/Story03.dat ok"}, e2e::EventsStarting(run.trace, "write "))
+      << run.stderrText;
   EXPECT_EQ(360, e2e::FrameOf(run.trace, "quit 0"));
   ASSERT_EQ(1, g_WorldMap.LoadFromFile(plat::fs::fromNative((game_ / "data" / "WorldMap.dat").string())));
   cPlayRecord saved;
