@@ -56,10 +56,12 @@ bool SaveChosenReplay(std::uintptr_t which, const std::string& path) {
 }
 
 // A damaged record met after start-up asked for this close through the checked
-// subscript: the user learns why the game ends, and of which file when a stage (or the
-// replay that carries one) is being played. Every thread has stopped by now.
+// subscript, or a program error did: the user learns why the game ends, and of which
+// file when a stage (or the replay that carries one) is being played. Every thread has
+// stopped by now.
 void TellDamagedDataClose() {
-  if (!g_bInitDone.load() || !HasUntoldBadVectorIndices()) return;
+  const bool bProgramError = TakeUntoldProgramError();
+  if (!g_bInitDone.load() || (!HasUntoldBadVectorIndices() && !bProgramError)) return;
   MarkBadVectorIndicesTold();
   g_nExitStatus.store(1);
   if (g_StageScene.load() && !g_Stage.m_strPath.empty()) {

@@ -6,6 +6,7 @@
 
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
+#include "base/Failure.h"
 #include "base/Log.h"
 #include "base/Scene.h"
 #include "app/SceneFactory.h"
@@ -176,7 +177,7 @@ int cSceneHost::StepFrame() {
   }
   try {
     ChangeScene(g_SceneManager.m_nScene);
-  } catch (const std::exception& e) { FatalLog(g_hWnd.load(), "%s", e.what()); }
+  } catch (const std::exception& e) { ReportProgramError(e.what()); }
   if (cScene* scene = Scene(g_SceneManager.m_nScene)) scene->Run();
   const int fps = CountFps();
   const std::uint32_t work = ElapsedTime();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/AppGlobals.h"
+#include "base/Failure.h"
 #include "app/GameInit.h"
 #include "base/Log.h"
 #include "app/MainWindow.h"
@@ -157,9 +158,9 @@ unsigned GameLoop(void*) {
     try {
       stepped = g_SceneHost.StepFrame();
     } catch (const std::exception& e) {
-      // A program error ends the frame, never the process.
-      DebugLog(e.what());
-      PostCloseRequest();
+      // A program error ends the frame, never the process: it is reported and the game
+      // closes as a failure.
+      ReportProgramError(e.what());
       continue;
     }
     if (!stepped) {

@@ -1,12 +1,16 @@
 #include "base/Failure.h"
 
+#include <string>
+
 #include "base/AppGlobals.h"
+#include "base/Log.h"
 
 std::atomic<std::int32_t> g_nExitStatus{0};
 
 namespace {
 std::atomic<std::int32_t> g_nHolds{0};
 std::atomic<std::uint32_t> g_nKeptBack{0};
+std::atomic<bool> g_bUntoldProgramError{false};
 }  // namespace
 
 bool KeepBackFailureClose() {
@@ -20,6 +24,18 @@ void PostFailureClose() {
   g_nExitStatus.store(1);
   PostCloseRequest();
 }
+
+void ReportProgramError(std::string_view what) {
+  std::string text = "プログラムエラー: ";
+  text += what;
+  ReportWrite(text);
+  DebugLog(text);
+  g_bUntoldProgramError.store(true);
+  g_nExitStatus.store(1);
+  PostCloseRequest();
+}
+
+bool TakeUntoldProgramError() { return g_bUntoldProgramError.exchange(false); }
 
 cHeldFailureClose::cHeldFailureClose() : m_nFirst(g_nKeptBack.load()) { g_nHolds.fetch_add(1); }
 

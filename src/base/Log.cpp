@@ -96,17 +96,6 @@ void DebugPrintf(const char* format, ...) {
   AppendDebug(text);
 }
 
-void FatalLog(plat::WindowToken window, const char* format, ...) {
-  if (IsDebugLogEnabled()) {
-    va_list args;
-    va_start(args, format);
-    std::string text = FormatStringV(format, args);
-    va_end(args);
-    AppendDebug(text);
-  }
-  plat::post(window, plat::Msg{plat::wm::Close, 0, 0});
-}
-
 int OpenReport(std::string_view path) {
   ReportState& s = reportState();
   std::lock_guard lock(s.mutex);

@@ -17,7 +17,6 @@ bool IsDebugLogEnabled();
 void DebugLog(std::string_view text);
 void DebugLogError(std::string_view text);
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void FatalLog(plat::WindowToken window, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Report log. Its lines name paths with '/', as the boxes show them.
 int OpenReport(std::string_view path);

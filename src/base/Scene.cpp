@@ -2,8 +2,7 @@
 
 #include <exception>
 
-#include "base/AppGlobals.h"
-#include "base/Log.h"
+#include "base/Failure.h"
 
 cScene::~cScene() = default;
 void cScene::Run() {}
@@ -13,8 +12,8 @@ void cScene::FadeOut() {}
 void cScene::CollectSurfaces(std::vector<DDSURFACEDATA*>&) {}
 
 void cScene::InitCatchingFaults() {
-  // A fault of the set-up closes the game in order; the text is logged as it stands.
+  // A fault of the set-up is reported and closes the game in order, as a failure.
   try {
     Init();
-  } catch (const std::exception& e) { FatalLog(g_hWnd.load(), "%s", e.what()); }
+  } catch (const std::exception& e) { ReportProgramError(e.what()); }
 }

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "base/AppGlobals.h"
+#include "base/Failure.h"
 #include "base/Log.h"
 
 cThread thGame;
@@ -27,13 +27,10 @@ void ResumeAllThreads() {
 int cThread::Start(Proc proc, void* arg) {
   bool ok = m_hThread.start([proc, arg] {
     // Faults are not thrown across the program: an error that escapes the procedure
-    // goes to the debug log and closes the game in order.
+    // (a sub-loop's frame) is reported and closes the game in order, as a failure.
     try {
       proc(arg);
-    } catch (const std::exception& e) {
-      DebugLog(e.what());
-      PostCloseRequest();
-    }
+    } catch (const std::exception& e) { ReportProgramError(e.what()); }
   });
   if (!ok) return 0;
   m_dwThreadId.store(m_hThread.token());

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/AppGlobals.h"
 #include "base/Failure.h"
 #include "base/Log.h"
 
@@ -27,7 +26,8 @@ void ReportBadVectorIndex(const char* format, int index, int size, int elementSi
   DebugLog(text);
   ReportWrite(text);
   g_nBadIndices.fetch_add(1);
-  if (!KeepBackFailureClose()) PostCloseRequest();
+  // The game ends for damaged data: a failure, unless a hold keeps the close back.
+  PostFailureClose();
 }
 #pragma GCC diagnostic pop
 

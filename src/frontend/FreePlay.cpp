@@ -51,7 +51,7 @@ bool StartChosenStageFile(std::string_view path) {
   }
   if (started && !held.Asked()) {
     // Set-up would refuse it and end the game: its box here, and the title stays.
-    return !TellStageSetUpRefusal(g_StartStage, name);
+    return !TellStageSetUpRefusal(g_Stage, name);
   }
   // A refusal of the loader has its box; a bad index that the load went on past has not.
   if (started || thrown) ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", name.c_str());

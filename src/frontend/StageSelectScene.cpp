@@ -167,7 +167,9 @@ void cStageSelectScene::SelectStage() {
   }
   if ((pad.m_wButtons & cPad::MenuConfirm) && m_nStageCount > 0) {
     const std::string path = ChallengeStagePath(row + 1);
-    if (LoadStage(path, 1, &g_StartStage)) {
+    // A damaged stage file gets one box and keeps the game: the list stays.
+    bool bTold = false;
+    if (LoadChosenStage(path, &g_StartStage, &bTold)) {
       RequestSystemSound(syssound::Confirm);
       std::string name = g_Stage.m_strPath;
       MakeRelativePath(name);
@@ -189,7 +191,7 @@ void cStageSelectScene::SelectStage() {
       return;
     }
     RequestSystemSound(syssound::Refused);
-    ErrorBoxPrintf("ステージファイル %s が読み込めません！", path.c_str());
+    if (!bTold) ErrorBoxPrintf("ステージファイル %s が読み込めません！", path.c_str());
   } else if (pad.m_wButtons & cPad::MenuCancel) {
     RequestSystemSound(syssound::Cancel);
     sm.m_nNextScene = SCENE_TITLE;

@@ -366,8 +366,11 @@ void cWorldMapScene::Enter() {
 }
 
 bool cWorldMapScene::LoadEntryStage() {
-  if (m_pEntry && LoadStage(m_pEntry->m_strStageFile, 1, &g_StartStage)) return true;
-  ErrorBoxPrintf("ステージファイル %s が読み込めません！", m_pEntry ? m_pEntry->m_strStageFile.c_str() : "");
+  // A damaged stage file gets one box and keeps the game: the hero stays on the map.
+  bool bTold = false;
+  if (m_pEntry && LoadChosenStage(m_pEntry->m_strStageFile, &g_StartStage, &bTold)) return true;
+  if (!bTold)
+    ErrorBoxPrintf("ステージファイル %s が読み込めません！", m_pEntry ? m_pEntry->m_strStageFile.c_str() : "");
   return false;
 }
 
@@ -463,8 +466,9 @@ void cWorldMapScene::FadeIn() {
       m_PrevCursor = top;
     }
   } else if (IsStageEntry(m_pEntry) && !AsksFirst(m_pEntry)) {
-    if (!LoadStage(m_pEntry->m_strStageFile, 1, &g_StartStage)) {
-      ErrorBoxPrintf("ステージファイル %s が読み込めません！", m_pEntry->m_strStageFile.c_str());
+    // The hero cannot step off a stage that is entered without a key: the game ends, as
+    // a failure, after the one box.
+    if (!LoadEntryStage()) {
       PostFailureClose();
       m_bEntryFailed = 1;
       return;

@@ -95,6 +95,7 @@ class cWorldMapScene : public cScene {
   // The C and V keys: show or hide the ranking panel, change its quantity.
   void RankingKeys(const cPad& pad);
   void Enter();
-  // Loads the active entry's stage; the box when it does not load.
+  // Loads the active entry's stage (a damaged file is refused, the game goes on); one box
+  // when it does not load.
   bool LoadEntryStage();
 };

@@ -23,16 +23,17 @@ void cEdDatabase::Reset() {
 
 bool cEdDatabase::LoadAll() {
   // The files' paths are every second entry of the path table from the animation sets on.
-  // Every database has an entry 0 (none, or the default), which play falls back on: a
-  // file without records is damaged like one that does not read.
-  auto load = [](auto& list, int nFile) {
+  // A list may be empty: a project that never uses it plays, and a use of an entry it
+  // lacks is a bad index that ends the game with its box. The two effect lists are not:
+  // their entry 0 is made none right here.
+  auto load = [](auto& list, int nFile, bool bNeedsEntry0 = false) {
     const char* path = g_PathTable[PATH_ANIME_SET + 2 * nFile];
-    if (LoadDatabaseFile(list, path) && !list.empty()) return true;
+    if (LoadDatabaseFile(list, path) && (!bNeedsEntry0 || !list.empty())) return true;
     ReportError("%s のロードに失敗！", path);
     return false;
   };
   if (!load(m_AnimeSets, 0) || !load(m_Animes, 1) || !load(m_BmpCharaExcs, 2) || !load(m_SwordTypes, 3) ||
-      !load(m_Effects, 4) || !load(m_CharaEffects, 5) || !load(m_ScrEffects, 6) || !load(m_Pictures, 7) ||
+      !load(m_Effects, 4) || !load(m_CharaEffects, 5, true) || !load(m_ScrEffects, 6, true) || !load(m_Pictures, 7) ||
       !load(m_Sounds, 8) || !load(m_Bgms, 9)) {
     return false;
   }

@@ -41,10 +41,10 @@ class cEdDatabase : public cRecord {
   // "アクションA"), one sword type and two default entries in each other list. The
   // reversed lists stay as they are.
   void Reset();
-  // Loads the ten files from "data\database\" in order; at the first one that is missing,
-  // damaged or without records reports "%s のロードに失敗！" (log and box) and returns
-  // false at once (the lists after it keep what they held). Entry 0 of both effect lists
-  // then gets kind 0.
+  // Loads the ten files from "data\database\" in order; at the first one that is missing
+  // or damaged (or an effect file without records) reports "%s のロードに失敗！" (log and
+  // box) and returns false at once (the lists after it keep what they held). Entry 0 of
+  // both effect lists then gets kind 0. Any other file may hold no record.
   bool LoadAll();
   bool ResetNoneEffects();
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "base/AppGlobals.h"
 #include "base/Failure.h"
@@ -24,7 +25,11 @@ unsigned LoadStageProc(void*) {
   std::unique_ptr<cDataReader> in = OpenLoadFile(path);
   if (!in) return 0;
   in->EnableCheckpoints();
-  g_Stage.Load(*in);
+  try {
+    g_Stage.Load(*in);
+  } catch (const std::out_of_range&) {
+    return 0;  // an index into an empty list, reported by the subscript: the load fails
+  }
   if (in->Failed()) return 0;
   g_Stage.m_bLoadSucceeded = 1;
   return 1;
@@ -97,7 +102,11 @@ int CheckStageFile(std::string_view strPath) {
   return 1;
 }
 
-int LoadStage(std::string_view strName, int bComplete, cEdStage* pStartStage) {
+namespace {
+
+// LoadStage; bTold becomes true when a failure has been shown in a box.
+int LoadStageTelling(std::string_view strName, int bComplete, cEdStage* pStartStage, bool& bTold) {
+  bTold = false;
   std::string path;
   if (bComplete) {
     if (!FindNewestNumberedFile(path, strName, g_ExtTable[EXT_STAGE])) return 0;
@@ -107,7 +116,10 @@ int LoadStage(std::string_view strName, int bComplete, cEdStage* pStartStage) {
   // A path that cannot be made relative is loaded as it stands.
   MakeRelativePath(path);
   g_Stage.m_strPath = path;
-  if (!CheckStageFile(path)) return 0;
+  if (!CheckStageFile(path)) {
+    bTold = true;
+    return 0;
+  }
 
   // A loader that cannot be started leaves the flag 0: the load failed.
   g_Stage.m_bLoadSucceeded = 0;
@@ -115,10 +127,13 @@ int LoadStage(std::string_view strName, int bComplete, cEdStage* pStartStage) {
   if (thLoad.Start(&LoadStageProc, nullptr) && !WaitForLoader()) {
     // A damaged record ends the game through the checked subscript's close: the user is
     // told which file. A close of the user's own is no failure and gets no box.
-    if (BadVectorIndexCount() != nBadIndices)
+    if (BadVectorIndexCount() != nBadIndices) {
       ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", path.c_str());
+      bTold = true;
+    }
     return 0;
   }
+  bTold = true;
   if (!g_Stage.m_bLoadSucceeded) {
     ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", path.c_str());
     return 0;
@@ -128,6 +143,34 @@ int LoadStage(std::string_view strName, int bComplete, cEdStage* pStartStage) {
     PostFailureClose();
     return 0;
   }
+  bTold = false;
   if (pStartStage) pStartStage->MakeStartSnapshot(g_Stage);
   return 1;
+}
+
+}  // namespace
+
+int LoadStage(std::string_view strName, int bComplete, cEdStage* pStartStage) {
+  bool bTold = false;
+  return LoadStageTelling(strName, bComplete, pStartStage, bTold);
+}
+
+int LoadChosenStage(std::string_view strName, cEdStage* pStartStage, bool* pTold) {
+  // A damaged file fails this load instead of ending the game: the closes its errors ask
+  // for are held back, and a bad index the load went on past fails it too.
+  cHeldFailureClose held;
+  bool bTold = false;
+  int loaded = 0;
+  try {
+    loaded = LoadStageTelling(strName, 1, pStartStage, bTold);
+  } catch (const std::out_of_range&) {
+    // an index into an empty list, reported by the subscript
+  }
+  if (loaded && !held.Asked()) return 1;
+  if (!bTold && (loaded || held.Asked())) {
+    ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", g_Stage.m_strPath.c_str());
+    bTold = true;
+  }
+  if (pTold) *pTold = bTold;
+  return 0;
 }

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/fs.h"
 #include "platform/key_script.h"
@@ -38,7 +39,19 @@ class FastClock final : public ClockSource {
 FastClock g_clock;
 key_script::Player g_keys;
 std::uint32_t g_frame = 0;
-std::uint32_t g_quitAt = 0;  // 0: never
+std::uint32_t g_quitAt = 0;   // 0: never
+std::uint32_t g_faultAt = 0;  // 0: never
+
+// A frame number from 1 on, of at most nine digits; 0 when the text is none.
+std::uint32_t ParseFrame(const std::string& text) {
+  std::uint32_t n = 0;
+  bool ok = text.size() <= 9;
+  for (char c : text) {
+    ok = ok && c >= '0' && c <= '9';
+    if (ok) n = n * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return ok ? n : 0;
+}
 
 }  // namespace
 
@@ -56,6 +69,7 @@ void detail::BeginFrame() {
   // A game thread that the close stops leaves the wait at its checkpoint.
   if (g_frame == g_quitAt)
     if (MainWindow* w = MainWindow::primary()) send(w->token(), Msg{wm::Close, 0, 0});
+  if (g_frame == g_faultAt) throw std::runtime_error("fault injected at frame " + std::to_string(g_frame));
 }
 
 bool Start(const sys::LaunchParams& launch, std::string* error) {
@@ -66,14 +80,12 @@ bool Start(const sys::LaunchParams& launch, std::string* error) {
     return false;
   };
   if (!launch.quitAt.empty()) {
-    std::uint32_t n = 0;
-    bool ok = launch.quitAt.size() <= 9;
-    for (char c : launch.quitAt) {
-      ok = ok && c >= '0' && c <= '9';
-      if (ok) n = n * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    if (!ok || n == 0) return refuse("PELLMOOR_QUIT_AT=" + launch.quitAt + ": not a frame number from 1 on");
-    g_quitAt = n;
+    g_quitAt = ParseFrame(launch.quitAt);
+    if (g_quitAt == 0) return refuse("PELLMOOR_QUIT_AT=" + launch.quitAt + ": not a frame number from 1 on");
+  }
+  if (!launch.faultAt.empty()) {
+    g_faultAt = ParseFrame(launch.faultAt);
+    if (g_faultAt == 0) return refuse("PELLMOOR_FAULT_AT=" + launch.faultAt + ": not a frame number from 1 on");
   }
   if (!launch.keyScript.empty()) {
     std::optional<std::string> text = fs::readFile(fs::fromNative(launch.keyScript));
@@ -96,7 +108,7 @@ bool Start(const sys::LaunchParams& launch, std::string* error) {
       std::fprintf(stderr, "PELLMOOR_FAST is for headless runs only; frames keep their pace\n");
     }
   }
-  detail::g_active = !launch.keyScript.empty() || trace::Enabled() || g_quitAt != 0 || detail::g_fast;
+  detail::g_active = !launch.keyScript.empty() || trace::Enabled() || g_quitAt != 0 || g_faultAt != 0 || detail::g_fast;
   return true;
 }
 
@@ -117,6 +129,7 @@ void Stop() {
   g_keys = key_script::Player();
   g_frame = 0;
   g_quitAt = 0;
+  g_faultAt = 0;
 }
 
 }  // namespace plat::drive

@@ -6,6 +6,7 @@
 //   PELLMOOR_FAST=1             headless runs only: frames do not wait; each moves the
 //                               clock on by exactly one frame period
 //   PELLMOOR_QUIT_AT=n          the user's close request at frame n
+//   PELLMOOR_FAULT_AT=n         a program error (std::runtime_error) thrown as frame n begins
 // The frame clock calls BeginFrame once a frame; switched off that is one test of a flag.
 #pragma once
 #include <cstdint>
@@ -34,7 +35,7 @@ void AdvanceClock(Millis ms);
 // Once a frame, when the frame clock lets it begin and before the pad is polled: waits
 // for the window to take a close request posted before, counts the frame, puts the
 // trace's lines of the last frame into its file, plays the key script's events of this
-// frame and asks for the close at its frame.
+// frame, asks for the close at its frame and throws the program error at its frame.
 inline void BeginFrame() {
   if (detail::g_active) detail::BeginFrame();
 }

@@ -55,6 +55,7 @@ LaunchParams readLaunchParams(int argc, char** argv) {
   p.traceFrames = envFlag("PELLMOOR_TRACE_FRAMES");
   p.fast = envFlag("PELLMOOR_FAST");
   p.quitAt = env("PELLMOOR_QUIT_AT");
+  p.faultAt = env("PELLMOOR_FAULT_AT");
   if (p.lockDir.empty()) p.lockDir = env("XDG_RUNTIME_DIR");
   if (p.lockDir.empty()) p.lockDir = "/tmp";
   return p;

@@ -11,7 +11,7 @@
 //   PELLMOOR_DEBUG_LOG=1       switches the debug log "EC_Game.txt" on
 //   PELLMOOR_ASSUME_ACTIVE=1   treat the shown window as active (no window manager)
 // and the test drive of drive.h: PELLMOOR_KEY_SCRIPT, PELLMOOR_TRACE,
-// PELLMOOR_TRACE_FRAMES, PELLMOOR_FAST, PELLMOOR_QUIT_AT.
+// PELLMOOR_TRACE_FRAMES, PELLMOOR_FAST, PELLMOOR_QUIT_AT, PELLMOOR_FAULT_AT.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,9 +25,9 @@ struct LaunchParams {
   bool debugLog = false;
   bool assumeActive = false;
   std::string editorLink, lockDir, uiScript;
-  // The test drive (drive.h): file names, switches and the frame of the close request
-  // as given (empty when not set).
-  std::string keyScript, trace, quitAt;
+  // The test drive (drive.h): file names, switches and the frames of the close request
+  // and of the program error as given (empty when not set).
+  std::string keyScript, trace, quitAt, faultAt;
   bool traceFrames = false;
   bool fast = false;
 };

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <exception>
 
-#include "base/AppGlobals.h"
 #include "base/AppMessages.h"
+#include "base/Failure.h"
 #include "base/Log.h"
 #include "base/PathUtil.h"
 #include "platform/trace.h"
@@ -180,12 +180,9 @@ void ServeBgmRequest(std::uintptr_t wParam, std::intptr_t lParam) {
 
 std::intptr_t HandleBgmRequest(std::uintptr_t wParam, std::intptr_t lParam) {
   // The request reads the project's lists on the window thread, where nothing else would
-  // catch a fault: it is handled as a frame's is (logged, the game closes in order).
+  // catch a fault: it is handled as a frame's is (reported, the game closes as a failure).
   try {
     ServeBgmRequest(wParam, lParam);
-  } catch (const std::exception& e) {
-    DebugLog(e.what());
-    PostCloseRequest();
-  }
+  } catch (const std::exception& e) { ReportProgramError(e.what()); }
   return 0;
 }

@@ -425,10 +425,10 @@ class cStageScene : public cScene {
   void FailSetUp(const char* text);
 };
 
-// Why stage set-up would refuse the stage read from path for its size or its hit-test
-// level, in the words of its box; empty when they can be played. The title's free play and
-// replay ask before they leave the title, so that such a file keeps the title (a stage
-// without a hero is refused by its load).
+// Why stage set-up would refuse the stage read from path for its size, its hit-test level
+// or a missing hero, in the words of its box; empty when it can be played. The title's
+// free play and replay ask before they leave the title, so that such a file keeps the
+// title (a replay's stage is not checked for a hero by a stage load).
 std::string StageSetUpRefusal(const cEdStage& st, const std::string& path);
 // The same refusal's box, shown here: true when the stage was refused.
 bool TellStageSetUpRefusal(const cEdStage& st, const std::string& path);

@@ -88,6 +88,7 @@ std::string StageSetUpRefusal(const cEdStage& st, const std::string& path) {
     FormatString(text, "ステージファイル %s の当たり判定の設定 (%d) が不正です！", path.c_str(), st.m_nHitLevel);
     return text;
   }
+  if (st.FindHero() < 0) text = NO_HERO;
   return text;
 }
 
@@ -102,10 +103,6 @@ bool cStageScene::CheckStageGeometry() {
   const std::string refusal = StageSetUpRefusal(g_Stage, g_Stage.m_strPath);
   if (!refusal.empty()) {
     FailSetUp(refusal.c_str());
-    return false;
-  }
-  if (g_Stage.FindHero() < 0) {
-    FailSetUp(NO_HERO);
     return false;
   }
   return true;

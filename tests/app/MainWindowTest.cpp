@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/input.h"
 #include "platform/sys.h"
 #include "platform/modal_ui.h"
+#include "platform/msgbox.h"
 #include "sound/BgmPlayer.h"
 #include "sound/SoundTable.h"
 #include "stage/StageScene.h"
@@ -346,6 +348,60 @@ TEST_F(MainWindowTest, TheCloseSequenceStopsEveryWorkerInOrderWhateverAskedForIt
     for (cThread* t : {&thGame, &thRanking, &thLoad}) EXPECT_FALSE(t->HasThread()) << c.what;
     EXPECT_EQ(g_hWnd.load(), 0u) << c.what;
     EXPECT_EQ(g_MainWindow.m_hWnd, 0u) << c.what;
+    TearDown();
+  }
+  SetUp();  // for the fixture's own TearDown
+}
+
+// A scene whose every frame fails with a program error.
+class FailingScene : public cScene {
+ public:
+  void Run() override { throw std::length_error("frame fault"); }
+};
+
+unsigned AskForStageMusicThenWait(void* arg) {
+  plat::send(g_hWnd.load(), plat::Msg{appmsg::PlayMusic, appmsg::MusicStage, 3});
+  return UntilQuit(arg);
+}
+
+// A program error out of a frame (on the game thread) or out of a music request (on the
+// window thread) is no silent end: the report log has it, the user gets the box of a game
+// ended by an error, and the process ends as a failure.
+TEST_F(MainWindowTest, AProgramErrorOfAFrameOrAMusicRequestIsReportedBoxedAndEndsAsAFailure) {
+  struct Case {
+    const char* what;
+    void (*start)();
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a frame",
+       [] {
+         g_SceneHost.m_lpFactory = [](std::int32_t) -> std::unique_ptr<cScene> {
+           return std::make_unique<FailingScene>();
+         };
+         ASSERT_EQ(thGame.Start(&GameLoop, nullptr), 1);
+       },
+       "プログラムエラー: frame fault"},
+      {"a music request",
+       [] {
+         g_BgmRequestLinks.bgmFile = [](int) -> std::string { throw std::length_error("music fault"); };
+         ASSERT_EQ(thGame.Start(&AskForStageMusicThenWait, nullptr), 1);
+       },
+       "プログラムエラー: music fault"},
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) SetUp();  // every case closes the window
+    g_bInitDone = 1;
+    g_MainWindow.Show(plat::sw::Normal);
+    c.start();
+    ASSERT_TRUE(PumpUntilQuit()) << c.what;
+    g_bInitDone = 0;
+    EXPECT_EQ(plat::this_thread::quitCode(), 1) << c.what;
+    EXPECT_NE(Report().find(std::string(c.line) + "\r\n"), std::string::npos) << c.what << ": " << Report();
+    const auto shown = plat::box_script::shown();
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    EXPECT_EQ(shown[0].textCp932, "データの誤りが見つかったため、ゲームを終了します！") << c.what;
+    EXPECT_FALSE(TakeUntoldProgramError()) << c.what << ": told once";
     TearDown();
   }
   SetUp();  // for the fixture's own TearDown

@@ -13,6 +13,7 @@
 
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
+#include "base/Failure.h"
 #include "base/Scene.h"
 #include "app/SceneFactory.h"
 #include "app/SystemIni.h"
@@ -250,13 +251,20 @@ TEST_F(SceneHostTest, FaultsOfSetUpAndSwitchAreLoggedAsTheyStandAndCloseOnce) {
     Reset();
     g_SceneHost.m_lpFactory = &MakeScene;
     SetDebugLog(1, root_ + "\\EC_" + std::to_string(&c - cases) + ".txt");
+    ASSERT_TRUE(OpenReport(root_ + "\\Report_Game.txt"));
     closes_ = 0;
+    g_nExitStatus.store(0);
     c.arrange();
     EXPECT_EQ(Frame(), c.log) << c.what;
     EXPECT_EQ(closes_, 1) << c.what;
-    EXPECT_EQ(DebugLinesOf("\\EC_" + std::to_string(&c - cases) + ".txt"), std::vector<std::string>{c.debugLine})
-        << c.what;
+    // The user's report log has the error too, and the game ends as a failure.
+    const std::string line = "プログラムエラー: " + c.debugLine;
+    EXPECT_EQ(DebugLinesOf("\\EC_" + std::to_string(&c - cases) + ".txt"), std::vector<std::string>{line}) << c.what;
+    EXPECT_EQ(Report(), line + "\r\n") << c.what;
+    EXPECT_EQ(g_nExitStatus.load(), 1) << c.what;
+    EXPECT_TRUE(TakeUntoldProgramError()) << c.what;
   }
+  g_nExitStatus.store(0);
   // The scene goes on with its phases after a failed set-up.
   Reset();
   g_SceneHost.m_lpFactory = &MakeScene;

@@ -67,12 +67,6 @@ TEST_F(LogTest, BoxesAndCloseRequests) {
     int boxes, closes;
   };
   const Case cases[] = {
-      {"FatalLog posts a close also while the debug log is off",
-       [] {
-         SetDebugLog(0, "EC_Game.txt");
-         FatalLog(0, "%s", "thrown");
-       },
-       0, 1},
       {"OutOfMemory", [] { OutOfMemory(); }, 1, 1},
       {"DebugErrorBoxPrintf while the debug log is off",
        [] {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/Failure.h"
 #include "platform/clock.h"
 #include "platform/messaging.h"
 #include "test_support/LogCapture.h"
@@ -186,8 +187,13 @@ TEST_F(ThreadTest, AnErrorLeavingTheProcedureIsLoggedAndClosesTheGame) {
   cThread u;
   ASSERT_EQ(u.Start([](void*) -> unsigned { throw std::out_of_range("invalid vector<T> subscript"); }, nullptr), 1);
   u.Wait();
-  EXPECT_EQ(DebugLines(), (std::vector<std::string>{"stage text", "invalid vector<T> subscript"}));
+  const std::vector<std::string> lines = {"プログラムエラー: stage text",
+                                          "プログラムエラー: invalid vector<T> subscript"};
+  EXPECT_EQ(DebugLines(), lines);
+  EXPECT_EQ(Report(), lines[0] + "\r\n" + lines[1] + "\r\n") << "the user's log has them too";
   EXPECT_EQ(closes_, 2);
+  EXPECT_TRUE(TakeUntoldProgramError());
+  g_nExitStatus.store(0);
 }
 
 }  // namespace

@@ -42,12 +42,15 @@ TEST_F(VectorFixture, BadIndexLogsClosesAndAnswersElementZero) {
   for (const Case& c : cases) {
     ASSERT_TRUE(OpenReport(plat::fs::fromNative(report_)));
     closes_ = 0;
+    g_nExitStatus.store(0);
     cVector<std::int32_t> v{7, 8, 9};
     EXPECT_EQ(v[c.index], 7);
     EXPECT_EQ(Report(), c.line);
     EXPECT_EQ(closes_, 1);
+    EXPECT_EQ(g_nExitStatus.load(), 1) << "a game ended by damaged data ends as a failure";
     EXPECT_EQ(v.size(), 3u);
   }
+  g_nExitStatus.store(0);
 }
 
 // A load of a file the user chose keeps back the closes that errors ask for: the bad
@@ -72,6 +75,23 @@ TEST_F(VectorFixture, AHeldCloseIsCountedNotPosted) {
   cHeldFailureClose later;
   EXPECT_FALSE(later.Asked());  // what came before it is not its
   EXPECT_EQ(closes_, 0);
+}
+
+// A program error caught at a thread's edge is no file the user chose: a hold does not
+// keep its close back. Its text reaches the report log, and the close is told of once.
+TEST_F(VectorFixture, AProgramErrorIsReportedAndClosesAsAFailureUnderAHoldToo) {
+  g_nExitStatus.store(0);
+  {
+    cHeldFailureClose held;
+    ReportProgramError("bad_alloc");
+    EXPECT_FALSE(held.Asked());
+  }
+  EXPECT_EQ(closes_, 1);
+  EXPECT_EQ(g_nExitStatus.load(), 1);
+  EXPECT_EQ(Report(), "プログラムエラー: bad_alloc\r\n");
+  EXPECT_TRUE(TakeUntoldProgramError());
+  EXPECT_FALSE(TakeUntoldProgramError());
+  g_nExitStatus.store(0);
 }
 
 TEST_F(VectorFixture, GoodIndexIsSilent) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/PlayerProcess.h"
@@ -143,8 +144,11 @@ std::vector<Broken> Cases() {
                                    "CharaEffect", "ScrEffect", "Picture",      "Sound",     "Bgm"};
   for (const auto& d : damages) {
     const std::string kind = d.name;
-    // Without records, only the databases are damaged: the other files are records.
+    // Without records, only the two effect databases are damaged (their entry 0 is made
+    // none at start-up); the other databases are empty lists, the other files records.
     for (const char* db : databases) {
+      if (d.damage == Damage::NoRecords && std::string_view(db) != "CharaEffect" && std::string_view(db) != "ScrEffect")
+        continue;
       const std::string failed = "data\\database\\" + std::string(db) + ".dat のロードに失敗！";
       cases.push_back(Case(kind + db, "data/database/" + std::string(db) + ".dat", d.damage, {failed}, failed));
     }

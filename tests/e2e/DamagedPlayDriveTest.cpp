@@ -1,6 +1,7 @@
 // Damaged data met after start-up: a bad index while a stage plays closes the game with a
-// box that names the stage file, and a replay that carries a damaged stage is refused at
-// its load instead of crashing its playback.
+// box that names the stage file, a replay that carries a damaged stage is refused at its
+// load instead of crashing its playback, and a damaged stage chosen on the world map or
+// the stage list is refused with one box while the menu stays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,13 +10,25 @@
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
 #include "gamedata/Vocabulary.h"
+#include "gamedata/WorldMap.h"
 #include "platform/cp932.h"
+#include "platform/fs.h"
+#include "records/PlayRecord.h"
 
 namespace {
 
 using DamagedPlayDrive = e2e::SampleGameTest;
 
 std::string U8(const char* cp932) { return plat::cp932::toUtf8(cp932); }
+
+// A stage file whose first count, the stage record's member count, is far more than the
+// record has: its load meets a bad member index.
+bool DamageMemberCount(const e2e::fs::path& file) {
+  std::string bytes = e2e::ReadFile(file);
+  if (bytes.size() < 8) return false;
+  bytes.replace(4, 4, 4, '\xFF');
+  return e2e::WriteFile(file, bytes);
+}
 
 TEST_F(DamagedPlayDrive, ABadIndexDuringPlayClosesWithABoxNamingTheStageFile) {
   // Common variables run from 0 to 255: the hero's first flow writes one past them.
@@ -61,6 +74,56 @@ TEST_F(DamagedPlayDrive, AReplayCarryingABossFacingNeitherWayIsRefusedAtItsLoad)
       EXPECT_NE(std::string::npos, boxes[0].find(std::string(c.file) + " " + U8("が読み込めません！"))) << boxes[0];
     }
   }
+}
+
+TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWithTheGameWhole) {
+  ASSERT_TRUE(DamageMemberCount(game_ / "data" / "stg4" / "Stage01-1.stg4_001"));
+  const std::string keys =
+      "60 Z press 1\n"                                                      // "はじめから"
+      "150 Z press 1\n160 UP press 1\n170 Z press 1\n"                      // the first stage, "ステージに挑む"
+      "200 X press 1\n"                                                     // the map menu
+      "250 Z press 1\n260 DOWN press 1\n262 DOWN press 1\n270 Z press 1\n"  // "セーブ", slot 3
+      "280 UP press 1\n290 Z press 1\n";                                    // "セーブする"
+  const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / "run", keys,
+                                            {.quitAt = "360", .args = {}, .uiAnswers = {"ok"}, .env = {}});
+  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+  ASSERT_EQ(1u, boxes.size()) << run.stderrText;
+  EXPECT_NE(std::string::npos,
+            boxes[0].find(U8("ステージファイル data/stg4/Stage01-1.stg4_001 の読み込みに失敗しました！")))
+      << boxes[0];
+  EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
+  EXPECT_EQ(-1, e2e::FrameOf(run.trace, "scene 1 -> 4"));
+  // The map still answers: its menu saves the game, which stands on the first point; the
+  // failed entry wrote nothing.
+  EXPECT_EQ(std::vector<std::string>{"write user_data/story/Story03.dat ok"}, e2e::EventsStarting(run.trace, "write "))
+      << run.stderrText;
+  EXPECT_EQ(360, e2e::FrameOf(run.trace, "quit 0"));
+  ASSERT_EQ(1, g_WorldMap.LoadFromFile(plat::fs::fromNative((game_ / "data" / "WorldMap.dat").string())));
+  cPlayRecord saved;
+  ASSERT_EQ(1, saved.LoadFromFile(plat::fs::fromNative((game_ / "user_data" / "story" / "Story03.dat").string())));
+  g_WorldMap = cEdWorldMap();
+  EXPECT_EQ(16, saved.m_nMapX);
+  EXPECT_EQ(12, saved.m_nMapY);
+}
+
+TEST_F(DamagedPlayDrive, ADamagedChallengeStageChosenOnTheListKeepsTheList) {
+  ASSERT_TRUE(DamageMemberCount(game_ / "data" / "stg4" / "c01-1.stg4_001"));
+  // "チャレンジ" is two rows down; the first stage is chosen twice, then the list is left.
+  const std::string keys =
+      "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n200 Z press 1\n250 X press 1\n";
+  const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / "run", keys,
+                                            {.quitAt = "330", .args = {}, .uiAnswers = {"ok", "ok"}, .env = {}});
+  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+  ASSERT_EQ(2u, boxes.size()) << run.stderrText;  // one for each choice
+  for (const std::string& box : boxes)
+    EXPECT_NE(std::string::npos, box.find(U8("ステージファイル data/stg4/c01-1.stg4_001 の読み込みに失敗しました！")))
+        << box;
+  EXPECT_EQ((std::vector<int>{150, 200}), e2e::FramesStarting(run.trace, e2e::SoundEvent(syssound::Refused)));
+  EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
+  EXPECT_GT(e2e::FrameOf(run.trace, "scene 3 -> 0"), 250) << "the list still answers";
+  EXPECT_EQ(330, e2e::FrameOf(run.trace, "quit 0"));
 }
 
 }  // namespace

@@ -44,22 +44,32 @@ TEST_F(DamagedReplayDrive, AReplayThatDoesNotLoadLeadsBackToTheTitle) {
     std::string bytes;
     const char* box;  // the end of each box's text
   };
-  // A whole replay whose stage is wider than the 1000 cells stage set-up plays.
-  ASSERT_TRUE(e2e::WriteTinyStage(game_, "WideReplay-1", [](cEdStage& s, const e2e::StageParts& p) {
-    s.m_Charas.push_back(e2e::CharaAt(p.hero, 2, 10));
-    s.m_nWidth = 1001;
+  // Whole replays whose stage set-up would refuse: wider than the 1000 cells it plays,
+  // and without a hero (a replay's stage is not checked by a stage load).
+  auto saveReplay = [](cEdStage& s, const char* path) {
     cEdStage start;
     start.MakeStartSnapshot(s);
     cPlayRecord record;
     ResetPlayRecord(record);
     cKeyLog log;
-    ASSERT_EQ(1, log.SaveReplay("user_data\\rpl4\\Wide.rpl4_513", s, start, record));
+    ASSERT_EQ(1, log.SaveReplay(path, s, start, record));
+  };
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "WideReplay-1", [&](cEdStage& s, const e2e::StageParts& p) {
+    s.m_Charas.push_back(e2e::CharaAt(p.hero, 2, 10));
+    s.m_nWidth = 1001;
+    saveReplay(s, "user_data\\rpl4\\Wide.rpl4_513");
+  }));
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "NoHeroReplay-1", [&](cEdStage& s, const e2e::StageParts&) {
+    saveReplay(s, "user_data\\rpl4\\NoHero.rpl4_513");
   }));
   const std::string wide = e2e::ReadFile(game_ / "user_data" / "rpl4" / "Wide.rpl4_513");
+  const std::string noHero = e2e::ReadFile(game_ / "user_data" / "rpl4" / "NoHero.rpl4_513");
   ASSERT_FALSE(wide.empty());
+  ASSERT_FALSE(noHero.empty());
   const Case cases[] = {
       {"Wide.rpl4_513", wide,
        "Wide.rpl4_513 のステージの大きさ (1001 x 15 マス) が、プレイできる範囲 (1 ～ 1000 マス) を超えています！"},
+      {"NoHero.rpl4_513", noHero, "| 主人公が配置されていないのでプレイできません！"},
       {"Empty.rpl4_513", "", "が読み込めません！"},
       {"Junk.rpl4_513", std::string(40, '\x7f'), "が読み込めません！"},
       {"BadIndex.rpl4_513", BadMemberCount(Version513(8200)), "が読み込めません！"},

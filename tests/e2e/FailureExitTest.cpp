@@ -56,4 +56,28 @@ TEST_F(FailureExit, ATestPlayOfAStageTooLargeToPlay) {
   EXPECT_EQ(std::string::npos, run.stderrText.find(U8(u8"メモリ不足"))) << run.stderrText;
 }
 
+// A program error out of a frame (injected by the drive as frame 90 begins) is no
+// silent end of a run that went well: the report log has it, the box names the stage
+// file being played, and the player ends with exit status 1.
+TEST_F(FailureExit, AProgramErrorDuringPlay) {
+  e2e::DriveOptions o;
+  o.quitAt = "300";
+  o.args = {"data\\stg4\\Stage01-1.stg4"};
+  o.uiAnswers = {"ok"};
+  o.env = {{"PELLMOOR_FAULT_AT", "90"}};
+  const e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / "work", "", o);
+  EXPECT_EQ(std::optional<int>(1), run.exitCode) << run.stderrText;
+  ASSERT_FALSE(e2e::EventsStarting(run.trace, "stage start").empty()) << run.stderrText;
+  const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+  ASSERT_EQ(1u, boxes.size()) << run.stderrText;
+  EXPECT_NE(std::string::npos,
+            boxes[0].find(
+                U8(u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
+      << boxes[0];
+  // The close is taken before the next frame begins.
+  EXPECT_EQ(90, e2e::FrameStarting(run.trace, "quit 1")) << run.stderrText;
+  EXPECT_NE(std::string::npos,
+            e2e::ReadLogUtf8(game_ / "Report_Game.txt").find(U8(u8"プログラムエラー: fault injected at frame 90\n")));
+}
+
 }  // namespace

@@ -415,9 +415,14 @@ TEST_F(DatabaseTest, LoadAll) {
       // clang-format off
       {"Effect.dat missing: the lists before it are loaded, the rest keep the defaults", nullptr, 4, nullptr, false,
        {3, 4, 5, 6, 2, 2, 2, 2, 2, 2}, "data\\database\\Effect.dat のロードに失敗！", 0},
-      // Every database has an entry 0 that play falls back on: a file without one is damaged.
-      {"an animation file without records", [](Project& p) { p.animes.clear(); }, -1, nullptr, false,
-       {3, 0, 2, 1, 2, 2, 2, 2, 2, 2}, "data\\database\\Anime.dat のロードに失敗！", 0},
+      // A file without records is an empty list, without a word...
+      {"animation and picture files without records",
+       [](Project& p) {
+         p.animes.clear();
+         p.pictures.clear();
+       },
+       -1, nullptr, true, {3, 0, 5, 6, 7, 3, 2, 0, 5, 10}, nullptr, 0},
+      // ...but for the two effect files, whose entry 0 is made none at once.
       {"a screen-effect file without records", [](Project& p) { p.scrEffects.clear(); }, -1, nullptr, false,
        {3, 4, 5, 6, 7, 3, 0, 2, 2, 2}, "data\\database\\ScrEffect.dat のロードに失敗！", 0},
       {"a cut Picture.dat is refused and the list kept", nullptr, -1,

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "PaletteFixture.h"
+#include "base/Failure.h"
 #include "base/Log.h"
 #include "base/Thread.h"
 #include "platform/messaging.h"
@@ -220,6 +221,52 @@ TEST_F(StageLoadTest, StageWithoutHeroIsRefused) {
   EXPECT_EQ(closes_, 1);
   EXPECT_EQ(g_StartStage.m_nWidth, 7);
   EXPECT_EQ(g_Stage.m_nWidth, 25);  // the refused stage stays loaded
+}
+
+// A stage chosen on the world map or the stage list that does not load: the close its
+// damage asks for is held back (the menu stays), and the user has had one box, or the
+// caller is told to give its own.
+TEST_F(StageLoadTest, AStageChosenFromAMenuFailsItsLoadWithoutAClose) {
+  const std::string good = File(Playable(20));
+  std::string badMember = good;
+  rt::WriteU32At(badMember, 4, 0xffffffff);  // the stage's member count: a bad member index
+  std::string badEnd = good;
+  rt::WriteU32At(badEnd, badEnd.size() - 4, 123456788);
+  cEdStage noHero = Playable(20);
+  noHero.m_Charas[0].m_nOperator = 1;
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: no file
+    const char* box;    // null: none
+  };
+  const Case cases[] = {
+      {"a bad member index", badMember, "ステージファイル %s の読み込みに失敗しました！"},
+      {"a wrong end code", badEnd, "ステージファイル %s が破損しています！"},
+      {"no hero", File(noHero), "主人公が配置されていないのでプレイできません！"},
+      {"no file", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Boxes.clear();
+    closes_ = 0;
+    g_nExitStatus.store(0);
+    std::filesystem::remove("data/stg4/M.stg4_001");
+    plat::fs::invalidateCache();
+    if (!c.bytes.empty()) Put("data\\stg4\\M.stg4_001", c.bytes);
+    bool told = !c.box;
+    EXPECT_EQ(LoadChosenStage("data\\stg4\\M.stg4", &g_StartStage, &told), 0);
+    EXPECT_EQ(told, c.box != nullptr);
+    if (c.box) {
+      EXPECT_EQ(g_Boxes, std::vector<std::string>{Msg(c.box, "data\\stg4\\M.stg4_001")});
+    } else {
+      EXPECT_TRUE(g_Boxes.empty());
+    }
+    EXPECT_EQ(closes_, 0);
+    EXPECT_EQ(g_nExitStatus.load(), 0);
+  }
+  Put("data\\stg4\\M.stg4_001", good);
+  EXPECT_EQ(LoadChosenStage("data\\stg4\\M.stg4", &g_StartStage, nullptr), 1);
+  EXPECT_EQ(g_StartStage.m_nWidth, 20);
 }
 
 TEST_F(StageLoadTest, QuitWhileWaitingEndsTheLoad) {

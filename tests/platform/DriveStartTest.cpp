@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "platform/trace.h"
@@ -21,9 +22,10 @@ class DriveStart : public ::testing::Test {
 TEST_F(DriveStart, RefusesWhatItCannotDoNamingTheVariable) {
   const std::string missing = tmp_.path() + "/no/such";
   struct Case {
-    std::string keyScript, trace, quitAt, error;
+    std::string keyScript, trace, quitAt, error, faultAt = "";
   };
   const Case cases[] = {
+      {"", "", "", "PELLMOOR_FAULT_AT=x1: not a frame number from 1 on", "x1"},
       {"", "", "abc", "PELLMOOR_QUIT_AT=abc: not a frame number from 1 on"},
       {"", "", "0", "PELLMOOR_QUIT_AT=0: not a frame number from 1 on"},
       {"", "", "-5", "PELLMOOR_QUIT_AT=-5: not a frame number from 1 on"},
@@ -35,6 +37,7 @@ TEST_F(DriveStart, RefusesWhatItCannotDoNamingTheVariable) {
     launch.keyScript = c.keyScript;
     launch.trace = c.trace;
     launch.quitAt = c.quitAt;
+    launch.faultAt = c.faultAt;
     std::string error;
     EXPECT_FALSE(plat::drive::Start(launch, &error)) << c.error;
     EXPECT_EQ(c.error, error);
@@ -61,6 +64,16 @@ TEST_F(DriveStart, TheFastClockIsForHeadlessRunsAndMovesOnlyWithFrames) {
   plat::drive::BeginFrame();
   plat::drive::BeginFrame();
   EXPECT_EQ(2u, plat::drive::Frame());
+}
+
+TEST_F(DriveStart, TheFaultFrameThrowsAsItBeginsAndNoOtherDoes) {
+  plat::sys::LaunchParams launch;
+  launch.faultAt = "2";
+  ASSERT_TRUE(plat::drive::Start(launch, nullptr));
+  EXPECT_NO_THROW(plat::drive::BeginFrame());
+  EXPECT_THROW(plat::drive::BeginFrame(), std::runtime_error);
+  EXPECT_NO_THROW(plat::drive::BeginFrame());
+  EXPECT_EQ(3u, plat::drive::Frame());
 }
 
 TEST_F(DriveStart, WithNothingSetNothingRunsAndFramesAreNotCounted) {

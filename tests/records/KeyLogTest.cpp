@@ -149,6 +149,7 @@ void MakeStages(cEdStage& stage, cEdStage& start) {
   stage.m_nTimeLimit = 300;
   cEdChara& hero = stage.m_Charas.emplace_back();
   hero.m_nOperator = 0;
+  hero.m_nImage = 1;  // a player with an image: the hero
   hero.m_nX = 4;
   stage.m_Backgrounds.resize(1);
   start.MakeStartSnapshot(stage);

@@ -1,0 +1,59 @@
+// A database file that holds no record (other than the two effect files, whose entry 0
+// start-up makes none) is an empty list: the game starts and plays a stage that never
+// uses it; one that does use an entry of it ends as damaged data does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/SampleGameTest.h"
+#include "stage/StageScene.h"
+
+namespace {
+
+using EmptyDatabaseDrive = e2e::SampleGameTest;
+
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUsed) {
+  struct Case {
+    const char* file;
+    bool plays;  // false: the stage's set-up asks for an entry the list lacks
+  };
+  // The sample's first stage shows no picture, plays no database sound, has no sword
+  // and no character bitmap, runs no animation of the list and shows no effect; its
+  // characters take their animations from the animation sets.
+  const Case cases[] = {{"Picture", true}, {"Sound", true},  {"SwordType", true}, {"Bmp_CharaExc", true},
+                        {"Anime", true},   {"Effect", true}, {"AnimeSet", false}};
+  // "はじめから", the ask-first box of the first stage, "ステージに挑む"; then right held.
+  const std::string keys = "60 Z press 1\n150 Z press 1\n160 UP press 1\n170 Z press 1\n280 RIGHT down\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const e2e::fs::path file = game_ / "data" / "database" / (std::string(c.file) + ".dat");
+    const std::string whole = e2e::ReadFile(file);
+    ASSERT_GT(whole.size(), 8u);
+    // The version, then a count of 0.
+    ASSERT_TRUE(e2e::WriteFile(file, whole.substr(0, 4) + std::string(4, '\0')));
+    const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / c.file, keys,
+                                              {.quitAt = "400", .args = {}, .uiAnswers = {"ok"}, .env = {}});
+    ASSERT_TRUE(e2e::WriteFile(file, whole));
+    const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+    if (c.plays) {
+      EXPECT_EQ(1u, e2e::EventsStarting(run.trace, "stage start data/stg4/Stage01-1.stg4_001 ").size())
+          << run.stderrText;
+      EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+      EXPECT_TRUE(boxes.empty()) << run.stderrText;
+      EXPECT_GT(e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY)), 0);
+      EXPECT_EQ(400, e2e::FrameOf(run.trace, "quit 0"));
+    } else {
+      EXPECT_EQ(std::optional<int>(1), run.exitCode) << run.stderrText;
+      ASSERT_EQ(1u, boxes.size()) << run.stderrText;
+      EXPECT_NE(std::string::npos,
+                boxes[0].find(U8(
+                    u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
+          << boxes[0];
+    }
+  }
+}
+
+}  // namespace
