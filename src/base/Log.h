@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/messaging.h"
-
 // printf-formatted text into a string (the program's formatting for messages).
 void FormatString(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 std::string FormatStringV(const char* format, va_list args);
