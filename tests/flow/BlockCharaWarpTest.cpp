@@ -9,21 +9,11 @@
 namespace {
 
 constexpr int HERO = 0;
-constexpr int CHARA = 1;
 
 double Px(int cell) { return 320 + 32 * cell; }
 
 class BlockCharaWarpTest : public stagetest::StageFixture, public ::testing::WithParamInterface<int> {
  protected:
-  cChara& AddBlock(double x, double y, int nSerial) {
-    cChara& b = g_Charas.emplace_back();
-    Place(b, x, y, 32, 32, CHARA);
-    b.m_Def.m_bBlockChara = 1;
-    b.m_bExists = 1;
-    b.m_nSerial = nSerial;
-    b.SavePos();
-    return b;
-  }
   // A warp by (dx, dy) pixels from where the character stands.
   static cEdCommand WarpBy(int dx, int dy) {
     cEdCommand c;
@@ -44,9 +34,9 @@ TEST_P(BlockCharaWarpTest, ABlockCharacterWarpedOntoTheHeroPushesHimInTheSameSub
   Place(hero, Px(10), Px(5), 32, 32, HERO);  // body 640..671, standing still
   hero.m_nSerial = 100;
   hero.SavePos();
-  cChara& first = AddBlock(Px(20), Px(5), 1);
-  cChara& second = AddBlock(Px(30), Px(5), 2);  // 1280, far from the hero
-  for (int i = 0; i < GetParam(); ++i) AddBlock(Px(25) + (i % 5) * 32, Px(1) + (i / 5) * 32, 200 + i);
+  cChara& first = AddBlockChara(Px(20), Px(5), 1);
+  cChara& second = AddBlockChara(Px(30), Px(5), 2);  // 1280, far from the hero
+  for (int i = 0; i < GetParam(); ++i) AddBlockChara(Px(25) + (i % 5) * 32, Px(1) + (i / 5) * 32, 200 + i);
   ASSERT_EQ(g_Charas.size(), 2u + GetParam());
 
   // Both warps run in one sub-step, before the hero's pass: the first elsewhere, the

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int HERO = 0;
-constexpr int CHARA = 1;
 
 class BlockCharaSqueezeTest : public stagetest::StageFixture {
  protected:
@@ -19,16 +18,8 @@ class BlockCharaSqueezeTest : public stagetest::StageFixture {
     Hero().SavePos();
     Hero().ClearContacts();
   }
-  cChara& AddBlock(double x, double y) {
-    g_Charas.emplace_back();
-    cChara& b = g_Charas.back();
-    Place(b, x, y, 32, 32, CHARA);
-    b.m_Def.m_bBlockChara = 1;
-    b.m_bExists = 1;
-    b.m_nSerial = static_cast<int>(g_Charas.size());
-    b.SavePos();
-    return b;
-  }
+  // Serials count the characters from 1.
+  static cChara& AddBlock(double x, double y) { return AddBlockChara(x, y, static_cast<int>(g_Charas.size()) + 1); }
 };
 
 // A side push leaves 1.5 pixels to the pusher; when it puts the hero into a wall, the hero

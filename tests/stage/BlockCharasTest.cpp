@@ -33,16 +33,8 @@ class BlockCharasTest : public stagetest::StageFixture, public ::testing::WithPa
     }
   }
   cPlayer& Hero() { return g_Players[0]; }
-  cChara& AddBlock(double x, double y) {
-    g_Charas.emplace_back();
-    cChara& b = g_Charas.back();
-    Place(b, x, y, 32, 32, CHARA);
-    b.m_Def.m_bBlockChara = 1;
-    b.m_bExists = 1;
-    b.m_nSerial = static_cast<int>(g_Charas.size());
-    b.SavePos();
-    return b;
-  }
+  // Serials count the characters from 1.
+  static cChara& AddBlock(double x, double y) { return AddBlockChara(x, y, static_cast<int>(g_Charas.size()) + 1); }
   // The next sub-step as the play frame begins it: saved boxes and cleared contacts.
   static void NextStep(std::initializer_list<cActor*> actors) {
     for (cActor* a : actors) {

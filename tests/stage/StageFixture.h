@@ -118,6 +118,17 @@ class StageFixture : public test_support::LogCapture {
     a.ClampX(2);
     a.ClampY(2);
   }
+  // A block character of 32 x 32 standing at map pixel (x, y), its box saved as a sub-step
+  // begins.
+  static cChara& AddBlockChara(double x, double y, int nSerial) {
+    cChara& b = g_Charas.emplace_back();
+    Place(b, x, y, 32, 32, 1);
+    b.m_Def.m_bBlockChara = 1;
+    b.m_bExists = 1;
+    b.m_nSerial = nSerial;
+    b.SavePos();
+    return b;
+  }
 
   std::vector<int> TriggersOf(const cActor& a) const {
     std::vector<int> out;
