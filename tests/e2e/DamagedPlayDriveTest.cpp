@@ -99,10 +99,8 @@ TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWit
   EXPECT_EQ(std::vector<std::string>{"write user_data/story/Story03.dat ok"}, e2e::EventsStarting(run.trace, "write "))
       << run.stderrText;
   EXPECT_EQ(360, e2e::FrameOf(run.trace, "quit 0"));
-  ASSERT_EQ(1, g_WorldMap.LoadFromFile(plat::fs::fromNative((game_ / "data" / "WorldMap.dat").string())));
   cPlayRecord saved;
-  ASSERT_EQ(1, saved.LoadFromFile(plat::fs::fromNative((game_ / "user_data" / "story" / "Story03.dat").string())));
-  g_WorldMap = cEdWorldMap();
+  ASSERT_TRUE(e2e::LoadStorySlot(game_, 3, saved));
   EXPECT_EQ(16, saved.m_nMapX);
   EXPECT_EQ(12, saved.m_nMapY);
 }

@@ -312,11 +312,8 @@ TEST(PlayThrough, TheSampleGameFromTheTitleThroughEveryStoryStageAndItsReplay) {
 
   // The slot as the map saved it after the third stage: the first three stages' switches
   // on, the score of the third (a stage entered from the map starts the totals again).
-  // The slot's map cell is checked against the map as it loads.
-  ASSERT_EQ(1, g_WorldMap.LoadFromFile(Native(game / "data" / "WorldMap.dat")));
   cPlayRecord slot;
-  ASSERT_EQ(1, slot.LoadFromFile(Native(game / "user_data" / "story" / "Story03.dat")));
-  g_WorldMap = cEdWorldMap();
+  ASSERT_TRUE(e2e::LoadStorySlot(game, 3, slot));
   EXPECT_EQ(2, slot.m_nSlot);
   EXPECT_EQ(1, slot.m_bAutoSave);
   EXPECT_EQ(Score(kRoute[2]), slot.m_nTotalScore);

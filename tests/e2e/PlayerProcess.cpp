@@ -8,13 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <time.h>
 
+#include "gamedata/WorldMap.h"
 #include "platform/cp932.h"
+#include "platform/fs.h"
+#include "records/PlayRecord.h"
 #include "test_support/SampleProject.h"
 
 extern char** environ;
@@ -285,6 +289,19 @@ std::string SoundEvent(int entry) { return "sound " + std::to_string(entry) + " 
 
 std::string StagePhaseEvent(int nFrom, int nTo) {
   return "stage phase " + std::to_string(nFrom) + " -> " + std::to_string(nTo);
+}
+
+::testing::AssertionResult LoadStorySlot(const fs::path& game, int n, cPlayRecord& out) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Story%02d.dat", n);
+  // A slot's map cell is checked against the world map as it loads: the game's map is
+  // loaded for the read and dropped after.
+  if (g_WorldMap.LoadFromFile(plat::fs::fromNative((game / "data" / "WorldMap.dat").string())) != 1)
+    return ::testing::AssertionFailure() << "the world map does not load";
+  const int loaded = out.LoadFromFile(plat::fs::fromNative((game / "user_data" / "story" / name).string()));
+  g_WorldMap = cEdWorldMap();
+  if (loaded != 1) return ::testing::AssertionFailure() << name << " does not load";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace e2e

@@ -4,6 +4,7 @@
 // sample-project maker and copied fresh for every run. A player dies with the test
 // process that started it.
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "sound/SystemSounds.h"
+
+class cPlayRecord;
 
 namespace e2e {
 
@@ -30,6 +33,8 @@ std::string ReadFile(const fs::path& p);
 bool WriteFile(const fs::path& p, const std::string& bytes);
 // The report and debug logs converted to UTF-8 with LF line ends.
 std::string ReadLogUtf8(const fs::path& p);
+// Story slot n ("user_data\\story\\StoryNN.dat") of a game folder as the game saved it.
+::testing::AssertionResult LoadStorySlot(const fs::path& game, int n, cPlayRecord& out);
 
 class PlayerProcess {
  public:

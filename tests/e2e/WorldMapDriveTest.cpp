@@ -152,11 +152,8 @@ TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
   EXPECT_TRUE(SameAroundHero(*walked, *stopped));
 
   // The slot holds the game as it stood on the start point.
-  // The slot's map cell is checked against the map as it loads.
-  ASSERT_EQ(1, g_WorldMap.LoadFromFile(plat::fs::fromNative((game_ / "data" / "WorldMap.dat").string())));
   cPlayRecord saved;
-  ASSERT_EQ(1, saved.LoadFromFile(plat::fs::fromNative((game_ / "user_data" / "story" / "Story03.dat").string())));
-  g_WorldMap = cEdWorldMap();
+  ASSERT_TRUE(e2e::LoadStorySlot(game_, 3, saved));
   EXPECT_EQ(16, saved.m_nMapX);
   EXPECT_EQ(12, saved.m_nMapY);
   EXPECT_EQ(2, saved.m_nSlot);
