@@ -214,6 +214,17 @@ TEST_F(MakeSample, BlendTablesMixTheVariantPalettes) {
   }
 }
 
+// A sound file of the sample read whole and parsed: the view points into bytes.
+::testing::AssertionResult ReadWave(const std::string& name, std::string& bytes, plat::audio::WavView& view) {
+  const auto read = plat::fs::readFile(name);
+  if (!read) return ::testing::AssertionFailure() << name << " cannot be read";
+  bytes = *read;
+  if (plat::audio::parseWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), view) !=
+      plat::audio::WavError::None)
+    return ::testing::AssertionFailure() << name << " is not a WAV file";
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(MakeSample, SoundsAreShortPcmAndMusicLoads) {
   std::vector<std::string> waves;
   for (int n = 0; n < 17; ++n) {
@@ -223,13 +234,9 @@ TEST_F(MakeSample, SoundsAreShortPcmAndMusicLoads) {
   }
   for (const char* name : {"wave\\Jump.wav", "wave\\Coin.wav", "wave\\Goal.wav"}) waves.push_back(name);
   for (const std::string& name : waves) {
-    const auto bytes = plat::fs::readFile(name);
-    ASSERT_TRUE(bytes) << name;
+    std::string bytes;
     plat::audio::WavView view;
-    ASSERT_EQ(
-        plat::audio::parseWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), view),
-        plat::audio::WavError::None)
-        << name;
+    ASSERT_TRUE(ReadWave(name, bytes, view));
     EXPECT_EQ(view.format.formatTag, 1);
     EXPECT_EQ(view.format.samplesPerSec, 22050u);
     EXPECT_EQ(view.format.bitsPerSample, 8);
@@ -253,13 +260,9 @@ TEST_F(MakeSample, SoundEffectsPlayAsLoudAsTheMusic) {
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator("wave")) {
     const std::string name = "wave\\" + entry.path().filename().string();
-    const auto bytes = plat::fs::readFile(name);
-    ASSERT_TRUE(bytes) << name;
+    std::string bytes;
     plat::audio::WavView view;
-    ASSERT_EQ(
-        plat::audio::parseWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), view),
-        plat::audio::WavError::None)
-        << name;
+    ASSERT_TRUE(ReadWave(name, bytes, view));
     ASSERT_EQ(view.format.bitsPerSample, 8) << name;
     ASSERT_FALSE(view.data.empty()) << name;
     double sum = 0;
