@@ -1,0 +1,63 @@
+#include "test_support/GameStateGuard.h"
+
+namespace test_support {
+
+GameStateGuard::GameStateGuard()
+    : system_(g_System),
+      stage_(g_Stage),
+      startStage_(g_StartStage),
+      database_(g_Database),
+      option_(g_Option),
+      commonPalette_(g_CommonPalette),
+      animeFrameTables_(g_AnimeFrameTables),
+      effectFrameTables_(g_EffectFrameTables),
+      worldMap_(g_WorldMap),
+      playRecord_(g_PlayRecord),
+      startPlayRecord_(g_StartPlayRecord),
+      prevStartPlayRecord_(g_PrevStartPlayRecord),
+      saveSlots_(g_SaveSlots),
+      rankingSet_(g_RankingSet),
+      keyLog_(g_KeyLog),
+      prevKeyLog_(g_PrevKeyLog),
+      frontendLinks_(g_FrontendLinks),
+      stageLinks_(g_StageLinks),
+      sceneManager_(g_SceneManager),
+      pads_(g_Pads),
+      testPlay_(g_bTestPlay) {}
+
+GameStateGuard::~GameStateGuard() {
+  // What a running stage made is dropped first: its objects may point into the stage.
+  g_StageScene = nullptr;
+  g_Players.clear();
+  g_Charas.clear();
+  g_Items.clear();
+  g_BlockMap.clear();
+  flowhook::g_pfnTriggerProbeForTests = nullptr;
+  flowhook::g_pfnConditionProbeForTests = nullptr;
+  g_pCommandExecutorsForTests = nullptr;
+
+  g_System = system_;
+  g_Stage = stage_;  // the frame constants are the stage's own fields
+  g_StartStage = startStage_;
+  g_Database = database_;
+  g_Option = option_;
+  g_CommonPalette = commonPalette_;
+  g_AnimeFrameTables = animeFrameTables_;
+  g_EffectFrameTables = effectFrameTables_;
+  g_WorldMap = worldMap_;
+  g_PlayRecord = playRecord_;
+  g_StartPlayRecord = startPlayRecord_;
+  g_PrevStartPlayRecord = prevStartPlayRecord_;
+  g_SaveSlots = saveSlots_;
+  g_RankingSet = rankingSet_;
+  g_KeyLog = keyLog_;
+  g_PrevKeyLog = prevKeyLog_;
+  g_FrontendLinks = frontendLinks_;
+  g_StageLinks = stageLinks_;
+  g_SceneManager = sceneManager_;
+  g_Pads = pads_;
+  g_bTestPlay = testPlay_;
+  g_MenuCursor.Reset();  // not copyable; every run starts with it reset
+}
+
+}  // namespace test_support
