@@ -1,5 +1,6 @@
 // The challenge stage list driven frame by frame with a scripted pad: how many stages
 // it lists and from where, leaving it, and a stage file that does not load.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -12,6 +13,8 @@
 #include "gamedata/Stage.h"
 #include "gamedata/System.h"
 #include "gfx/BmpTable.h"
+#include "gfx/DDPalette.h"
+#include "gfx/Font.h"
 #include "gfx/GfxTest.h"
 #include "sound/SoundTable.h"
 #include "ui/Pad.h"
@@ -128,6 +131,40 @@ TEST_F(StageSelectSceneTest, CKeyTogglesTheRankingPanelOnlyWhenTheModeRanks) {
     Press(cPad::MenuRankingPanel);
     EXPECT_EQ(g_PlayRecord.m_bShowRanking, ranks);
   }
+}
+
+// The best-total line under the title shows only with its switch on and a total above 0,
+// centred: "250" with an empty caption is 48 pixels wide from x 296.
+TEST_F(StageSelectSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
+  const PALETTEENTRY saved = g_Palette[241];
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  struct Case {
+    int showTotal, total;
+    bool shown;
+  };
+  ASSERT_GT(g_System.m_Texts.size(), 4u);
+  g_System.m_Texts[4].clear();
+  for (const Case& c : {Case{1, 250, true}, Case{1, 0, false}, Case{0, 250, false}}) {
+    SCOPED_TRACE(::testing::Message() << "switch " << c.showTotal << ", total " << c.total);
+    g_System.m_bSelectShowTotal = c.showTotal;
+    g_PlayRecord.m_nBestTotal = c.total;
+    StartToList();
+    int lit = 0, left = 640, right = -1;  // the glyphs' pixels in the line's 16 rows
+    for (int y = 88; y < 104; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (Px(&BackBuffer, x, y) == 0x00FFFFFFu) {
+          ++lit;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    EXPECT_EQ(lit > 0, c.shown);
+    if (!c.shown) continue;
+    EXPECT_GE(left, 296);
+    EXPECT_LT(right, 344);
+  }
+  g_Fonts[FONT_TEXT].Release();
+  g_Palette[241] = saved;
 }
 
 }  // namespace
