@@ -133,17 +133,17 @@ int LoadStageTelling(std::string_view strName, int bComplete, cEdStage* pStartSt
     }
     return 0;
   }
-  bTold = true;
   if (!g_Stage.m_bLoadSucceeded) {
     ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", path.c_str());
+    bTold = true;
     return 0;
   }
   if (!g_Stage.HasHero()) {
     ErrorBox("主人公が配置されていないのでプレイできません！");
     PostFailureClose();
+    bTold = true;
     return 0;
   }
-  bTold = false;
   if (pStartStage) pStartStage->MakeStartSnapshot(g_Stage);
   return 1;
 }
