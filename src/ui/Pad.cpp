@@ -106,9 +106,12 @@ std::uint16_t cPad::GetHistory(int channel, int framesAgo) const {
   const PADHISTORY* ring = m_History[channel];
   long long remaining = static_cast<long long>(framesAgo) + 1;
   int p = m_nHistoryPos[channel];
-  // Walks back over the runs; a request beyond the ring answers its oldest entry rather
-  // than wrapping round to the newest.
-  for (int visited = 1; visited < HistoryEntries && remaining > ring[p].m_nRun; ++visited) {
+  // Walks back over the runs, one visit an entry of the ring. A request beyond what the
+  // ring holds comes round to the newest entry: right after ClearHistory a button held
+  // since the first push reads as held one frame back too, so a key already down when a
+  // key wait starts is not taken for a fresh press.
+  for (int visited = 0; visited < HistoryEntries; ++visited) {
+    if (remaining <= ring[p].m_nRun) break;
     remaining -= ring[p].m_nRun;
     p = (p + HistoryEntries - 1) % HistoryEntries;
   }

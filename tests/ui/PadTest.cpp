@@ -165,15 +165,17 @@ TEST(PadTest, HistoryEdges) {
   EXPECT_EQ(pad.GetHistory(cPad::HistoryButtons, 1), 1);
   EXPECT_EQ(pad.GetHistory(2, 0), 0);  // no such channel
 
-  // Beyond the ring the oldest entry answers, not the newest.
+  // The walk visits the 32 entries once: 31 frames back is the oldest value the ring
+  // still holds (40 pushes of 1..40: 9), and a request beyond it comes round to the newest.
   pad.ClearHistory();
   for (int v = 1; v <= 40; ++v) {
     pad.m_wDirection = static_cast<std::uint16_t>(v);
     pad.PushHistory();
   }
   EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 31), 9);
-  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 1000), 9);
-  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, INT_MAX), 9);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 32), 40);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 1000), 40);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, INT_MAX), 40);
 
   // A run saturates instead of overflowing.
   pad.m_History[0][pad.m_nHistoryPos[0]].m_nRun = INT_MAX - 1;
@@ -181,6 +183,21 @@ TEST(PadTest, HistoryEdges) {
   pad.PushHistory();
   EXPECT_EQ(pad.m_History[0][pad.m_nHistoryPos[0]].m_nRun, INT_MAX);
   EXPECT_EQ(pad.GetHistory(cPad::HistoryDirections, 5000), 40);
+
+  // Right after a clear, a button held on the first push reads as held one frame back as
+  // well (the cleared entries have no frames, so the walk comes round to it): a key wait
+  // that starts with the key down does not take it for a fresh press.
+  pad.ClearHistory();
+  pad.m_wButtons = cPad::Button1;
+  pad.PushHistory();
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryButtons, 0), cPad::Button1);
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryButtons, 1), cPad::Button1);
+  // Let go and pressed again, the press is fresh.
+  pad.m_wButtons = 0;
+  pad.PushHistory();
+  pad.m_wButtons = cPad::Button1;
+  pad.PushHistory();
+  EXPECT_EQ(pad.GetHistory(cPad::HistoryButtons, 1), 0);
 
   pad.ClearHistory();
   EXPECT_EQ(pad.m_nHistoryPos[0], 0);
