@@ -1,13 +1,16 @@
 // Messages through the player binary: the hero's flow shows text windows that hold the
-// game until the advance key, and a close request while one holds. Headless, on the
-// fast clock.
+// game until the advance key, and a close request while one holds; the sample's ending,
+// whose windows and credits each take a press of their own however long it is held.
+// Headless, on the fast clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/PlayerProcess.h"
+#include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
 #include "gamedata/Stage.h"
 #include "gamedata/Vocabulary.h"
@@ -67,11 +70,12 @@ TEST_F(MessageDrive, AKeyMessageIgnoresTheKeyForTenFramesAndTheFlowGoesOnAfterIt
   ASSERT_EQ(first.size(), 1u);
   const int f0 = first[0];
 
-  // Frames f0+1 to f0+10 only count the delay: a press at f0+10 is lost. The press at
+  // Frames f0+1 to f0+10 only count the delay: a tap at f0+10 is lost. The press at
   // f0+14 closes the first window; the second continues it, so it has no sound and no
-  // delay, and the press at f0+30 closes it. Then the flow plays its sound.
-  const std::string keys = std::to_string(f0 + 10) + " Z press 1\n" + std::to_string(f0 + 14) + " Z press 1\n" +
-                           std::to_string(f0 + 30) + " Z press 1\n";
+  // delay, and it starts with that press still held: only the press at f0+30 closes it.
+  // Then the flow plays its sound.
+  const std::string keys = std::to_string(f0 + 10) + " Z press 1\n" + std::to_string(f0 + 14) + " Z press 6\n" +
+                           std::to_string(f0 + 30) + " Z press 6\n";
   const e2e::DrivenRun run = Run("keys", keys, f0 + 80);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
   EXPECT_EQ(*run.exitCode, 0);
@@ -89,5 +93,37 @@ TEST_F(MessageDrive, AKeyMessageIgnoresTheKeyForTenFramesAndTheFlowGoesOnAfterIt
     if (i >= 2 && plays[i - 1] > f0 + 30) { EXPECT_EQ(plays[i] - plays[i - 1], 1) << i; }
   }
 }
+
+// The sample's ending test-played: the hero walks along the hall to the star, whose first
+// window of words, the second (continuing it) and the credits picture each hold the game
+// until the advance key; then the stage clears. The parameter is how long each press is
+// held.
+class EndingPresses : public e2e::SampleGameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingPresses, EachWindowAndTheCreditsTakeAPressOfTheirOwn) {
+  const int nHeld = GetParam();
+  // Right held from before play (frame 90) along the coins to the star, which opens the
+  // first window at frame 222. Z goes down on the window's first frame and stays down for
+  // 30: the ten frames of the key delay, then twenty more in which only a new press would
+  // count. Then a press of nHeld frames at 300, 340 and 380: each closes one wait, and the
+  // next wait (the second window, then the credits) starts with the key still down.
+  const std::string press = " Z press " + std::to_string(nHeld) + "\n";
+  const std::string keys = "30 RIGHT down\n223 Z press 30\n250 RIGHT up\n300" + press + "340" + press + "380" + press;
+  const e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / "run", keys,
+                                            {.quitAt = "390",
+                                             .args = {"data\\stg4\\Stage04-2.stg4"},
+                                             .uiAnswers = {},
+                                             .env = {{"PELLMOOR_TRACE_FRAMES", "1"}}});
+  ASSERT_EQ(run.exitCode, std::optional<int>(0)) << run.stderrText;
+  // One window sound: the second window continues the first silently.
+  ASSERT_EQ(SoundFrames(run.trace, syssound::Message), std::vector<int>{222});
+  EXPECT_EQ(SoundFrames(run.trace, syssound::Confirm), (std::vector<int>{300, 340, 380}));
+  EXPECT_EQ(e2e::FrameStarting(run.trace, "stage end clear "), 380);
+  // Play stands still while the three waits hold.
+  for (int f : e2e::FramesStarting(run.trace, "play ")) EXPECT_FALSE(f > 222 && f < 380) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, EndingPresses, ::testing::Values(1, 6, 20),
+                         [](const auto& info) { return "Held" + std::to_string(info.param); });
 
 }  // namespace
