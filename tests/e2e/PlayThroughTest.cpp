@@ -25,7 +25,8 @@ namespace {
 
 namespace fs = e2e::fs;
 
-// A key script written in order: a cursor moves on by waits, and keys are put at it.
+// A key script written in order: a cursor moves on by waits, and keys are put at it. A
+// press is held as a person holds it, 6 frames, unless the script says otherwise.
 class Script {
  public:
   int Now() const { return m_nNow; }
@@ -37,7 +38,7 @@ class Script {
     m_nNow += frames;
     return *this;
   }
-  Script& Press(const std::string& key, int frames = 1) {
+  Script& Press(const std::string& key, int frames = 6) {
     return Put(m_nNow, key + " press " + std::to_string(frames));
   }
   Script& Put(int frame, const std::string& event) {
@@ -131,30 +132,36 @@ constexpr int kPartToPlay = 120;
 // On a map point: "はい" in the box that asks first. Play begins 100 frames after.
 void EnterStage(Script& s) { s.Press("Z").Wait(10).Press("UP").Wait(10).Press("Z"); }
 
-// Play begins nToPlay frames after the script's cursor.
-void PlayStage(Script& s, const StageRoute& r, int nToPlay) {
+// Play begins nToPlay frames after the script's cursor. The frames of the advance key's
+// presses are added to advanced.
+void PlayStage(Script& s, const StageRoute& r, int nToPlay, std::vector<int>& advanced) {
   const int nPlay = s.Now() + nToPlay;
   for (const Hold& h : r.holds)
     s.Put(nPlay + h.from, std::string(h.key) + " down").Put(nPlay + h.to, std::string(h.key) + " up");
   for (int p = r.nFireFrom; p < r.nPlayFrames; p += 12) s.Put(nPlay + p, "X press 4");
   for (int p : r.jumps) s.Put(nPlay + p, "Z press 15");
-  for (int p : r.advances) s.Put(nPlay + p, "Z press 1");
+  for (int p : r.advances) {
+    s.Put(nPlay + p, "Z press 6");
+    advanced.push_back(nPlay + p);
+  }
   s.At(nPlay + std::max(r.nPlayFrames, r.advances.empty() ? 0 : r.advances.back()));
   // The result of a part that leads on is only left. Otherwise: the name into the
   // rankings (F3), their display closed, the replay saved, the result left.
   s.Wait(60);
   if (!r.bNextPart) s.Press("F3").Wait(30).Press("Z").Wait(20);
-  if (r.replay) s.Press("F1").Wait(30);
+  // F1 is a tap: the drive's frames stand still while the save dialog answers, and a key
+  // still down after it would ask again, where a person has let go by then.
+  if (r.replay) s.Press("F1", 1).Wait(30);
   s.Press("Z");
   if (!r.bNextPart) s.Wait(70);
 }
 
-std::string PlayThroughScript(int& nEnd) {
+std::string PlayThroughScript(int& nEnd, std::vector<int>& advanced) {
   Script s;
   s.At(60).Press("Z");  // "はじめから"
   // The map menu: "セーブ" into slot 3, "オートセーブ" on, back to the map.
   s.At(170).Press("X");
-  s.At(220).Press("Z").Wait(10).Press("DOWN").Wait(2).Press("DOWN").Wait(8).Press("Z");
+  s.At(220).Press("Z").Wait(10).Press("DOWN").Wait(10).Press("DOWN").Wait(10).Press("Z");
   s.Wait(10).Press("UP").Wait(10).Press("Z").Wait(10).Press("X");
   s.Wait(10).Press("DOWN").Wait(10).Press("Z").Wait(10).Press("UP").Wait(10).Press("Z");
   s.Wait(10).Press("X").Wait(60);
@@ -165,7 +172,7 @@ std::string PlayThroughScript(int& nEnd) {
       s.Wait(10);
       EnterStage(s);
     }
-    PlayStage(s, r, bNextPart ? kPartToPlay : 100);
+    PlayStage(s, r, bNextPart ? kPartToPlay : 100, advanced);
     bNextPart = r.bNextPart;
   }
   // The ending went back to the title: "しゅうりょう".
@@ -200,7 +207,8 @@ TEST(PlayThrough, TheSampleGameFromTheTitleThroughEveryStoryStageAndItsReplay) {
 
   int nEnd = 0;
   constexpr int kCloseAfter = 3000;  // frames from the last choice to the close request
-  const std::string keys = PlayThroughScript(nEnd);
+  std::vector<int> advancePresses;
+  const std::string keys = PlayThroughScript(nEnd, advancePresses);
   std::vector<std::string> answers;
   for (const StageRoute& r : kRoute) {
     if (!r.bNextPart) answers.push_back(std::string("text=") + kName + "+ok");
@@ -291,6 +299,9 @@ TEST(PlayThrough, TheSampleGameFromTheTitleThroughEveryStoryStageAndItsReplay) {
   EXPECT_EQ(std::vector<int>{nStar}, messages);
   ASSERT_EQ(ending.advances.size(), advances.size());
   EXPECT_EQ(nClear, advances.back());
+  // Each wait is closed by a press of its own: the key still held from the press before
+  // does not close the next.
+  EXPECT_EQ(advancePresses, advances);
   for (int f : plays) EXPECT_TRUE(f == nStar || f == nClear) << f;
 
   // Written: the slot (saved, auto-save switched on, then on the map after each stage),
@@ -356,7 +367,7 @@ TEST(PlayThrough, TheSampleGameFromTheTitleThroughEveryStoryStageAndItsReplay) {
     ASSERT_GT(played.size(), 100u);
     const e2e::DrivenRun replay =
         e2e::RunDriven(game, fs::path(tmp.path()) / r.replay,
-                       "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n",
+                       "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n",
                        {.quitAt = std::to_string(400 + static_cast<int>(played.size())),
                         .args = {},
                         .uiAnswers = {std::string("file=") + r.replay},
