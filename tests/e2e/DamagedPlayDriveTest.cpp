@@ -59,7 +59,7 @@ TEST_F(DamagedPlayDrive, AReplayCarryingABossFacingNeitherWayIsRefusedAtItsLoad)
     ASSERT_TRUE(e2e::WriteBossReplay(game_, c.file, c.facing, 2000));
     // "リプレイ" is four rows down the title menu. Once the boss fired, its shots were
     // drawn from a sheet chosen by the facing, far past the table.
-    const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n";
+    const std::string keys = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
     const e2e::DrivenRun run =
         e2e::RunDriven(game_, game_.parent_path() / c.file, keys,
                        {.quitAt = "400", .args = {}, .uiAnswers = {std::string("file=") + c.file, "ok"}, .env = {}});
@@ -79,11 +79,11 @@ TEST_F(DamagedPlayDrive, AReplayCarryingABossFacingNeitherWayIsRefusedAtItsLoad)
 TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWithTheGameWhole) {
   ASSERT_TRUE(DamageMemberCount(game_ / "data" / "stg4" / "Stage01-1.stg4_001"));
   const std::string keys =
-      "60 Z press 1\n"                                                      // "はじめから"
-      "150 Z press 1\n160 UP press 1\n170 Z press 1\n"                      // the first stage, "ステージに挑む"
-      "200 X press 1\n"                                                     // the map menu
-      "250 Z press 1\n260 DOWN press 1\n262 DOWN press 1\n270 Z press 1\n"  // "セーブ", slot 3
-      "280 UP press 1\n290 Z press 1\n";                                    // "セーブする"
+      "60 Z press 6\n"                                                      // "はじめから"
+      "150 Z press 6\n160 UP press 6\n170 Z press 6\n"                      // the first stage, "ステージに挑む"
+      "200 X press 6\n"                                                     // the map menu
+      "250 Z press 6\n260 DOWN press 6\n270 DOWN press 6\n280 Z press 6\n"  // "セーブ", slot 3
+      "290 UP press 6\n300 Z press 6\n";                                    // "セーブする"
   const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / "run", keys,
                                             {.quitAt = "360", .args = {}, .uiAnswers = {"ok"}, .env = {}});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
@@ -109,7 +109,7 @@ TEST_F(DamagedPlayDrive, ADamagedChallengeStageChosenOnTheListKeepsTheList) {
   ASSERT_TRUE(DamageMemberCount(game_ / "data" / "stg4" / "c01-1.stg4_001"));
   // "チャレンジ" is two rows down; the first stage is chosen twice, then the list is left.
   const std::string keys =
-      "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n200 Z press 1\n250 X press 1\n";
+      "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n200 Z press 6\n250 X press 6\n";
   const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / "run", keys,
                                             {.quitAt = "330", .args = {}, .uiAnswers = {"ok", "ok"}, .env = {}});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;

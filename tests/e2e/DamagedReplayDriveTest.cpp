@@ -80,8 +80,8 @@ TEST_F(DamagedReplayDrive, AReplayThatDoesNotLoadLeadsBackToTheTitle) {
     { std::ofstream(game_ / "user_data" / "rpl4" / c.name, std::ios::binary) << c.bytes; }
     // "リプレイ" is four rows down; chosen twice, as the title menu is back after the box.
     const std::string keys =
-        "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n"
-        "120 Z press 1\n";
+        "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n"
+        "120 Z press 6\n";
     const std::string file = "file=" + c.name;
     const e2e::DrivenRun run =
         e2e::RunDriven(game_, game_.parent_path() / c.name.substr(0, 20), keys,
@@ -133,7 +133,7 @@ TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     // "ステージファイル" is three rows down.
-    const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n120 Z press 1\n";
+    const std::string keys = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n120 Z press 6\n";
     const e2e::DrivenRun run = e2e::RunDriven(
         game_, game_.parent_path() / std::string(c.file).substr(0, 20), keys,
         {.quitAt = "200", .args = {}, .uiAnswers = {std::string("file=") + c.file, "ok", "cancel"}, .env = {}});

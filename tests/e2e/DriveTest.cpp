@@ -70,32 +70,32 @@ TEST_F(Drive, OptionsEditedByKeysAreSavedAndInEffectAtTheNextStart) {
 
   const e2e::DrivenRun run = Start(
       "# title: up twice from the first item wraps to \"オプション\"\n"
-      "60 UP press 1\n62 UP press 1\n64 Z press 1\n"
+      "60 UP press 6\n70 UP press 6\n80 Z press 6\n"
       "# options: music (row 1) up from ON wraps to OFF\n"
-      "150 DOWN press 1\n152 Z press 1\n154 UP press 1\n156 Z press 1\n"
+      "170 DOWN press 6\n180 Z press 6\n190 UP press 6\n200 Z press 6\n"
       "# sound volume (row 2) two steps down, then cancel leaves the scene\n"
-      "158 DOWN press 1\n160 Z press 1\n162 DOWN press 1\n164 DOWN press 1\n166 Z press 1\n168 X press 1\n",
-      "260");
+      "210 DOWN press 6\n220 Z press 6\n230 DOWN press 6\n240 DOWN press 6\n250 Z press 6\n260 X press 6\n",
+      "360");
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   RecordProperty("fast_run_ms", static_cast<int>(run.wallMs));
-  std::printf("title -> options -> title, 260 frames on the fast clock: %ld ms\n", run.wallMs);
+  std::printf("title -> options -> title, 360 frames on the fast clock: %ld ms\n", run.wallMs);
 
   // Sounds come in the frames their keys went down.
   EXPECT_TRUE(InOrder(run.trace, {"1 scene -1 -> 0", "1 bgm play bgm/Title.mid loop 1", "60 sound 0" + vol0,
-                                  "62 sound 0" + vol0, "64 sound 1" + vol0}));
+                                  "70 sound 0" + vol0, "80 sound 1" + vol0}));
   EXPECT_TRUE(InOrder(e2e::TraceEvents(run.trace),
                       {"scene 0 -> 5", "bgm play bgm/Option.mid loop 1", "sound 0" + vol0, "sound 1" + vol0,
                        "sound 0" + vol0, "sound 1" + vol0, "sound 0" + vol0, "sound 1" + vol0}));
   // The volume changes with each step of the value.
-  EXPECT_TRUE(InOrder(run.trace, {"162 sound 0 vol " + std::to_string(kVolume[v0 - 1]), "164 sound 0" + vol2,
-                                  "166 sound 1" + vol2, "168 sound 2" + vol2}));
+  EXPECT_TRUE(InOrder(run.trace, {"230 sound 0 vol " + std::to_string(kVolume[v0 - 1]), "240 sound 0" + vol2,
+                                  "250 sound 1" + vol2, "260 sound 2" + vol2}));
   // Leaving: music off releases the player, the options are written, the title follows
   // in silence until the close request.
   EXPECT_TRUE(InOrder(e2e::TraceEvents(run.trace),
                       {"sound 2" + vol2, "bgm stop", "write user_data/Option.dat ok", "scene 5 -> 0", "quit 0"}));
   EXPECT_EQ(2, Count(e2e::TraceEvents(run.trace), "bgm play"));
   ASSERT_FALSE(run.trace.empty());
-  EXPECT_GE(std::stoi(run.trace.back()), 260) << run.trace.back();
+  EXPECT_GE(std::stoi(run.trace.back()), 360) << run.trace.back();
 
   const cOption after = ReadOptions();
   EXPECT_EQ(0, after.m_bMusic);
@@ -105,7 +105,7 @@ TEST_F(Drive, OptionsEditedByKeysAreSavedAndInEffectAtTheNextStart) {
   EXPECT_EQ(before.m_strRankName, after.m_strRankName);
 
   // The next start: no music, and the cursor sounds at the new volume.
-  const e2e::DrivenRun second = Start("60 DOWN press 1\n", "80");
+  const e2e::DrivenRun second = Start("60 DOWN press 6\n", "80");
   ASSERT_EQ(std::optional<int>(0), second.exitCode) << second.stderrText;
   EXPECT_TRUE(InOrder(second.trace, {"1 scene -1 -> 0", "60 sound 0" + vol2}));
   EXPECT_EQ(0, Count(e2e::TraceEvents(second.trace), "bgm"));
@@ -115,18 +115,18 @@ TEST_F(Drive, OptionsEditedByKeysAreSavedAndInEffectAtTheNextStart) {
 TEST_F(Drive, AnEmptySlotOfTheContinueListIsRefusedAndCancelReturnsToTheMenu) {
   ASSERT_FALSE(fs::exists(game_ / "user_data" / "story" / "Story01.dat"));
   const e2e::DrivenRun run = Start(
-      "60 DOWN press 1\n"  // "つづきから"
-      "62 Z press 1\n"
-      "64 Z press 1\n"  // slot 1, empty
-      "66 X press 1\n"
-      "68 DOWN press 1\n",  // the title menu again
-      "90");
+      "60 DOWN press 6\n"  // "つづきから"
+      "70 Z press 6\n"
+      "80 Z press 6\n"  // slot 1, empty
+      "90 X press 6\n"
+      "100 DOWN press 6\n",  // the title menu again
+      "120");
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   EXPECT_TRUE(InOrder(e2e::TraceEvents(run.trace), {"scene -1 -> 0"}));
   const std::vector<std::string> sounds = {
-      "60 " + e2e::SoundEvent(syssound::Cursor), "62 " + e2e::SoundEvent(syssound::Confirm),
-      "64 " + e2e::SoundEvent(syssound::Refused), "66 " + e2e::SoundEvent(syssound::Cancel),
-      "68 " + e2e::SoundEvent(syssound::Cursor)};
+      "60 " + e2e::SoundEvent(syssound::Cursor), "70 " + e2e::SoundEvent(syssound::Confirm),
+      "80 " + e2e::SoundEvent(syssound::Refused), "90 " + e2e::SoundEvent(syssound::Cancel),
+      "100 " + e2e::SoundEvent(syssound::Cursor)};
   std::vector<std::string> played;
   for (const std::string& l : run.trace)
     if (l.find(" sound ") != std::string::npos) played.push_back(l.substr(0, l.find("vol")));
@@ -137,12 +137,12 @@ TEST_F(Drive, AnEmptySlotOfTheContinueListIsRefusedAndCancelReturnsToTheMenu) {
 
 TEST_F(Drive, TheExitItemClosesThePlayerWithCodeZero) {
   const std::string vol = " vol " + std::to_string(kVolume[ReadOptions().m_nSoundVolume]);
-  const e2e::DrivenRun run = Start("60 UP press 1\n62 Z press 1\n");  // up from the first item: "しゅうりょう"
+  const e2e::DrivenRun run = Start("60 UP press 6\n70 Z press 6\n");  // up from the first item: "しゅうりょう"
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   const std::vector<std::string> expected = {
       "scene -1 -> 0", "bgm play bgm/Title.mid loop 1", "sound 0" + vol, "sound 1" + vol, "bgm stop", "quit 0"};
   EXPECT_EQ(expected, e2e::TraceEvents(run.trace));
-  EXPECT_TRUE(InOrder(run.trace, {"60 sound 0" + vol, "62 sound 1" + vol}));
+  EXPECT_TRUE(InOrder(run.trace, {"60 sound 0" + vol, "70 sound 1" + vol}));
 }
 
 // A direction held in a menu moves the cursor at once, again 18 frames later and then

@@ -26,7 +26,7 @@ TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUs
   const Case cases[] = {{"Picture", true}, {"Sound", true},  {"SwordType", true}, {"Bmp_CharaExc", true},
                         {"Anime", true},   {"Effect", true}, {"AnimeSet", false}};
   // "はじめから", the ask-first box of the first stage, "ステージに挑む"; then right held.
-  const std::string keys = "60 Z press 1\n150 Z press 1\n160 UP press 1\n170 Z press 1\n280 RIGHT down\n";
+  const std::string keys = "60 Z press 6\n150 Z press 6\n160 UP press 6\n170 Z press 6\n280 RIGHT down\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const e2e::fs::path file = game_ / "data" / "database" / (std::string(c.file) + ".dat");

@@ -114,7 +114,7 @@ TEST_F(GameEndDrive, TheResultIsLeftOnConfirmOnceTheCaptionHasRun) {
 
   struct Case {
     int bCaption, bAutoEnd;
-    std::vector<int> presses;  // frames after E
+    std::vector<int> presses;  // frames after E, taps: each tries its own frame
     int nLeaves;               // frame after E; -1 it stays
   };
   const Case cases[] = {{1, 0, {20, 50, 52}, 52}, {0, 0, {1}, -1}, {0, 0, {2}, 2}, {1, 1, {}, 51}, {0, 1, {}, 2}};
@@ -156,7 +156,7 @@ TEST_F(GameEndDrive, ThreeScoreStepsGiveThreeLivesUpToTheCap) {
     // Free play of the stage file from the title: lives count there (a test play has them
     // unlimited).
     const e2e::DrivenRun run =
-        Run({}, "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n", 400, {"file=Extend.stg4_001"});
+        Run({}, "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n", 400, {"file=Extend.stg4_001"});
     // The life in play is taken from the start lives at entry.
     const std::vector<std::string> expected =
         nStart == 5 ? std::vector<std::string>{"extra life lives 5", "extra life lives 6", "extra life lives 7"}
@@ -195,7 +195,7 @@ TEST_F(GameEndDrive, ACloseDuringTheSecondExtraLifeEndsTheGame) {
     sys.m_UnlimitedLives[GAME_MODE_FREE] = 0;
     sys.m_StartLives[GAME_MODE_FREE] = 5;
   }));
-  const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n";
+  const std::string keys = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n";
   const e2e::DrivenRun full = Run({}, keys, 400, {"file=Extend.stg4_001"});
   const std::vector<int> lives = e2e::FramesStarting(full.trace, e2e::SoundEvent(syssound::ExtraLife));
   ASSERT_EQ(3u, lives.size()) << full.stderrText;
@@ -229,8 +229,8 @@ TEST_F(GameEndDrive, ARankingEntryWithATypedNameIsKeptAtItsPlace) {
   const e2e::DrivenRun probe = RunStage("Rank", "", 150);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
-  const std::string keys = std::to_string(nEnd + 60) + " F3 press 1\n" + std::to_string(nEnd + 80) + " V press 1\n" +
-                           std::to_string(nEnd + 90) + " Z press 1\n" + std::to_string(nEnd + 120) + " Z press 1\n";
+  const std::string keys = std::to_string(nEnd + 60) + " F3 press 6\n" + std::to_string(nEnd + 80) + " V press 6\n" +
+                           std::to_string(nEnd + 90) + " Z press 6\n" + std::to_string(nEnd + 120) + " Z press 6\n";
   const e2e::DrivenRun run = RunStage("Rank", keys, nEnd + 200, {"text=ABC+ok"});
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "dialog 102"));
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "ranking entry ABC"));
@@ -264,7 +264,7 @@ TEST_F(GameEndDrive, ACloseWhileTheRankingsAreShownEndsTheGame) {
   const e2e::DrivenRun probe = RunStage("Rank", "", 150);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
-  const e2e::DrivenRun run = RunStage("Rank", std::to_string(nEnd + 60) + " F3 press 1\n", nEnd + 75, {"text=ABC+ok"});
+  const e2e::DrivenRun run = RunStage("Rank", std::to_string(nEnd + 60) + " F3 press 6\n", nEnd + 75, {"text=ABC+ok"});
   ASSERT_TRUE(run.exitCode.has_value());
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "write user_data/free/Rank.rkg ok"));
   EXPECT_GE(e2e::FrameStarting(run.trace, "quit 0"), nEnd + 75);
@@ -282,8 +282,8 @@ TEST_F(GameEndDrive, RegistrationOnConfirmAsksForTheNameAsTheResultIsLeft) {
   const e2e::DrivenRun probe = RunStage("Rank2", "", 150);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
-  const std::string keys = std::to_string(nEnd + 30) + " F3 press 1\n" + std::to_string(nEnd + 60) + " Z press 1\n" +
-                           std::to_string(nEnd + 90) + " Z press 1\n";
+  const std::string keys = std::to_string(nEnd + 30) + " F3 press 6\n" + std::to_string(nEnd + 60) + " Z press 6\n" +
+                           std::to_string(nEnd + 90) + " Z press 6\n";
   const e2e::DrivenRun run = RunStage("Rank2", keys, nEnd + 200, {"text=XYZ+ok"});
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "dialog 102"));
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "ranking entry XYZ"));
@@ -298,13 +298,13 @@ TEST_F(GameEndDrive, RegistrationOnConfirmAsksForTheNameAsTheResultIsLeft) {
 TEST_F(GameEndDrive, AStoryClearReturnsToTheMapWithTheSwitchSetAndTheSlotSaved) {
   ASSERT_TRUE(WriteGoalStage("Stage01-1", 300));
   const std::string menu =
-      "60 Z press 1\n"                                                      // "はじめから"
-      "170 X press 1\n"                                                     // the map menu
-      "220 Z press 1\n230 DOWN press 1\n232 DOWN press 1\n240 Z press 1\n"  // "セーブ", slot 3
-      "250 UP press 1\n260 Z press 1\n270 X press 1\n"                      // saved; back to the menu
-      "280 DOWN press 1\n290 Z press 1\n300 UP press 1\n310 Z press 1\n"    // "オートセーブ" on
-      "320 X press 1\n"                                                     // back to the map
-      "380 Z press 1\n390 UP press 1\n400 Z press 1\n";                     // into the stage
+      "60 Z press 6\n"                                                      // "はじめから"
+      "170 X press 6\n"                                                     // the map menu
+      "220 Z press 6\n230 DOWN press 6\n240 DOWN press 6\n250 Z press 6\n"  // "セーブ", slot 3
+      "260 UP press 6\n270 Z press 6\n280 X press 6\n"                      // saved; back to the menu
+      "290 DOWN press 6\n300 Z press 6\n310 UP press 6\n320 Z press 6\n"    // "オートセーブ" on
+      "330 X press 6\n"                                                     // back to the map
+      "390 Z press 6\n400 UP press 6\n410 Z press 6\n";                     // into the stage
   const e2e::DrivenRun probe = Run({}, menu, 600);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
@@ -313,7 +313,7 @@ TEST_F(GameEndDrive, AStoryClearReturnsToTheMapWithTheSwitchSetAndTheSlotSaved) 
   cPlayRecord before;
   ASSERT_EQ(1, before.LoadFromFile(plat::fs::fromNative(slot.string())));
 
-  const e2e::DrivenRun run = Run({}, menu + std::to_string(nEnd + 60) + " Z press 1\n", nEnd + 200);
+  const e2e::DrivenRun run = Run({}, menu + std::to_string(nEnd + 60) + " Z press 6\n", nEnd + 200);
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "game end next scene 1"));
   const int nMap = e2e::FrameStarting(run.trace, "scene 4 -> 1");
   ASSERT_GT(nMap, nEnd + 60);
@@ -387,7 +387,7 @@ TEST_F(GameEndDrive, ATestPlayPlayedAgainStartsFromTheStagesOwnSettings) {
   const int nEnd = e2e::FrameStarting(first.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << first.stderrText;
   const std::string again =
-      keys + std::to_string(nEnd + 5) + " RIGHT up\n" + std::to_string(nEnd + 60) + " Z press 1\n";
+      keys + std::to_string(nEnd + 5) + " RIGHT up\n" + std::to_string(nEnd + 60) + " Z press 6\n";
   const e2e::DrivenRun probe2 = Run(args, again, nEnd + 200);
   const std::vector<int> starts2 = StartFrames(probe2.trace);
   ASSERT_EQ(2u, starts2.size()) << probe2.stderrText;
@@ -435,8 +435,8 @@ TEST_F(GameEndDrive, EveryPlayOfANumberedTestPlayStartsWithANewPlayRecord) {
 TEST_F(GameEndDrive, AReplaySavedAtTheEndOfAChallengeStagePlaysTheSameGame) {
   ASSERT_TRUE(WriteScrollStage("c01-1"));
   const std::string toStage =
-      "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n"  // "チャレンジ"
-      "150 Z press 1\n";                                  // stage 1
+      "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n"  // "チャレンジ"
+      "150 Z press 6\n";                                  // stage 1
   const e2e::DrivenRun probe = Run({}, toStage, 400);
   const int nStart = e2e::FrameStarting(probe.trace, "stage start");
   ASSERT_GT(nStart, 0) << probe.stderrText;
@@ -447,7 +447,7 @@ TEST_F(GameEndDrive, AReplaySavedAtTheEndOfAChallengeStagePlaysTheSameGame) {
   const int nEnd = e2e::FrameStarting(walked.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << walked.stderrText;
   const std::string save = walk + std::to_string(nEnd + 5) + " RIGHT up\n" + std::to_string(nEnd + 70) +
-                           " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 1\n";
+                           " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 6\n";
   const e2e::DrivenRun recorded = Run({}, save, nEnd + 200, {"file=Mine.rpl4_513"});
   int nWritten = -1;
   for (const std::string& line : recorded.trace)
@@ -468,13 +468,13 @@ TEST_F(GameEndDrive, AReplaySavedAtTheEndOfAChallengeStagePlaysTheSameGame) {
   EXPECT_EQ(1u, e2e::EventsStarting(recorded.trace, "stage end clear frames " + nLast + " score 300 ").size());
 
   // "リプレイ": four rows down. Confirmed at its end, the replay plays once more, the same.
-  const std::string toReplay = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n";
+  const std::string toReplay = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
   const e2e::DrivenRun first = Run({}, toReplay, 500, {"file=Mine.rpl4_513"});
   const int nReplayEnd = e2e::FrameStarting(first.trace, "stage end");
   ASSERT_GT(nReplayEnd, 0) << first.stderrText;
   EXPECT_EQ(played, PlayEvents(first.trace));
   const e2e::DrivenRun twice =
-      Run({}, toReplay + std::to_string(nReplayEnd + 60) + " Z press 1\n", nReplayEnd + 400, {"file=Mine.rpl4_513"});
+      Run({}, toReplay + std::to_string(nReplayEnd + 60) + " Z press 6\n", nReplayEnd + 400, {"file=Mine.rpl4_513"});
   std::vector<std::string> both = played;
   both.insert(both.end(), played.begin(), played.end());
   EXPECT_EQ(both, PlayEvents(twice.trace));
@@ -484,12 +484,12 @@ TEST_F(GameEndDrive, AReplaySavedAtTheEndOfAChallengeStagePlaysTheSameGame) {
 // name may be) is refused with its sound, and the game end goes on.
 TEST_F(GameEndDrive, AReplayThatCannotBeWrittenIsRefusedAndPlayGoesOn) {
   ASSERT_TRUE(WriteGoalStage("c01-1", 300));
-  const std::string toStage = "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n";
+  const std::string toStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
   const e2e::DrivenRun probe = Run({}, toStage, 300);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
   const e2e::DrivenRun run =
-      Run({}, toStage + std::to_string(nEnd + 70) + " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 1\n",
+      Run({}, toStage + std::to_string(nEnd + 70) + " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 6\n",
           nEnd + 200, {"file=" + std::string(240, 'r') + ".rpl4_513"});
   EXPECT_EQ(nEnd + 70, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Refused)));
   EXPECT_NE(std::string::npos, e2e::ReadLogUtf8(game_ / "Report_Game.txt").find(".rpl4_513"));
@@ -504,8 +504,8 @@ TEST_F(GameEndDrive, ARankingThatCannotBeSavedIsToldWithItsFileAndReason) {
   const e2e::DrivenRun probe = RunStage("Rank", "", 150);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
-  const std::string keys = std::to_string(nEnd + 60) + " F3 press 1\n" + std::to_string(nEnd + 90) + " Z press 1\n" +
-                           std::to_string(nEnd + 120) + " Z press 1\n";
+  const std::string keys = std::to_string(nEnd + 60) + " F3 press 6\n" + std::to_string(nEnd + 90) + " Z press 6\n" +
+                           std::to_string(nEnd + 120) + " Z press 6\n";
   const e2e::DrivenRun run = RunStage("Rank", keys, nEnd + 200, {"text=ABC+ok", "ok"});
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "ranking entry ABC"));
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "write user_data/free/Rank.rkg failed"));
@@ -537,18 +537,18 @@ TEST_F(GameEndDrive, AReplayOfAStageWithRandomLogicRepeatsItsRandomNumbers) {
     goal.m_Commands.push_back(e2e::ItemCommand(CMD_STATUS, p));
     goal.m_Commands.push_back(e2e::ClearStage());
   }));
-  const std::string toStage = "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n";
+  const std::string toStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
   const e2e::DrivenRun probe = Run({}, toStage, 300);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
   const e2e::DrivenRun recorded =
-      Run({}, toStage + std::to_string(nEnd + 70) + " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 1\n",
+      Run({}, toStage + std::to_string(nEnd + 70) + " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 6\n",
           nEnd + 200, {"file=Mine.rpl4_513"});
   const std::vector<std::string> end = e2e::EventsStarting(recorded.trace, "stage end clear");
   ASSERT_EQ(1u, end.size()) << recorded.stderrText;
   ASSERT_TRUE(fs::is_regular_file(game_ / "user_data" / "rpl4" / "Mine.rpl4_513"));
 
-  const std::string toReplay = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n";
+  const std::string toReplay = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
   const e2e::DrivenRun replay = Run({}, toReplay, 400, {"file=Mine.rpl4_513"});
   EXPECT_EQ(end, e2e::EventsStarting(replay.trace, "stage end clear")) << replay.stderrText;
 }

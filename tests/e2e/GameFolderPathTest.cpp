@@ -68,7 +68,7 @@ TEST_P(GameFolderPath, StartsTestPlaysAndSavesAndPlaysAReplay) {
   // The first challenge stage cleared, F1 saves its replay under a name chosen in the
   // chooser, which hands back the full path.
   ASSERT_TRUE(e2e::WriteGoalStage(game, "c01-1", 300));
-  const std::string toStage = "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n";
+  const std::string toStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
   const e2e::DrivenRun probe = e2e::RunDriven(game, Work("probe"), toStage, Drive(300));
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
@@ -80,7 +80,7 @@ TEST_P(GameFolderPath, StartsTestPlaysAndSavesAndPlaysAReplay) {
   ASSERT_TRUE(fs::is_regular_file(replay));
 
   // "リプレイ" from the title plays it from the same full path.
-  const std::string toReplay = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n";
+  const std::string toReplay = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
   const e2e::DrivenRun played = e2e::RunDriven(game, Work("replay"), toReplay, Drive(400, {}, {"file=Mine.rpl4_513"}));
   EXPECT_EQ(std::optional<int>(0), played.exitCode) << played.stderrText;
   const std::vector<std::string> starts = e2e::EventsStarting(played.trace, "stage start ");
@@ -161,7 +161,7 @@ TEST_F(BeyondPathMax, TheChoosersWorkInTheGamesOwnFolders) {
   // The first challenge stage, its replay saved with F1 under the name typed.
   const e2e::DrivenRun saved = e2e::RunDriven(
       game_, work / "save",
-      "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n260 RIGHT press 60\n400 F1 press 1\n",
+      "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n260 RIGHT press 60\n400 F1 press 1\n",
       Drive(450, {}, {"file=" + replay}));
   const bool atTheRoot = fs::exists("/" + replay);
   if (atTheRoot) std::remove(("/" + replay).c_str());
@@ -177,9 +177,9 @@ TEST_F(BeyondPathMax, TheChoosersWorkInTheGamesOwnFolders) {
     std::string answer, start;
   };
   const Case cases[] = {
-      {"60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n", "file=" + replay,
+      {"60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n", "file=" + replay,
        "stage start user_data/rpl4/" + replay + " mode 3"},
-      {"60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n", "file=Stage01-1.stg4_001",
+      {"60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n", "file=Stage01-1.stg4_001",
        "stage start data/stg4/Stage01-1.stg4_001 mode 2"},
   };
   for (const Case& c : cases) {

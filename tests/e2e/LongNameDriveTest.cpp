@@ -22,7 +22,7 @@ std::string Repeat(const std::string& s, int n) {
 
 // The title's "チャレンジ", its first stage, the hero walking right a second.
 const char* const kPlayFirstChallenge =
-    "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n260 RIGHT press 60\n";
+    "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n260 RIGHT press 60\n";
 
 TEST_F(LongNameDrive, AReplayNamedInHangulSavesAndPlaysAndATooLongNameIsRefusedWithItsReason) {
   // "user_data/rpl4/" (15 bytes), 236 letters and ".rpl4_513" (9): 260 bytes, one past
@@ -47,7 +47,7 @@ TEST_F(LongNameDrive, AReplayNamedInHangulSavesAndPlaysAndATooLongNameIsRefusedW
   e2e::fs::rename(rpl / "Mine.rpl4_513", rpl / (hangul + ".rpl4_513"));
   const e2e::DrivenRun played =
       e2e::RunDriven(game_, game_.parent_path() / "play",
-                     "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n",
+                     "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n",
                      {.quitAt = "200", .args = {}, .uiAnswers = {"file=" + Repeat("?", 40) + ".rpl4_513"}, .env = {}});
   EXPECT_EQ(std::optional<int>(0), played.exitCode) << played.stderrText;
   EXPECT_TRUE(e2e::EventsStarting(played.trace, "box ").empty()) << played.stderrText;
@@ -81,7 +81,7 @@ TEST_F(LongNameDrive, AFreePlayStageNamedWithAccentsStarts) {
   const e2e::fs::path stages = game_ / "data" / "stg4";
   e2e::fs::copy_file(stages / "Stage01-1.stg4_001", stages / name);
   const e2e::DrivenRun run = e2e::RunDriven(
-      game_, game_.parent_path() / "free", "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n",
+      game_, game_.parent_path() / "free", "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n",
       {.quitAt = "200", .args = {}, .uiAnswers = {"file=" + Repeat("?", 30) + "-1.stg4_001"}, .env = {}});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   EXPECT_TRUE(e2e::EventsStarting(run.trace, "box ").empty()) << run.stderrText;

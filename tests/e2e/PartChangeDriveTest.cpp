@@ -62,7 +62,8 @@ class PartChangeDrive : public e2e::SampleGameTest {
   }
 
   using Run = e2e::DumpedRun;
-  // Free play of the stage file from the title (its fourth row), its frames dumped.
+  // Free play of the stage file from the title (its fourth row), its frames dumped. The
+  // menu is tapped through: every frame of the run is written, so the way to play is short.
   Run Play(const std::string& name) {
     return e2e::RunDumped(game_, fs::path(tmp_.path()), name,
                           "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n",

@@ -130,7 +130,7 @@ class StageMenusDrive : public e2e::SampleGameTest {
 TEST_F(StageMenusDrive, TheLastLifeLostEndsInGameOverAndTheTitle) {
   WriteTimedStage();
   SetUpStory(2, 0);
-  const e2e::DrivenRun run = Run("60 Z press 1\n900 Z press 1\n", 1000);
+  const e2e::DrivenRun run = Run("60 Z press 6\n900 Z press 6\n", 1000);
   const std::vector<std::string> expected = {"scene -1 -> 0",
                                              "scene 0 -> 1",
                                              "scene 1 -> 4",
@@ -166,14 +166,14 @@ TEST_F(StageMenusDrive, TheLastLifeLostEndsInGameOverAndTheTitle) {
 TEST_F(StageMenusDrive, TheContinueMenuRetriesOrGivesUpForTheMap) {
   WriteTimedStage();
   SetUpStory(3, 1);
-  const e2e::DrivenRun first = Run("60 Z press 1\n", 700);
+  const e2e::DrivenRun first = Run("60 Z press 6\n", 700);
   const int nMenu = e2e::FrameOf(first.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE));
   ASSERT_GT(nMenu, 0);
   // The menu stands as long as nothing is chosen.
   EXPECT_EQ(-1, e2e::FrameOf(first.trace, e2e::StagePhaseEvent(STAGE_PHASE_CONTINUE, STAGE_PHASE_START)));
 
   const int nContinue = nMenu + 20;
-  const std::string keys = "60 Z press 1\n" + std::to_string(nContinue) + " Z press 1\n";
+  const std::string keys = "60 Z press 6\n" + std::to_string(nContinue) + " Z press 6\n";
   const e2e::DrivenRun second = Run(keys, nContinue + 600);
   const int nMenu2 = [&] {
     int n = -1;
@@ -185,7 +185,7 @@ TEST_F(StageMenusDrive, TheContinueMenuRetriesOrGivesUpForTheMap) {
   ASSERT_GT(nMenu2, nContinue);
   const int nDown = nMenu2 + 20, nGiveUp = nMenu2 + 30;
   const e2e::DrivenRun run =
-      Run(keys + std::to_string(nDown) + " DOWN press 1\n" + std::to_string(nGiveUp) + " Z press 1\n", nGiveUp + 200);
+      Run(keys + std::to_string(nDown) + " DOWN press 6\n" + std::to_string(nGiveUp) + " Z press 6\n", nGiveUp + 200);
   const std::vector<std::string> expected = {"scene -1 -> 0",
                                              "scene 0 -> 1",
                                              "scene 1 -> 4",
@@ -228,18 +228,18 @@ TEST_F(StageMenusDrive, ThePauseMenuStopsThePlayAndLeavesByEachOfItsRows) {
   };
   const std::string at = std::to_string(CHOOSE_AT);
   const std::vector<Case> cases = {
-      {"resume", at + " Z press 1\n", e2e::SoundEvent(syssound::Confirm),
+      {"resume", at + " Z press 6\n", e2e::SoundEvent(syssound::Confirm),
        e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY), -1},
-      {"cancel", at + " X press 1\n", e2e::SoundEvent(syssound::Cancel),
+      {"cancel", at + " X press 6\n", e2e::SoundEvent(syssound::Cancel),
        e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY), -1},
-      {"retry", std::to_string(CHOOSE_AT - 5) + " DOWN press 1\n" + at + " Z press 1\n",
+      {"retry", std::to_string(CHOOSE_AT - 10) + " DOWN press 6\n" + at + " Z press 6\n",
        e2e::SoundEvent(syssound::Confirm), e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_START), 1},
-      {"end", std::to_string(CHOOSE_AT - 5) + " UP press 1\n" + at + " Z press 1\n", e2e::SoundEvent(syssound::Confirm),
-       e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_FADE_OUT), 0},
+      {"end", std::to_string(CHOOSE_AT - 10) + " UP press 6\n" + at + " Z press 6\n",
+       e2e::SoundEvent(syssound::Confirm), e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_FADE_OUT), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const e2e::DrivenRun run = Run(std::to_string(PAUSE_AT) + " SPACE press 1\n" + c.keys, 260, args);
+    const e2e::DrivenRun run = Run(std::to_string(PAUSE_AT) + " SPACE press 6\n" + c.keys, 260, args);
     EXPECT_EQ(PAUSE_AT, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
     EXPECT_EQ(CHOOSE_AT, e2e::FrameOf(run.trace, c.phase));
     const std::vector<std::string> sounds = Sounds(run.trace, PAUSE_AT, CHOOSE_AT);
@@ -272,13 +272,13 @@ TEST_F(StageMenusDrive, ThePauseMenuStopsThePlayAndLeavesByEachOfItsRows) {
 TEST_F(StageMenusDrive, AStoryStageNotClearedBeforeOffersNoRetry) {
   WriteTimedStage();
   SetUpStory(3, 1);
-  const e2e::DrivenRun probe = Run("60 Z press 1\n", 300);
+  const e2e::DrivenRun probe = Run("60 Z press 6\n", 300);
   const int nPlay = e2e::FrameOf(probe.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY));
   ASSERT_GT(nPlay, 0);
   const int nPause = nPlay + 30;
   const e2e::DrivenRun run =
-      Run("60 Z press 1\n" + std::to_string(nPause) + " SPACE press 1\n" + std::to_string(nPause + 10) +
-              " DOWN press 1\n" + std::to_string(nPause + 20) + " Z press 1\n",
+      Run("60 Z press 6\n" + std::to_string(nPause) + " SPACE press 6\n" + std::to_string(nPause + 10) +
+              " DOWN press 6\n" + std::to_string(nPause + 20) + " Z press 6\n",
           nPause + 100);
   EXPECT_EQ(nPause, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
   EXPECT_EQ(nPause + 20, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_FADE_OUT)));
@@ -295,7 +295,7 @@ TEST_F(StageMenusDrive, ThePauseMenuShowsItsCursorOnResume) {
   }));
   const fs::path frames = fs::path(tmp_.path()) / "frames";
   fs::create_directories(frames);
-  const e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / "dump", "100 SPACE press 1\n",
+  const e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / "dump", "100 SPACE press 6\n",
                                             {.quitAt = "110",
                                              .args = {"data\\stg4\\Pause.stg4"},
                                              .uiAnswers = {},
@@ -322,7 +322,7 @@ TEST_F(StageMenusDrive, ACloseDuringThePauseMenuEndsTheProgram) {
     for (int x = 0; x < 20; ++x) s.m_Blocks.push_back(e2e::BlockAt(p.block, x, 13));
     s.m_Charas.push_back(e2e::CharaAt(p.hero, 5, 12));
   }));
-  const e2e::DrivenRun run = Run("100 SPACE press 1\n", 130, {"data\\stg4\\Pause.stg4"});
+  const e2e::DrivenRun run = Run("100 SPACE press 6\n", 130, {"data\\stg4\\Pause.stg4"});
   EXPECT_EQ(100, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
   // The close is served while the game thread goes on: a few frames may pass.
   EXPECT_GE(e2e::FrameOf(run.trace, "quit 0"), 130);
@@ -354,7 +354,7 @@ TEST_F(StageMenusDrive, ACloseDuringConsecutiveWaitsEndsTheProgram) {
 TEST_F(StageMenusDrive, ACloseDuringTheFirstOfThreeExtraLifePausesEndsTheProgram) {
   WriteGoalStage("Extend");
   // Free play of the stage file from the title, where lives count.
-  const std::string keys = "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n";
+  const std::string keys = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n";
   const std::vector<std::string> answers = {"file=Extend.stg4_001"};
   auto run = [&](int quitAt) {
     e2e::DrivenRun r = e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run" + std::to_string(++runs_)), keys,
@@ -388,7 +388,7 @@ TEST_F(StageMenusDrive, ACloseDuringTheRankingDisplayEndsTheProgram) {
   ASSERT_GT(nEnd, 0) << probe.stderrText;
   const int nEntry = nEnd + 60;
   const e2e::DrivenRun run =
-      e2e::RunDriven(game_, fs::path(tmp_.path()) / "ranking", std::to_string(nEntry) + " F3 press 1\n",
+      e2e::RunDriven(game_, fs::path(tmp_.path()) / "ranking", std::to_string(nEntry) + " F3 press 6\n",
                      {.quitAt = std::to_string(nEntry + 20), .args = args, .uiAnswers = {"text=ABC+ok"}, .env = {}});
   EXPECT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
   EXPECT_EQ(nEntry, e2e::FrameOf(run.trace, "dialog 102  -> 1"));

@@ -73,8 +73,8 @@ TEST_F(UserFileDrive, ASavedOptionFileKeepsItsMode) {
   ASSERT_TRUE(fs::is_regular_file(option));
   ASSERT_EQ(0, ::chmod(option.c_str(), 0600));
   const std::string keys =
-      "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 DOWN press 1\n"
-      "70 Z press 1\n150 X press 1\n";
+      "60 DOWN press 6\n68 DOWN press 6\n76 DOWN press 6\n84 DOWN press 6\n92 DOWN press 6\n"
+      "100 Z press 6\n190 X press 6\n";
   const e2e::DrivenRun run = Run(keys, 260);
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   ASSERT_GT(e2e::FrameStarting(run.trace, "scene 0 -> 5"), 0) << run.stderrText;
@@ -91,9 +91,9 @@ TEST_F(UserFileDrive, AnOptionsSaveThatFailsIsHeardEachTimeAndShownOnce) {
   fs::create_directories(option);
   // "オプション" is five rows down; the screen is entered and left with X twice.
   const std::string keys =
-      "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 DOWN press 1\n"
-      "70 Z press 1\n150 X press 1\n250 Z press 1\n330 X press 1\n";
-  const e2e::DrivenRun run = Run(keys, 420, {"ok"});
+      "60 DOWN press 6\n68 DOWN press 6\n76 DOWN press 6\n84 DOWN press 6\n92 DOWN press 6\n"
+      "100 Z press 6\n190 X press 6\n280 Z press 6\n370 X press 6\n";
+  const e2e::DrivenRun run = Run(keys, 460, {"ok"});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
@@ -113,17 +113,17 @@ TEST_F(UserFileDrive, AnOptionsLinkToAFifoIsRefusedAndTheFifoStays) {
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
   fs::remove(option);
   fs::create_symlink(fifo, option);
-  // "オプション" is five rows down; the screen is entered at 70 and left at 150.
+  // "オプション" is five rows down; the screen is entered at 100 and left at 190.
   const std::string keys =
-      "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 DOWN press 1\n68 DOWN press 1\n"
-      "70 Z press 1\n150 X press 1\n";
+      "60 DOWN press 6\n68 DOWN press 6\n76 DOWN press 6\n84 DOWN press 6\n92 DOWN press 6\n"
+      "100 Z press 6\n190 X press 6\n";
   const e2e::DrivenRun run = Run(keys, 260, {"ok"});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   EXPECT_TRUE(fs::is_symlink(option));
   EXPECT_TRUE(fs::is_fifo(fifo));
   const int nLeft = e2e::FrameStarting(
       run.trace, "write user_data/Option.dat failed link: " + std::string(std::strerror(EOPNOTSUPP)));
-  EXPECT_GT(nLeft, 70) << run.stderrText;
+  EXPECT_GT(nLeft, 100) << run.stderrText;
   EXPECT_EQ(nLeft, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::Refused))) << run.stderrText;
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
@@ -134,7 +134,7 @@ TEST_F(UserFileDrive, AnOptionsLinkToAFifoIsRefusedAndTheFifoStays) {
 // A replay name typed with "é" is refused with a word on why; the name typed next saves.
 TEST_F(UserFileDrive, AReplayNameOutsideShiftJisIsRefusedInTheChooser) {
   ASSERT_TRUE(e2e::WriteGoalStage(game_, "c01-1", 300));
-  const std::string toStage = "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n";
+  const std::string toStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
   const int nEnd = e2e::FrameStarting(Run(toStage, 300).trace, "stage end clear");
   ASSERT_GT(nEnd, 0);
   const e2e::DrivenRun run = Run(toStage + std::to_string(nEnd + 70) + " F1 press 1\n", nEnd + 120,
@@ -160,8 +160,8 @@ TEST_F(UserFileDrive, AStorySlotThatIsALinkIsSavedThroughIt) {
   const fs::path slot = story / "Story03.dat";
   // "はじめから", the map menu, "セーブ", slot 3, and yes.
   const std::string keys =
-      "60 Z press 1\n170 X press 1\n220 Z press 1\n230 DOWN press 1\n232 DOWN press 1\n240 Z press 1\n"
-      "250 UP press 1\n260 Z press 1\n";
+      "60 Z press 6\n170 X press 6\n220 Z press 6\n228 DOWN press 6\n236 DOWN press 6\n244 Z press 6\n"
+      "252 UP press 6\n260 Z press 6\n";
   struct Case {
     const char* name;
     fs::path target;
@@ -210,18 +210,18 @@ TEST_F(UserFileDrive, AChallengeProgressThatCannotBeSavedIsHeardEachClearAndShow
   ASSERT_TRUE(e2e::WriteGoalStage(game_, "c01-1", 300));
   fs::create_directories(game_ / "user_data" / "challenge" / "Challenge.dat");
   // "チャレンジ", its first stage; the result is left 100 frames after the clear.
-  const std::string toStage = "60 DOWN press 1\n62 DOWN press 1\n64 Z press 1\n150 Z press 1\n";
+  const std::string toStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
   const int nEnd = e2e::FrameStarting(Run(toStage, 300).trace, "stage end clear");
   ASSERT_GT(nEnd, 0);
-  const std::string first = toStage + std::to_string(nEnd + 100) + " Z press 1\n";
+  const std::string first = toStage + std::to_string(nEnd + 100) + " Z press 6\n";
   const int nList = e2e::FrameStarting(Run(first, nEnd + 300, {"ok"}).trace, "scene 4 -> 3");
   ASSERT_GT(nList, nEnd + 100);
   // The list's cursor stays on the stage played: it is played again and left alike.
-  const std::string again = first + std::to_string(nList + 86) + " Z press 1\n";
+  const std::string again = first + std::to_string(nList + 86) + " Z press 6\n";
   const std::vector<int> ends = e2e::FramesStarting(Run(again, nList + 300, {"ok"}).trace, "stage end clear");
   ASSERT_EQ(2u, ends.size());
   const int nEnd2 = ends[1];
-  const e2e::DrivenRun run = Run(again + std::to_string(nEnd2 + 100) + " Z press 1\n", nEnd2 + 300, {"ok"});
+  const e2e::DrivenRun run = Run(again + std::to_string(nEnd2 + 100) + " Z press 6\n", nEnd2 + 300, {"ok"});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   EXPECT_EQ((std::vector<int>{nEnd + 100, nEnd2 + 100}),
             e2e::FramesStarting(run.trace, "write user_data/challenge/Challenge.dat failed"))

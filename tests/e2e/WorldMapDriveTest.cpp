@@ -95,14 +95,14 @@ class WorldMapDrive : public e2e::SampleGameTest {
 
 TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
   const MapRun run = Start(
-      "60 Z press 1\n"                                                                  // "はじめから"
-      "150 Z press 1\n160 X press 1\n"                                                  // the ask-first box, cancelled
-      "170 X press 1\n"                                                                 // the map menu
-      "220 Z press 1\n230 DOWN press 1\n232 DOWN press 1\n240 Z press 1\n"              // "セーブ", slot 3
-      "250 UP press 1\n260 Z press 1\n"                                                 // "セーブする"
-      "270 X press 1\n280 X press 1\n"                                                  // back to the map
-      "330 RIGHT press 1\n340 RIGHT press 1\n350 RIGHT press 1\n360 RIGHT press 1\n"    // up to the gate
-      "370 X press 1\n420 UP press 1\n430 Z press 1\n440 UP press 1\n450 Z press 1\n",  // "タイトルへ"
+      "60 Z press 6\n"                                                                  // "はじめから"
+      "150 Z press 6\n160 X press 6\n"                                                  // the ask-first box, cancelled
+      "170 X press 6\n"                                                                 // the map menu
+      "220 Z press 6\n228 DOWN press 6\n236 DOWN press 6\n244 Z press 6\n"              // "セーブ", slot 3
+      "252 UP press 6\n260 Z press 6\n"                                                 // "セーブする"
+      "270 X press 6\n280 X press 6\n"                                                  // back to the map
+      "330 RIGHT press 6\n340 RIGHT press 6\n350 RIGHT press 6\n360 RIGHT press 6\n"    // up to the gate
+      "370 X press 6\n420 UP press 6\n430 Z press 6\n440 UP press 6\n450 Z press 6\n",  // "タイトルへ"
       "520");
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   const std::vector<std::string> expected = {
@@ -160,7 +160,7 @@ TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
   EXPECT_EQ(0, saved.m_nMapFacing);
 
   // The next start continues from slot 3 on the same point.
-  const MapRun second = Start("60 DOWN press 1\n62 Z press 1\n64 DOWN press 1\n66 DOWN press 1\n68 Z press 1\n", "200");
+  const MapRun second = Start("60 DOWN press 6\n68 Z press 6\n76 DOWN press 6\n84 DOWN press 6\n92 Z press 6\n", "200");
   ASSERT_EQ(std::optional<int>(0), second.exitCode) << second.stderrText;
   const int continued = e2e::FrameOf(second.trace, "scene 0 -> 1");
   ASSERT_GT(continued, 0);
@@ -172,7 +172,7 @@ TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
 
 TEST_F(WorldMapDrive, AStageFileThatIsMissingShowsTheBoxAndTheHeroStaysOnTheMap) {
   ASSERT_TRUE(fs::remove(game_ / "data" / "stg4" / "Stage01-1.stg4_001"));
-  const MapRun run = Start("60 Z press 1\n150 Z press 1\n160 UP press 1\n170 Z press 1\n", "260");
+  const MapRun run = Start("60 Z press 6\n150 Z press 6\n160 UP press 6\n170 Z press 6\n", "260");
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   int boxes = 0;
   for (const std::string& l : run.trace)
