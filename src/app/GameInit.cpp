@@ -23,6 +23,7 @@
 #include "frontend/MenuHelpers.h"
 #include "records/PlayRecord.h"
 #include "records/Ranking.h"
+#include "records/SaveNotice.h"
 #include "gamedata/DataPaths.h"
 #include "gamedata/Database.h"
 #include "gamedata/Option.h"
@@ -90,7 +91,14 @@ bool ClosedDuringStart() {
 // dialog and "user_data\Boot.dat".
 int ChooseDrawMode() {
   std::int32_t direct3D = 1;
-  if (!AskDrawMode(&direct3D)) return -1;
+  bool saveFailed = false;
+  if (!AskDrawMode(&direct3D, &saveFailed)) return -1;
+  if (saveFailed) {
+    // Else the dialog would just come back at the next start. The game window takes no
+    // sounds yet: the box alone tells it.
+    ReportPrintf("%s の保存に失敗！", g_PathTable[PATH_BOOT]);
+    TellFailedSave(AutoSave::StartUp, g_PathTable[PATH_BOOT]);
+  }
   return direct3D ? 1 : 0;
 }
 

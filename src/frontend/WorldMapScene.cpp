@@ -408,11 +408,28 @@ void cWorldMapScene::MoveOnMap() {
   Draw(true);
 }
 
+void cWorldMapScene::LeaveQuestion() {
+  g_MenuCursor.Pop(1);
+  if (!AsksFirst(m_pEntry)) {
+    // He walked onto the stage: he goes back to the cell he came from.
+    *g_MenuCursor.m_pTop = m_PrevCursor;
+    ApplyView();
+  }
+  m_nPhase = WORLDMAP_PHASE_MOVE;
+  m_nStep = WORLDMAP_STEP_ENTER;
+}
+
 void cWorldMapScene::ConfirmEnter() {
   const cPad& pad = g_Pads[0];
   if (m_nStep == WORLDMAP_STEP_ENTER) {
     RequestSystemSound(syssound::Confirm);
     m_bStageLoaded = LoadEntryStage();
+    if (!m_bStageLoaded) {
+      // Its box was the answer: no question about a stage that cannot be played.
+      LeaveQuestion();
+      Draw(true);
+      return;
+    }
     g_MenuCursor.m_pTop->m_nRow = 1;  // the answer that stays on the map
     m_nStep = WORLDMAP_STEP_ANSWER;
   }
@@ -430,14 +447,7 @@ void cWorldMapScene::ConfirmEnter() {
       m_nStep = WORLDMAP_STEP_ENTER;
       return;
     }
-    g_MenuCursor.Pop(1);
-    if (!AsksFirst(m_pEntry)) {
-      // He walked onto the stage: "no" takes him back to the cell he came from.
-      *g_MenuCursor.m_pTop = m_PrevCursor;
-      ApplyView();
-    }
-    m_nPhase = WORLDMAP_PHASE_MOVE;
-    m_nStep = WORLDMAP_STEP_ENTER;
+    LeaveQuestion();
     return;
   }
   RankingKeys(pad);

@@ -98,4 +98,6 @@ class cWorldMapScene : public cScene {
   // Loads the active entry's stage (a damaged file is refused, the game goes on); one box
   // when it does not load.
   bool LoadEntryStage();
+  // Back to walking, as "no" to the question before a stage leaves it.
+  void LeaveQuestion();
 };

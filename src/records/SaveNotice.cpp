@@ -30,6 +30,7 @@ const char* KindName(AutoSave kind) {
     case AutoSave::Replay: return "リプレイの保存";
     case AutoSave::Options: return "オプションの保存";
     case AutoSave::Challenge: return "チャレンジの記録の保存";
+    case AutoSave::StartUp: return "起動設定の保存";
   }
   return "";
 }

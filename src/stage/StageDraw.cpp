@@ -134,8 +134,9 @@ void cStageScene::DrawBlocks(DDSURFACEDATA* target, int nLayer) {
       if (nIndex < 0 || nIndex >= g_BlockMap.Size()) continue;
       cMapBlock& cell = g_BlockMap[nIndex];
       const cEdBlock& block = cell.Block();
-      if (block.m_nImage == 0 || block.m_nLayer != nLayer || block.m_bTransparent) continue;
-      if (!CheckBlockConditions(cell)) continue;
+      if (block.m_nImage == 0 || block.m_nLayer != nLayer) continue;
+      // The condition check latches a latch-once cell in view, hidden or not.
+      if (!CheckBlockConditions(cell) || block.m_bTransparent) continue;
       cell.DrawCell(target, c * BLOCK_SIZE - nFineX, r * BLOCK_SIZE - nFineY);
     }
   }

@@ -71,8 +71,6 @@ std::intptr_t cBootDialog::OnCommand(std::uintptr_t wParam, std::intptr_t lParam
   switch (static_cast<std::int32_t>(wParam & 0xFFFF)) {
     case IDC_BUTTON_OK:
       StoreControls();
-      // A save that fails leaves the choice for this run only.
-      g_Boot.SaveToFile(g_PathTable[PATH_BOOT]);
       Close(1);
       return r;
     case IDC_BUTTON_CANCEL: Close(0); return r;
@@ -80,7 +78,8 @@ std::intptr_t cBootDialog::OnCommand(std::uintptr_t wParam, std::intptr_t lParam
   }
 }
 
-std::int32_t AskDrawMode(std::int32_t* direct3D) {
+std::int32_t AskDrawMode(std::int32_t* direct3D, bool* saveFailed) {
+  *saveFailed = false;
   if (!g_Boot.LoadUserFile(g_PathTable[PATH_BOOT])) g_Boot = cBoot();
   if (g_Boot.m_bNoShow == 0) {
     cBootDialog* dialog = new (std::nothrow) cBootDialog();
@@ -91,6 +90,8 @@ std::int32_t AskDrawMode(std::int32_t* direct3D) {
     const std::intptr_t result = dialog->DoModal(0);
     delete dialog;
     if (result == 0) return 0;
+    // A save that fails leaves the choice for this run only.
+    *saveFailed = !g_Boot.SaveToFile(g_PathTable[PATH_BOOT]);
   }
   *direct3D = g_Boot.m_nDrawMode == 1 ? 1 : 0;
   return 1;

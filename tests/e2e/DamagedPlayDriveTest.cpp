@@ -78,27 +78,32 @@ TEST_F(DamagedPlayDrive, AReplayCarryingABossFacingNeitherWayIsRefusedAtItsLoad)
 
 TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWithTheGameWhole) {
   ASSERT_TRUE(DamageMemberCount(game_ / "data" / "stg4" / "Stage01-1.stg4_001"));
+  // Z on the first stage twice: each press gives the box and no question opens (a question
+  // would take the second Z as its answer, "やっぱりやめる" being chosen, without a box).
   const std::string keys =
       "60 Z press 6\n"                                                      // "はじめから"
-      "150 Z press 6\n160 UP press 6\n170 Z press 6\n"                      // the first stage, "ステージに挑む"
+      "150 Z press 6\n170 Z press 6\n"                                      // the first stage, twice
       "200 X press 6\n"                                                     // the map menu
       "250 Z press 6\n260 DOWN press 6\n270 DOWN press 6\n280 Z press 6\n"  // "セーブ", slot 3
       "290 UP press 6\n300 Z press 6\n";                                    // "セーブする"
   const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / "run", keys,
-                                            {.quitAt = "360", .args = {}, .uiAnswers = {"ok"}, .env = {}});
+                                            {.quitAt = "370", .args = {}, .uiAnswers = {"ok", "ok"}, .env = {}});
   EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
-  ASSERT_EQ(1u, boxes.size()) << run.stderrText;
-  EXPECT_NE(std::string::npos,
-            boxes[0].find(U8("ステージファイル data/stg4/Stage01-1.stg4_001 の読み込みに失敗しました！")))
-      << boxes[0];
+  ASSERT_EQ(2u, boxes.size()) << run.stderrText;
+  for (const std::string& box : boxes)
+    EXPECT_NE(std::string::npos,
+              box.find(U8("ステージファイル data/stg4/Stage01-1.stg4_001 の読み込みに失敗しました！")))
+        << box;
+  // The press is read on its first frame; the stage is loaded on the next.
+  EXPECT_EQ((std::vector<int>{151, 171}), e2e::FramesStarting(run.trace, "box "));
   EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
   EXPECT_EQ(-1, e2e::FrameOf(run.trace, "scene 1 -> 4"));
   // The map still answers: its menu saves the game, which stands on the first point; the
   // failed entry wrote nothing.
   EXPECT_EQ(std::vector<std::string>{"write user_data/story/Story03.dat ok"}, e2e::EventsStarting(run.trace, "write "))
       << run.stderrText;
-  EXPECT_EQ(360, e2e::FrameOf(run.trace, "quit 0"));
+  EXPECT_EQ(370, e2e::FrameOf(run.trace, "quit 0"));
   cPlayRecord saved;
   ASSERT_TRUE(e2e::LoadStorySlot(game_, 3, saved));
   EXPECT_EQ(16, saved.m_nMapX);

@@ -131,6 +131,30 @@ TEST_F(UserFileDrive, AnOptionsLinkToAFifoIsRefusedAndTheFifoStays) {
   EXPECT_NE(std::string::npos, boxes[0].find(std::strerror(EOPNOTSUPP))) << boxes[0];
 }
 
+// The start-up choice kept through a link that leads to a FIFO cannot be saved: the box
+// tells it at once (else the dialog would only come back at the next start), the game
+// starts in the mode chosen, and the FIFO stays a FIFO.
+TEST_F(UserFileDrive, AStartUpChoiceThatCannotBeSavedIsToldAndTheGameStarts) {
+  ASSERT_TRUE(e2e::WriteFile(game_ / "System.ini", "Direct3D=2\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n"));
+  const fs::path boot = game_ / "user_data" / "Boot.dat";
+  const fs::path fifo = fs::path(tmp_.path()) / "boot.fifo";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  fs::remove(boot);
+  fs::create_symlink(fifo, boot);
+  const e2e::DrivenRun run = Run("", 30, {"ok", "ok"});
+  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  EXPECT_TRUE(fs::is_symlink(boot));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  const std::string failed = "write user_data/Boot.dat failed link: " + std::string(std::strerror(EOPNOTSUPP));
+  EXPECT_EQ(0, e2e::FrameStarting(run.trace, failed)) << run.stderrText;
+  const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
+  ASSERT_EQ(1u, boxes.size()) << run.stderrText;
+  EXPECT_NE(std::string::npos, boxes[0].find("user_data/Boot.dat")) << boxes[0];
+  EXPECT_NE(std::string::npos, boxes[0].find(std::strerror(EOPNOTSUPP))) << boxes[0];
+  EXPECT_EQ(0, e2e::FrameStarting(run.trace, "box ")) << "told before the first frame";
+  EXPECT_GT(e2e::FrameStarting(run.trace, "scene -1 -> 0"), 0) << run.stderrText;
+}
+
 // A replay name typed with "é" is refused with a word on why; the name typed next saves.
 TEST_F(UserFileDrive, AReplayNameOutsideShiftJisIsRefusedInTheChooser) {
   ASSERT_TRUE(e2e::WriteGoalStage(game_, "c01-1", 300));

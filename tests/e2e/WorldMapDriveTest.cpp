@@ -172,7 +172,7 @@ TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
 
 TEST_F(WorldMapDrive, AStageFileThatIsMissingShowsTheBoxAndTheHeroStaysOnTheMap) {
   ASSERT_TRUE(fs::remove(game_ / "data" / "stg4" / "Stage01-1.stg4_001"));
-  const MapRun run = Start("60 Z press 6\n150 Z press 6\n160 UP press 6\n170 Z press 6\n", "260");
+  const MapRun run = Start("60 Z press 6\n150 Z press 6\n", "260");
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   int boxes = 0;
   for (const std::string& l : run.trace)

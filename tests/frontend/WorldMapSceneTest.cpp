@@ -378,16 +378,18 @@ TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
   EXPECT_EQ(Cell(), std::make_pair(5, 5));
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
 
-  // A stage that does not load: the box, and the map stays even on "yes".
+  // A stage that does not load: the box, and the hero stands on the map with no question;
+  // each new press gives the box again.
   Step(cPad::DirRight);
-  Press();
-  Frame();
-  ASSERT_EQ(g_Boxes.size(), 1u);
-  EXPECT_EQ(g_Boxes[0], "ステージファイル data\\stg4\\gone-1.stg4 が読み込めません！");
-  Frame(0, cPad::DirUp);
-  Press();
-  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
-  EXPECT_EQ(Cell(), std::make_pair(6, 5));
+  for (std::size_t boxes : {1u, 2u}) {
+    Press();
+    Frame();
+    ASSERT_EQ(g_Boxes.size(), boxes);
+    EXPECT_EQ(g_Boxes.back(), "ステージファイル data\\stg4\\gone-1.stg4 が読み込めません！");
+    EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
+    EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
+    EXPECT_EQ(Cell(), std::make_pair(6, 5));
+  }
   EXPECT_EQ(closes_, 0);
 
   // "Yes" enters the loaded stage.
@@ -438,7 +440,8 @@ TEST_F(WorldMapSceneTest, StartLivesOfTheStageEntered) {
 TEST_F(WorldMapSceneTest, WalkingOntoAStageOpensTheBoxAndNoStepsBack) {
   cEdMapPointEntry& entry = AddPoint(6, 5);
   entry.m_nStage = 2;
-  entry.m_strStageFile = WriteStage("s2");
+  const std::string stem = WriteStage("s2");
+  entry.m_strStageFile = stem;
   PlaceHero(5, 5);
   StartOnMap();
   Step(cPad::DirRight);
@@ -448,6 +451,15 @@ TEST_F(WorldMapSceneTest, WalkingOntoAStageOpensTheBoxAndNoStepsBack) {
   EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   EXPECT_EQ(Cell(), std::make_pair(5, 5));
   EXPECT_EQ(scene_->m_nViewX, 5 - 9);
+
+  // A stage that does not load: after its box he is back where he came from.
+  entry.m_strStageFile = "data\\stg4\\gone-1.stg4";
+  Step(cPad::DirRight);
+  Frame();
+  EXPECT_EQ(g_Boxes.size(), 1u);
+  EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
+  EXPECT_EQ(Cell(), std::make_pair(5, 5));
+  entry.m_strStageFile = stem;
 
   // Cleared, it asks for confirm; without re-entry the press does nothing.
   g_PlayRecord.m_Switches[2] = 1;

@@ -81,6 +81,34 @@ TEST_F(StageDrawTest, BlockCellsSitAtTheirColumnLessTheFineScroll) {
   }
 }
 
+// The block pass latches a latch-once cell whose condition holds while it is in view,
+// drawn or hidden: once the condition fails, both stay solid; the hidden one is never drawn.
+TEST_F(StageDrawTest, LatchOnceBlocksInViewLatchWhetherHiddenOrNot) {
+  MakeMarked(BLOCK_SHEET, 96, 480);
+  MakeMap({{2, 1}, {3, 1}}, 1);
+  for (int cx : {2, 3}) {
+    cEdBlock& b = Block(cx, 1);
+    b.m_nImage = 17;
+    b.m_bLatchConditions = 1;
+    b.m_Conditions.resize(1);
+  }
+  Block(3, 1).m_bTransparent = 1;
+  // View at map pixel (320, 320): stage cell (cx, 1) is drawn at (32 cx, 32).
+  ScrollTo(320, 320);
+  const std::uint32_t image = Mark(17 / 15 * 32 + 5, 17 % 15 * 32 + 5);
+  for (bool holds : {true, false}) {
+    conditionsHold_ = holds;
+    const std::uint32_t empty = FillValue(0);
+    Scene().DrawBlocks(&BackBuffer, 0);
+    EXPECT_EQ(Screen(2 * 32 + 5, 32 + 5), image) << "visible, condition holds " << holds;
+    EXPECT_EQ(Screen(3 * 32 + 5, 32 + 5), empty) << "hidden, condition holds " << holds;
+  }
+  for (int cx : {2, 3}) {
+    EXPECT_EQ(Cell(cx, 1).m_bAppeared, 1) << cx;
+    EXPECT_EQ(Cell(cx, 1).GetHitKind(0), 1) << cx;
+  }
+}
+
 // Effects of a damaged cell size. Cell 4 of a strip whose cells are 2^30 + 8 pixels wide
 // starts at 2^32 + 32, past every place an int holds: worked out in an int it came round
 // to 32, the second cell of the 64-pixel strip, and that was drawn. A hit effect grown by

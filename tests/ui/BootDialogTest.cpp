@@ -44,9 +44,10 @@ class Boot : public DialogFixture {
     plat::ui_script::Response r = *calls;
     if (answer) r.insert(r.end(), answer->begin(), answer->end());
     plat::ui_script::push(std::move(r));
-    return AskDrawMode(direct3D);
+    return AskDrawMode(direct3D, &saveFailed_);
   }
   std::string title_;
+  bool saveFailed_ = true;
   int d3dChecked_ = -1, ddChecked_ = -1, noShowChecked_ = -1;
 };
 
@@ -59,6 +60,7 @@ TEST_F(Boot, ConfirmingSavesTheChoiceAndTheNextStartAsksNoMore) {
   EXPECT_EQ(ddChecked_, 0);
   EXPECT_EQ(d3d, 1);
   EXPECT_EQ(FileBytes(), Record(1, 0));
+  EXPECT_FALSE(saveFailed_);
 
   ASSERT_EQ(Ask("press=1003+press=1004+ok", &d3d), 1);
   EXPECT_EQ(d3d, 0);
@@ -68,7 +70,7 @@ TEST_F(Boot, ConfirmingSavesTheChoiceAndTheNextStartAsksNoMore) {
   g_Boot = cBoot();
   const auto before = plat::ui_script::shown().size();
   d3d = -1;
-  EXPECT_EQ(AskDrawMode(&d3d), 1);
+  EXPECT_EQ(AskDrawMode(&d3d, &saveFailed_), 1);
   EXPECT_EQ(d3d, 0);
   EXPECT_EQ(plat::ui_script::shown().size(), before);
   EXPECT_EQ(plat::ui_script::unexpected(), 0u);

@@ -23,6 +23,10 @@ void BuildSystem(cEdSystem& system) {
   // stage being played, its parts added up), so neither is called a total here.
   system.m_Texts[2] = "ベストスコア";
   system.m_Texts[4] = "ベストスコア合計";
+  // The bottom line of a stage test-played from the command line: the space bar opens the
+  // pause menu (whose first row ends the game), Escape ends it at once; a clear starts
+  // the stage again. Full-width letters, as the line is centred by 16-pixel characters.
+  system.m_Texts[26] = "スペースキーでポーズ、Ｅｓｃキーで終了";
   // No hero of the sample has SP: its gauge would stay empty, so the bar leaves it out.
   system.m_HudItems[3].m_bShow = 0;
   for (int n = 0; n < SYSTEM_SOUND_COUNT; ++n) system.m_SoundFiles[n] = SystemSoundPath(n);
