@@ -326,10 +326,11 @@ bool InitGame(const std::string& commandLine, int showCommand) {
   MarkBadVectorIndicesTold();
 
   // Interrupted saves and copies leave temporaries in the game folder and the user's
-  // folders. A temporary that another start of the game is writing (its lock folder may
-  // differ from ours) is locked, and the sweep keeps it; those of earlier versions have
-  // no lock, so only the holder of the instance lock sweeps. Project folders are the
-  // editor's.
+  // folders, and a save through a link beside the file it leads to (the sweep of a
+  // folder follows its links). A temporary that another start of the game is writing
+  // (its lock folder may differ from ours) is locked, and the sweep keeps it; those of
+  // earlier versions have no lock, so only the holder of the instance lock sweeps.
+  // Project folders are the editor's.
   if (g_bSoleInstance) {
     plat::fs::removeStaleTemporaries(".");
     for (const char* folder : g_DataFolders) {

@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -707,29 +709,68 @@ bool isOldTemporaryName(const std::string& name) {
   return false;
 }
 
-}  // namespace
-
-int removeStaleTemporaries(std::string_view program) {
-  auto n = resolve(program);
-  if (!n) return 0;
-  DIR* d = ::opendir(n->c_str());
+// Removes the temporaries in a folder (native) whose writers hold no lock; with
+// earlierNames, those named as earlier versions named them too.
+int sweepFolder(const std::string& folder, bool earlierNames) {
+  DIR* d = ::opendir(folder.c_str());
   if (!d) return 0;
   std::vector<std::string> names;
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
-    if (name.rfind(kTempPrefix, 0) == 0 || isOldTemporaryName(name)) names.push_back(name);
+    if (name.rfind(kTempPrefix, 0) == 0 || (earlierNames && isOldTemporaryName(name))) names.push_back(name);
   }
   ::closedir(d);
   int removed = 0;
   for (const std::string& name : names) {
     // A temporary is stale when no writer holds its lock (writers of another start of
-    // the game in this folder do); it is removed under the lock taken here.
-    const std::string path = *n + "/" + name;
+    // the game do); it is removed under the lock taken here.
+    const std::string path = folder + "/" + name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) removed += removeTreeNative(path) ? 1 : 0;
     ::close(fd);
   }
+  return removed;
+}
+
+// The folders other than this one where a save through one of its links puts its
+// temporary: beside the file each link leads to, once each.
+std::vector<std::string> foldersLinksLeadTo(const std::string& folder) {
+  std::vector<std::string> out;
+  std::vector<std::pair<dev_t, ino_t>> seen;
+  auto firstTime = [&](const std::string& f) {
+    struct stat st {};
+    if (::stat(f.c_str(), &st) != 0) return false;
+    const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) return false;
+    seen.push_back(id);
+    return true;
+  };
+  firstTime(folder);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return out;
+  std::vector<std::string> links;
+  while (dirent* e = ::readdir(d)) {
+    std::string path = folder + "/" + e->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) links.push_back(std::move(path));
+  }
+  ::closedir(d);
+  for (std::string& path : links) {
+    if (FollowSaveLink(path) == 0 && firstTime(folderOf(path))) out.push_back(folderOf(path));
+  }
+  return out;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(std::string_view program) {
+  auto n = resolve(program);
+  if (!n) return 0;
+  int removed = sweepFolder(*n, true);
+  // A folder a link leads to is shared (a synced folder): only temporaries of our own
+  // name go there. Saves have followed links only since temporaries had that name.
+  for (const std::string& folder : foldersLinksLeadTo(*n)) removed += sweepFolder(folder, false);
   if (removed) invalidateCache();
   return removed;
 }

@@ -78,6 +78,8 @@ inline constexpr const char* kTempPrefix = ".~pellmoor-";
 // whose names start with kTempPrefix, and the "<name>.tmp-XXXXXX" and
 // "<name>.part-XXXXXX" of earlier versions); the number removed. A temporary whose
 // writer still holds its lock (another start of the game, in this folder) is kept.
+// The folders that the folder's links to files lead to are swept too, since a save
+// through a link writes beside the file: of their files only those named kTempPrefix.
 int removeStaleTemporaries(std::string_view program);
 
 // Log files: "wt" creates or truncates; an append opens "rt+" (the file must exist),

@@ -87,7 +87,7 @@ class OwnWindowHost final : public Host {
   ~OwnWindowHost() override {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) destroyWindow(window_);
   }
 
   void update(Dialog& d, bool force) override {

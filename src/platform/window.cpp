@@ -16,6 +16,11 @@
 #include "platform/sys.h"
 
 namespace plat {
+
+namespace detail {
+void installXErrorHandler();  // x11_errors.cpp
+}
+
 namespace {
 
 std::atomic<ThreadToken> g_windowThread{0};
@@ -223,6 +228,7 @@ bool videoInit() {
   if (sys::launch().headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   // Taken close signals stay ours; SDL's own would drop one that comes before the window.
   if (signals::closeSignalsTaken()) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!sys::launch().headless) detail::installXErrorHandler();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "video: %s\n", SDL_GetError());
     return false;
@@ -341,7 +347,7 @@ void MainWindow::discard() {
   token_ = 0;
   if (window_ && g_videoUp.load()) {
     Presenter::instance().detachWindow();
-    SDL_DestroyWindow(window_);
+    destroyWindow(window_);
   }
   window_ = nullptr;
   shown_ = false;
@@ -428,7 +434,7 @@ void MainWindow::destroy() {
   token_ = 0;
   if (window_) {
     Presenter::instance().detachWindow();
-    SDL_DestroyWindow(window_);
+    destroyWindow(window_);
   }
   window_ = nullptr;
   shown_ = false;

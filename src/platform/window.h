@@ -28,6 +28,9 @@ bool videoInit();
 // A window that a renderer made by SDL_CreateRenderer(window, -1, ...) draws in as it is,
 // without making it again; null with SDL's reason when SDL cannot make one.
 SDL_Window* createRenderableWindow(const char* titleUtf8, int x, int y, int w, int h, std::uint32_t flags);
+// Destroys a window of ours. Under X the window is remembered: an event that SDL sent
+// to it as it closed comes back as an error, which the process then takes as harmless.
+void destroyWindow(SDL_Window* window);
 // Ends SDL; the last call of the program, after every window and device is gone.
 void videoQuit();
 ThreadToken windowThread();  // 0 before videoInit and after videoQuit

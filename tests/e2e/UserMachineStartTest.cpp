@@ -115,18 +115,27 @@ TEST_F(UserMachineStart, WithoutALockFolderTheGameFolderHoldsTheLockAndASecondSt
 
 // Two starts whose lock folders differ (a login with XDG_RUNTIME_DIR and one without)
 // both hold "the" instance lock: the second sweeps the leftovers of the game folder, but
-// a temporary whose writer still holds it (the first start's save in flight) stays.
+// a temporary whose writer still holds it (the first start's save in flight) stays. The
+// same goes for the folder a user file's link leads to, where a save through the link
+// writes its temporary.
 TEST_F(UserMachineStart, AStartWithItsOwnLockFolderLeavesASaveInFlightAlone) {
   e2e::CopyDefaultToData(game_);
   e2e::fs::create_directories(game_ / "user_data");
+  e2e::fs::create_directories(Work("synced"));
+  e2e::fs::rename(game_ / "user_data" / "Option.dat", Work("synced") / "Option.dat");
+  e2e::fs::create_symlink(Work("synced") / "Option.dat", game_ / "user_data" / "Option.dat");
   const path stale = game_ / "user_data" / ".~pellmoor-stale1";
   const path inFlight = game_ / "user_data" / ".~pellmoor-save42";
-  { std::ofstream(stale) << "left by a crash"; }
-  { std::ofstream(inFlight) << "being written"; }
-  // The writer of the first start holds its temporary as every save does.
+  const path staleThere = Work("synced") / ".~pellmoor-stale2";
+  const path inFlightThere = Work("synced") / ".~pellmoor-save43";
+  for (const path& p : {stale, inFlight, staleThere, inFlightThere}) std::ofstream(p) << "a temporary";
+  // The writer of the first start holds its temporaries as every save does.
   const int writer = ::open(inFlight.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(0, ::flock(writer, LOCK_EX));
+  const int writerThere = ::open(inFlightThere.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writerThere, 0);
+  ASSERT_EQ(0, ::flock(writerThere, LOCK_EX));
 
   e2e::fs::create_directories(Work("other-lock"));
   e2e::PlayerProcess second(game_, Work("second"),
@@ -134,9 +143,12 @@ TEST_F(UserMachineStart, AStartWithItsOwnLockFolderLeavesASaveInFlightAlone) {
   ASSERT_TRUE(second.WaitForFrames(10, 60000)) << second.Stderr();
   EXPECT_TRUE(e2e::fs::exists(inFlight)) << "a save in flight was deleted by another start";
   EXPECT_FALSE(e2e::fs::exists(stale)) << "what a crash left is still cleared";
+  EXPECT_TRUE(e2e::fs::exists(inFlightThere)) << "a save in flight through the link was deleted";
+  EXPECT_FALSE(e2e::fs::exists(staleThere)) << "what a crash left beside the link's file is cleared";
   second.RequestClose();
   EXPECT_EQ(std::optional<int>(0), second.Wait(30000));
   ::close(writer);
+  ::close(writerThere);
 }
 
 // A close signal sent as the player is launched (held back by the launcher's signal mask

@@ -1,8 +1,10 @@
 // The atomic save every user file goes through: a failure at any step keeps the old
 // file, the steps come in the order that survives a power cut, a signal does not fail
 // it, and a slot that is a symbolic link keeps its link.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -202,6 +204,65 @@ TEST_F(FsSave, ASaveFollowsALinkOnlyToARegularFile) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Names("synced"), names);
   EXPECT_EQ(Names("story").size(), std::size(cases)) << "no temporary left";
+}
+
+// A save through a link killed before its rename leaves its temporary beside the file
+// the link leads to. The next start's sweep of the slot's folder follows each link, link
+// after link, to that folder and removes the temporaries no writer holds. There it takes
+// only its own hidden names: a synced folder may hold another program's
+// "<name>.tmp-XXXXXX".
+TEST_F(FsSave, TheSweepFollowsLinksToTheTemporariesOfKilledSaves) {
+  Put("synced/Story01.dat", "old");
+  Put("deep/Story02.dat", "old");
+  stdfs::create_directories(Native("hop"));
+  stdfs::create_directories(Native("fresh"));
+  stdfs::create_directories(Native("story"));
+  stdfs::create_symlink("../deep/Story02.dat", Native("hop/Link.dat"));
+  const std::pair<const char*, const char*> links[] = {
+      {"Story01.dat", "../synced/Story01.dat"},
+      {"Story02.dat", "../hop/Link.dat"},       // its temporary goes to "deep", not "hop"
+      {"Story03.dat", "../fresh/Story03.dat"},  // a file not made yet
+  };
+  for (const auto& [slot, target] : links) {
+    stdfs::create_symlink(target, Native(std::string("story/") + slot));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      plat::fs::setSaveCallHook([](SaveCall call, const std::string&) {
+        if (call == SaveCall::Rename) ::_exit(9);  // killed before the rename
+        return 0;
+      });
+      plat::fs::writeFileAtomic(Program(std::string("story\\") + slot), "new");
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 9) << slot;
+  }
+  const std::string prefix = plat::fs::kTempPrefix;
+  for (const char* folder : {"synced", "deep", "fresh"}) {
+    const std::vector<std::string> names = Names(folder);
+    ASSERT_EQ(std::count_if(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; }),
+              1)
+        << folder << ": " << ::testing::PrintToString(names);
+  }
+  // A save of another start still writing there, and another program's temporary.
+  Put("synced/" + prefix + "Held01", "being written");
+  const int writer = ::open(Native("synced/" + prefix + "Held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  Put("synced/Notes.txt.tmp-Ab12Cd", "theirs");
+
+  EXPECT_EQ(plat::fs::removeStaleTemporaries(Program("story")), 3);
+  ::close(writer);
+  std::vector<std::string> synced{prefix + "Held01", "Notes.txt.tmp-Ab12Cd", "Story01.dat"};
+  std::sort(synced.begin(), synced.end());
+  EXPECT_EQ(Names("synced"), synced);
+  EXPECT_EQ(Names("deep"), std::vector<std::string>{"Story02.dat"});
+  EXPECT_EQ(Names("hop"), std::vector<std::string>{"Link.dat"});
+  EXPECT_TRUE(Names("fresh").empty());
+  EXPECT_EQ(Read("synced\\Story01.dat"), "old");
+  EXPECT_EQ(Read("deep\\Story02.dat"), "old");
 }
 
 }  // namespace

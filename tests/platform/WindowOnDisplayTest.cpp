@@ -3,6 +3,8 @@
 // its fixtures.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/TestHooks.h"
 #include "platform/modal_ui.h"
 #include "platform/msgbox.h"
@@ -10,8 +12,10 @@
 #include "platform/window.h"
 #include "test_support/RealDisplay.h"
 
-// Last: its macros (None, Status, True) would rewrite our headers.
+// Last: their macros (None, Status, True) would rewrite our headers.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 namespace {
 
@@ -41,6 +45,62 @@ TEST(WindowOnDisplay, ABoxInAWindowOfItsOwnIsMappedOnce) {
   XCloseDisplay(x);
   EXPECT_EQ(maps, 1);
   if (plat::windowThread() != 0) plat::videoQuit();
+  plat::resetPresenterForTests();
+  plat::ui_script::reset();
+  plat::this_thread::resetQueue();
+}
+
+std::vector<XErrorEvent> g_xErrors;
+int RecordXError(Display*, XErrorEvent* e) {
+  g_xErrors.push_back(*e);
+  return 0;
+}
+
+// SDL wakes the waiting window thread by sending an event to its newest window; a dialog's
+// window that closes meanwhile refuses it, and Xlib tells of that as late as SDL_Quit,
+// where its default handler would end the program before it had ended in order. Sent
+// here from a connection of the test's own, as SDL's own second connection does.
+TEST(WindowOnDisplay, AnEventThatMeetsAClosedDialogWindowEndsNothing) {
+  if (!test_support::UseRealDisplay()) GTEST_SKIP() << test_support::kNoRealDisplay;
+  plat::ui_script::reset();
+  g_xErrors.clear();
+  // In the place of Xlib's default handler, which ends the process.
+  XSetErrorHandler(&RecordXError);
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr) << "no X display";
+  ::Window closed = 0;
+  plat::ui_script::pushCall([&](plat::ui::Dialog& d) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(SDL_GetWindowFromID(plat::ui::hostWindowIdForTests()), &info) &&
+        info.subsystem == SDL_SYSWM_X11)
+      closed = info.info.x11.window;
+    d.end(plat::answer::Ok);
+  });
+  EXPECT_EQ(plat::messageBox("box", "c", plat::mb::Ok), plat::answer::Ok);
+  ASSERT_NE(closed, 0u) << "the box had no X window of its own";
+  auto sendTo = [x](::Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.format = 8;
+    XSendEvent(x, w, False, NoEventMask, &e);
+    XSync(x, False);
+  };
+  sendTo(closed);
+  EXPECT_EQ(g_xErrors.size(), 0u) << "while the video system runs";
+  plat::videoQuit();
+  sendTo(closed);
+  EXPECT_EQ(g_xErrors.size(), 0u) << "after SDL_Quit put back the handler it found";
+  // An error about a window that was never ours still goes to the handler before.
+  const ::Window stranger = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 8, 8, 0, 0, 0);
+  XDestroyWindow(x, stranger);
+  sendTo(stranger);
+  ASSERT_EQ(g_xErrors.size(), 1u);
+  EXPECT_EQ(g_xErrors[0].error_code, BadWindow);
+  EXPECT_EQ(g_xErrors[0].request_code, X_SendEvent);
+  XCloseDisplay(x);
+  XSetErrorHandler(nullptr);
   plat::resetPresenterForTests();
   plat::ui_script::reset();
   plat::this_thread::resetQueue();
