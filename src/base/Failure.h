@@ -15,7 +15,8 @@ void PostFailureClose();
 
 // A program error caught where a thread's work is run (a frame, a sub-loop, a music
 // request): its text goes to the report log, and the game closes with exit status 1 (no
-// hold keeps this close back). The close tells the user as it tells of damaged data.
+// hold keeps this close back). The close tells the user in a box of its own: no file of
+// the project is to blame.
 void ReportProgramError(std::string_view what);
 // True once for every program error that no close has told the user of yet.
 bool TakeUntoldProgramError();
