@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/AppGlobals.h"
+#include "base/Failure.h"
 #include "app/DialogRequests.h"
 #include "base/Log.h"
 #include "app/MainWindow.h"
@@ -193,7 +194,14 @@ void LinkMusicRequests() {
   cBgmRequestLinks& l = g_BgmRequestLinks;
   l.screenBgm = [](int kind) { return g_System.m_SceneBgm[kind]; };
   l.screenBgmLoop = [](int kind) { return static_cast<int>(g_System.m_SceneBgmLoop[kind]); };
-  l.bgmFile = [](int n) { return g_Database.m_Bgms[n].m_strFile; };
+  l.bgmFile = [](int n) {
+    try {
+      return g_Database.m_Bgms[n].m_strFile;
+    } catch (const cEmptyListIndex&) {
+      NoteDamagedFile(g_PathTable[PATH_BGM_DATABASE]);  // the music list lacks even its entry 0
+      throw;
+    }
+  };
   l.scene = [] { return static_cast<int>(g_SceneManager.m_nScene); };
   l.prevScene = [] { return static_cast<int>(g_SceneManager.m_nPrevScene); };
   l.setStageBgm = [](int n) { g_PlayRecord.m_nStageBgm = n; };

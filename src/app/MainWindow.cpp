@@ -56,15 +56,21 @@ bool SaveChosenReplay(std::uintptr_t which, const std::string& path) {
 }
 
 // A damaged record met after start-up asked for this close through the checked
-// subscript, or a program error did: the user learns why the game ends, and of which
-// file when a stage (or the replay that carries one) is being played. Every thread has
-// stopped by now.
-void TellDamagedDataClose() {
+// subscript, or a program error did: the user learns why the game ends. Damaged data
+// names its file: the list's, when its reader named it, else the stage (or the replay
+// that carries one) being played. A program error says only that the report log has it,
+// since no file of the project is at fault. Every thread has stopped by now.
+void TellErrorClose() {
   const bool bProgramError = TakeUntoldProgramError();
+  const std::string damagedFile = TakeDamagedFile();
   if (!g_bInitDone.load() || (!HasUntoldBadVectorIndices() && !bProgramError)) return;
   MarkBadVectorIndicesTold();
   g_nExitStatus.store(1);
-  if (g_StageScene.load() && !g_Stage.m_strPath.empty()) {
+  if (bProgramError) {
+    ErrorBox("プログラムの内部エラーが発生したため、ゲームを終了します！\n詳細は Report_Game.txt に記録されています。");
+  } else if (!damagedFile.empty()) {
+    ErrorBoxPrintf("%s にデータの誤りが見つかったため、ゲームを終了します！", damagedFile.c_str());
+  } else if (g_StageScene.load() && !g_Stage.m_strPath.empty()) {
     ErrorBoxPrintf("%s のプレイ中にデータの誤りが見つかったため、ゲームを終了します！", g_Stage.m_strPath.c_str());
   } else {
     ErrorBox("データの誤りが見つかったため、ゲームを終了します！");
@@ -178,6 +184,6 @@ void cMainWindow::Close() {
   // outlive the window and the surfaces it draws on.
   thPause.Exit();
   thRanking.Exit();
-  TellDamagedDataClose();
+  TellErrorClose();
   Destroy();
 }

@@ -177,7 +177,7 @@ int cSceneHost::StepFrame() {
   }
   try {
     ChangeScene(g_SceneManager.m_nScene);
-  } catch (const std::exception& e) { ReportProgramError(e.what()); }
+  } catch (const std::exception& e) { ReportEscapedError(e); }
   if (cScene* scene = Scene(g_SceneManager.m_nScene)) scene->Run();
   const int fps = CountFps();
   const std::uint32_t work = ElapsedTime();

@@ -158,9 +158,9 @@ unsigned GameLoop(void*) {
     try {
       stepped = g_SceneHost.StepFrame();
     } catch (const std::exception& e) {
-      // A program error ends the frame, never the process: it is reported and the game
-      // closes as a failure.
-      ReportProgramError(e.what());
+      // An error ends the frame, never the process: it is reported and the game closes as
+      // a failure.
+      ReportEscapedError(e);
       continue;
     }
     if (!stepped) {

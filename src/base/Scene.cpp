@@ -15,5 +15,5 @@ void cScene::InitCatchingFaults() {
   // A fault of the set-up is reported and closes the game in order, as a failure.
   try {
     Init();
-  } catch (const std::exception& e) { ReportProgramError(e.what()); }
+  } catch (const std::exception& e) { ReportEscapedError(e); }
 }

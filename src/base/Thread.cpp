@@ -30,7 +30,7 @@ int cThread::Start(Proc proc, void* arg) {
     // (a sub-loop's frame) is reported and closes the game in order, as a failure.
     try {
       proc(arg);
-    } catch (const std::exception& e) { ReportProgramError(e.what()); }
+    } catch (const std::exception& e) { ReportEscapedError(e); }
   });
   if (!ok) return 0;
   m_dwThreadId.store(m_hThread.token());

@@ -1,7 +1,6 @@
 #include "base/Vector.h"
 
 #include <atomic>
-#include <stdexcept>
 #include <string>
 
 #include "base/Failure.h"
@@ -31,4 +30,4 @@ void ReportBadVectorIndex(const char* format, int index, int size, int elementSi
 }
 #pragma GCC diagnostic pop
 
-void ThrowEmptyVectorSubscript() { throw std::out_of_range("invalid vector<T> subscript"); }
+void ThrowEmptyVectorSubscript() { throw cEmptyListIndex(); }

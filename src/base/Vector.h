@@ -1,7 +1,8 @@
 // cVector: the program's growable array whose subscript checks the index. A bad index
 // is logged, the game is asked to close as a failure (unless a cHeldFailureClose keeps
 // the close back), and element 0 is handed back so the frame can finish in order; an
-// index into an empty vector throws std::out_of_range, which the frame's handler catches.
+// index into an empty vector throws cEmptyListIndex (base/Failure.h), which the frame's
+// handler takes for damaged data.
 #pragma once
 #include <cstdint>
 #include <iterator>

@@ -1,6 +1,5 @@
 #include "frontend/FreePlay.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "base/AppGlobals.h"
@@ -46,7 +45,7 @@ bool StartChosenStageFile(std::string_view path) {
   bool started = false, thrown = false;
   try {
     started = StartStageFile(name, 0);
-  } catch (const std::out_of_range&) {
+  } catch (const cEmptyListIndex&) {
     thrown = true;  // an index into an empty list
   }
   if (started && !held.Asked()) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <stdexcept>
 
 #include "base/AppGlobals.h"
 #include "base/Failure.h"
@@ -27,7 +26,7 @@ unsigned LoadStageProc(void*) {
   in->EnableCheckpoints();
   try {
     g_Stage.Load(*in);
-  } catch (const std::out_of_range&) {
+  } catch (const cEmptyListIndex&) {
     return 0;  // an index into an empty list, reported by the subscript: the load fails
   }
   if (in->Failed()) return 0;
@@ -163,7 +162,7 @@ int LoadChosenStage(std::string_view strName, cEdStage* pStartStage, bool* pTold
   int loaded = 0;
   try {
     loaded = LoadStageTelling(strName, 1, pStartStage, bTold);
-  } catch (const std::out_of_range&) {
+  } catch (const cEmptyListIndex&) {
     // an index into an empty list, reported by the subscript
   }
   if (loaded && !held.Asked()) return 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 #include "base/AppMessages.h"
@@ -157,7 +156,7 @@ int cKeyLog::LoadReplayFrom(cDataReader& in, cEdStage& stage, cEdStage& startSta
     loadedStage.Load(in);
     loadedLog.Load(in);
     if (nVersion >= VERSION_REPLAY_PLAY_RECORD) loadedRecord.Load(in);
-  } catch (const std::out_of_range&) {
+  } catch (const cEmptyListIndex&) {
     return 0;  // an index into an empty list
   }
   if (in.Failed() || held.Asked()) return 0;

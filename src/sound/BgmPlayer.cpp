@@ -183,6 +183,6 @@ std::intptr_t HandleBgmRequest(std::uintptr_t wParam, std::intptr_t lParam) {
   // catch a fault: it is handled as a frame's is (reported, the game closes as a failure).
   try {
     ServeBgmRequest(wParam, lParam);
-  } catch (const std::exception& e) { ReportProgramError(e.what()); }
+  } catch (const std::exception& e) { ReportEscapedError(e); }
   return 0;
 }

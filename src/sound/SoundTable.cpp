@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
+#include "base/Failure.h"
 #include "base/Log.h"
 
 cVector<DS_SOUNDSET> g_SoundTable;
@@ -57,7 +57,7 @@ std::intptr_t HandleSoundRequest(std::uintptr_t index) {
   try {
     // A bad index is logged, asks the program to close and plays entry 0.
     DS_Play(&g_SoundTable[static_cast<int>(index)], 0);
-  } catch (const std::out_of_range&) {
+  } catch (const cEmptyListIndex&) {
     // no table at all: already reported by the subscript
   }
   return 0;

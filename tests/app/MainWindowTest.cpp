@@ -21,6 +21,7 @@
 #include "app/SceneFactory.h"
 #include "base/AppMessages.h"
 #include "base/Thread.h"
+#include "base/Vector.h"
 #include "app/WinMain.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -359,20 +360,31 @@ class FailingScene : public cScene {
   void Run() override { throw std::length_error("frame fault"); }
 };
 
+// A scene whose every frame reads entry 0 of an empty list, as a damaged database makes it.
+class EmptyListScene : public cScene {
+ public:
+  void Run() override { (void)m_List[0]; }
+  cVector<std::int32_t> m_List;
+};
+
 unsigned AskForStageMusicThenWait(void* arg) {
   plat::send(g_hWnd.load(), plat::Msg{appmsg::PlayMusic, appmsg::MusicStage, 3});
   return UntilQuit(arg);
 }
 
 // A program error out of a frame (on the game thread) or out of a music request (on the
-// window thread) is no silent end: the report log has it, the user gets the box of a game
-// ended by an error, and the process ends as a failure.
-TEST_F(MainWindowTest, AProgramErrorOfAFrameOrAMusicRequestIsReportedBoxedAndEndsAsAFailure) {
+// window thread) is no silent end: the report log has it, the user gets the box of an
+// internal error, and the process ends as a failure. An index into an empty list out of a
+// frame is damaged data: its own line, the box of damaged data, no program error.
+TEST_F(MainWindowTest, AnErrorOfAFrameOrAMusicRequestIsReportedBoxedAsItsKindAndEndsAsAFailure) {
   struct Case {
     const char* what;
     void (*start)();
     const char* line;
+    const char* box;
   };
+  const char* const programError =
+      "プログラムの内部エラーが発生したため、ゲームを終了します！\n詳細は Report_Game.txt に記録されています。";
   const Case cases[] = {
       {"a frame",
        [] {
@@ -381,13 +393,21 @@ TEST_F(MainWindowTest, AProgramErrorOfAFrameOrAMusicRequestIsReportedBoxedAndEnd
          };
          ASSERT_EQ(thGame.Start(&GameLoop, nullptr), 1);
        },
-       "プログラムエラー: frame fault"},
+       "プログラムエラー: frame fault", programError},
       {"a music request",
        [] {
          g_BgmRequestLinks.bgmFile = [](int) -> std::string { throw std::length_error("music fault"); };
          ASSERT_EQ(thGame.Start(&AskForStageMusicThenWait, nullptr), 1);
        },
-       "プログラムエラー: music fault"},
+       "プログラムエラー: music fault", programError},
+      {"an empty list",
+       [] {
+         g_SceneHost.m_lpFactory = [](std::int32_t) -> std::unique_ptr<cScene> {
+           return std::make_unique<EmptyListScene>();
+         };
+         ASSERT_EQ(thGame.Start(&GameLoop, nullptr), 1);
+       },
+       "err V[0] ( 0 , 4 )", "データの誤りが見つかったため、ゲームを終了します！"},
   };
   for (const Case& c : cases) {
     if (&c != cases) SetUp();  // every case closes the window
@@ -398,9 +418,11 @@ TEST_F(MainWindowTest, AProgramErrorOfAFrameOrAMusicRequestIsReportedBoxedAndEnd
     g_bInitDone = 0;
     EXPECT_EQ(plat::this_thread::quitCode(), 1) << c.what;
     EXPECT_NE(Report().find(std::string(c.line) + "\r\n"), std::string::npos) << c.what << ": " << Report();
+    // The empty list's frames fail until the close: its line only, never a program error.
+    if (c.box != programError) { EXPECT_EQ(Report().find("プログラムエラー"), std::string::npos) << Report(); }
     const auto shown = plat::box_script::shown();
     ASSERT_EQ(shown.size(), 1u) << c.what;
-    EXPECT_EQ(shown[0].textCp932, "データの誤りが見つかったため、ゲームを終了します！") << c.what;
+    EXPECT_EQ(shown[0].textCp932, c.box) << c.what;
     EXPECT_FALSE(TakeUntoldProgramError()) << c.what << ": told once";
     TearDown();
   }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/Failure.h"
+#include "base/Vector.h"
 #include "platform/clock.h"
 #include "platform/messaging.h"
 #include "test_support/LogCapture.h"
@@ -180,19 +181,34 @@ TEST_F(ThreadTest, WaitReturnsOnlyWhenTheThreadHasEnded) {
   EXPECT_EQ(Debug(), "<none>");
 }
 
+// A program error is logged as one; an index into an empty list, damaged data, only by
+// the subscript's own line. Either closes the game as a failure, under a hold too: no
+// holder is left to take an error out of the procedure.
 TEST_F(ThreadTest, AnErrorLeavingTheProcedureIsLoggedAndClosesTheGame) {
   cThread t;
   ASSERT_EQ(t.Start([](void*) -> unsigned { throw std::runtime_error("stage text"); }, nullptr), 1);
   t.Wait();
-  cThread u;
-  ASSERT_EQ(u.Start([](void*) -> unsigned { throw std::out_of_range("invalid vector<T> subscript"); }, nullptr), 1);
-  u.Wait();
-  const std::vector<std::string> lines = {"プログラムエラー: stage text",
-                                          "プログラムエラー: invalid vector<T> subscript"};
+  EXPECT_TRUE(TakeUntoldProgramError());
+  EXPECT_EQ(closes_, 1);
+  g_nExitStatus.store(0);
+  {
+    cHeldFailureClose held;
+    cThread u;
+    ASSERT_EQ(u.Start(
+                  [](void*) -> unsigned {
+                    cVector<std::int32_t> empty;
+                    return static_cast<unsigned>(empty[0]);
+                  },
+                  nullptr),
+              1);
+    u.Wait();
+  }
+  EXPECT_FALSE(TakeUntoldProgramError());
+  EXPECT_EQ(closes_, 2);
+  EXPECT_EQ(g_nExitStatus.load(), 1);
+  const std::vector<std::string> lines = {"プログラムエラー: stage text", "err V[0] ( 0 , 4 )"};
   EXPECT_EQ(DebugLines(), lines);
   EXPECT_EQ(Report(), lines[0] + "\r\n" + lines[1] + "\r\n") << "the user's log has them too";
-  EXPECT_EQ(closes_, 2);
-  EXPECT_TRUE(TakeUntoldProgramError());
   g_nExitStatus.store(0);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,7 +107,9 @@ TEST_F(VectorFixture, EmptyVectorLogsThenThrows) {
   try {
     (void)v[0];
     FAIL() << "no exception";
-  } catch (const std::out_of_range& e) { EXPECT_STREQ(e.what(), "invalid vector<T> subscript"); }
+  } catch (const cEmptyListIndex&) {
+    // damaged data, told apart from a program error by its type
+  }
   EXPECT_EQ(Report(), "err V[0] ( 0 , 4 )\r\n");
   EXPECT_EQ(closes_, 1);
 }

@@ -18,13 +18,20 @@ std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUsed) {
   struct Case {
     const char* file;
-    bool plays;  // false: the stage's set-up asks for an entry the list lacks
+    const char8_t* box;  // nullptr: the game plays; else the box of the damaged data
   };
+  const char8_t* const inStage =
+      u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！";
   // The sample's first stage shows no picture, plays no database sound, has no sword
   // and no character bitmap, runs no animation of the list and shows no effect; its
-  // characters take their animations from the animation sets.
-  const Case cases[] = {{"Picture", true}, {"Sound", true},  {"SwordType", true}, {"Bmp_CharaExc", true},
-                        {"Anime", true},   {"Effect", true}, {"AnimeSet", false}};
+  // characters take their animations from the animation sets (the stage's set-up asks for
+  // one the list lacks). The title asks for its music at once: the music list's entry 0
+  // ("none") is missing too, and the box names the list's file.
+  const Case cases[] = {
+      {"Picture", nullptr},   {"Sound", nullptr},
+      {"SwordType", nullptr}, {"Bmp_CharaExc", nullptr},
+      {"Anime", nullptr},     {"Effect", nullptr},
+      {"AnimeSet", inStage},  {"Bgm", u8"data/database/Bgm.dat にデータの誤りが見つかったため、ゲームを終了します！"}};
   // "はじめから", the ask-first box of the first stage, "ステージに挑む"; then right held.
   const std::string keys = "60 Z press 6\n150 Z press 6\n160 UP press 6\n170 Z press 6\n280 RIGHT down\n";
   for (const Case& c : cases) {
@@ -38,7 +45,7 @@ TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUs
                                               {.quitAt = "400", .args = {}, .uiAnswers = {"ok"}, .env = {}});
     ASSERT_TRUE(e2e::WriteFile(file, whole));
     const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
-    if (c.plays) {
+    if (!c.box) {
       EXPECT_EQ(1u, e2e::EventsStarting(run.trace, "stage start data/stg4/Stage01-1.stg4_001 ").size())
           << run.stderrText;
       EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
@@ -48,10 +55,11 @@ TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUs
     } else {
       EXPECT_EQ(std::optional<int>(1), run.exitCode) << run.stderrText;
       ASSERT_EQ(1u, boxes.size()) << run.stderrText;
-      EXPECT_NE(std::string::npos,
-                boxes[0].find(U8(
-                    u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
-          << boxes[0];
+      EXPECT_NE(std::string::npos, boxes[0].find(U8(c.box))) << boxes[0];
+      // Entry 0 of an empty list: index 0, size 0. It is damaged data, no program error.
+      const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
+      EXPECT_NE(std::string::npos, report.find("err V[0] ( 0 , ")) << report;
+      EXPECT_EQ(std::string::npos, report.find(U8(u8"プログラムエラー"))) << report;
     }
   }
 }

@@ -57,8 +57,9 @@ TEST_F(FailureExit, ATestPlayOfAStageTooLargeToPlay) {
 }
 
 // A program error out of a frame (injected by the drive as frame 90 begins) is no
-// silent end of a run that went well: the report log has it, the box names the stage
-// file being played, and the player ends with exit status 1.
+// silent end of a run that went well: the report log has it, a box tells of an internal
+// error (the stage file is intact: the box of damaged data would blame it), and the
+// player ends with exit status 1.
 TEST_F(FailureExit, AProgramErrorDuringPlay) {
   e2e::DriveOptions o;
   o.quitAt = "300";
@@ -71,8 +72,8 @@ TEST_F(FailureExit, AProgramErrorDuringPlay) {
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
   EXPECT_NE(std::string::npos,
-            boxes[0].find(
-                U8(u8"data/stg4/Stage01-1.stg4_001 のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
+            boxes[0].find(U8(u8"エラー | プログラムの内部エラーが発生したため、ゲームを終了します！\\n"
+                             u8"詳細は Report_Game.txt に記録されています。")))
       << boxes[0];
   // The close is taken before the next frame begins.
   EXPECT_EQ(90, e2e::FrameStarting(run.trace, "quit 1")) << run.stderrText;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "SoundTestSupport.h"
+#include "base/Failure.h"
 #include "platform/ogg_track.h"
 
 namespace {
@@ -180,7 +181,8 @@ TEST_F(BgmFixture, StageMusicZeroStopsWithoutHangingNotes) {
 }
 
 // A request served on the window thread that meets an empty list (a damaged project)
-// closes the game in order, as a frame's fault does, instead of ending the process.
+// closes the game in order, as a frame's fault does, instead of ending the process. It is
+// damaged data, logged by the subscript's line alone: no program error.
 TEST_F(BgmFixture, ARequestReadingAnEmptyListClosesTheGameInOrder) {
   static const cVector<int> empty;
   static const cVector<std::string> noFiles;
@@ -200,7 +202,10 @@ TEST_F(BgmFixture, ARequestReadingAnEmptyListClosesTheGameInOrder) {
     c.link();
     EXPECT_NO_THROW(HandleBgmRequest(c.kind, 2)) << c.what;
     EXPECT_GE(closes, 1) << c.what;
-    EXPECT_NE(std::string::npos, readLog(debug).find("invalid vector<T> subscript")) << c.what;
+    const std::string log = readLog(debug);
+    EXPECT_NE(std::string::npos, log.find("err V[")) << c.what << ": " << log;
+    EXPECT_EQ(std::string::npos, log.find("プログラムエラー")) << c.what << ": " << log;
+    EXPECT_FALSE(TakeUntoldProgramError()) << c.what;
     TearDown();
   }
   SetUp();  // for the fixture's own TearDown
