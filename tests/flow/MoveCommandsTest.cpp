@@ -227,6 +227,41 @@ TEST_F(MoveCommandsTest, DirectionAndAngleVelocities) {
   }
 }
 
+// A straight move "右" at 2 pixels a step by an actor facing left: it turns the actor right
+// unless the actor's facing is fixed or the move keeps it. When something else then turns
+// the actor, a fixed-facing one runs back the way it came if the move reverses on a turn.
+TEST_F(MoveCommandsTest, StraightMoveTurnsTheActorOrRunsBackWhenTurned) {
+  const struct {
+    int fixed, keep, reverse;
+    int facing;     // after the first step
+    double second;  // x moved in the step after the actor was turned
+  } rows[] = {
+      {0, 0, 1, 1, 2},
+      {0, 1, 1, 0, 2},  // turned by the move, or kept facing left
+      {1, 0, 1, 0, -2},
+      {1, 0, 0, 0, 2},  // fixed: turned by something else, it reverses if set to
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.fixed << r.keep << r.reverse);
+    Place(chara_, 640, 640, 32, 32, 1, 1);
+    chara_.m_nFacing = 0;
+    chara_.m_Def.m_bFixedFacing = static_cast<std::uint8_t>(r.fixed);
+    Run({Move(2, 99, [&](cEdMove& m) {
+      m.m_nDirection = 3;
+      m.m_nSpeed = 20;
+      m.m_bKeepFacing = static_cast<std::uint8_t>(r.keep);
+      m.m_bReverseOnTurn = static_cast<std::uint8_t>(r.reverse);
+    })});
+    const double x0 = chara_.m_dX;
+    Step();
+    EXPECT_EQ(chara_.m_dX - x0, 2.0);
+    EXPECT_EQ(chara_.m_nFacing, r.facing);
+    chara_.m_nFacing = 1 - chara_.m_nFacing;
+    Step();
+    EXPECT_EQ(chara_.m_dX - x0 - 2.0, r.second);
+  }
+}
+
 TEST_F(MoveCommandsTest, HomingAimsWhereTheTargetWasOnePeriodBefore) {
   Place(chara_, 640, 640, 32, 32, 1, 1);
   cPlayer& target = g_Players[0];

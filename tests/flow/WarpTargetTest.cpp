@@ -83,16 +83,25 @@ TEST_F(WarpTargetTest, WarpByDirectionAndDistance) {
 TEST_F(WarpTargetTest, WarpFromTheTargetAndToCoordinates) {
   MakeMap();
   cChara& t = Add(1, 800, 640);
-  // From the target: the drawn cells' centres meet, then one half block to the right.
-  Place(chara_, 400, 400, 20, 24);
-  chara_.m_pTarget = &t;
-  CmdWarp(chara_, Warp([](cEdMove& m) {
-            m.m_nMode = 1;
-            m.m_nDirection = 3;
-            m.m_nDistance = 1;
-          }));
-  EXPECT_DOUBLE_EQ(chara_.m_dX - chara_.m_nHitOffX + 16, t.m_dX - t.m_nHitOffX + 16 + 16);
-  EXPECT_DOUBLE_EQ(chara_.m_dY - chara_.m_nHitOffY + 16, t.m_dY - t.m_nHitOffY + 16);
+  // From the target: the drawn cells' centres meet, then one half block in the direction,
+  // "forward" being the way the target faces, whichever way the actor faces.
+  const struct {
+    int dir, targetFacing, facing;
+    double dx;
+  } fromTarget[] = {{3, 0, 0, 16}, {0, 1, 0, 16}, {0, 0, 1, -16}};
+  for (const auto& row : fromTarget) {
+    Place(chara_, 400, 400, 20, 24);
+    chara_.m_nFacing = row.facing;
+    t.m_nFacing = row.targetFacing;
+    chara_.m_pTarget = &t;
+    CmdWarp(chara_, Warp([&](cEdMove& m) {
+              m.m_nMode = 1;
+              m.m_nDirection = static_cast<std::int8_t>(row.dir);
+              m.m_nDistance = 1;
+            }));
+    EXPECT_DOUBLE_EQ(chara_.m_dX - chara_.m_nHitOffX + 16, t.m_dX - t.m_nHitOffX + 16 + row.dx) << row.dir;
+    EXPECT_DOUBLE_EQ(chara_.m_dY - chara_.m_nHitOffY + 16, t.m_dY - t.m_nHitOffY + 16) << row.dir;
+  }
   // Without a target nothing happens.
   chara_.m_pTarget = nullptr;
   const double x = chara_.m_dX;

@@ -56,6 +56,15 @@ TEST_F(PaletteTest, LoadResetsFirstElementsClearsFlagsAndPads) {
   EXPECT_EQ(palette.m_Charas[2].m_Inherit, cVector<std::uint8_t>(37, 0));
   EXPECT_EQ(palette.m_Charas[2].m_nMaxHP, 77);
   EXPECT_EQ(palette.m_Items.size(), 2u);
+  // A block and an item stored with every flag set lose them too.
+  blocks.resize(2);
+  blocks[1].m_Inherit.assign(11, 1);
+  items.resize(2);
+  items[1].m_Inherit.assign(13, 1);
+  cEdPalette flagged;
+  ASSERT_TRUE(rt::LoadBody(flagged, PaletteFile(blocks, charas, items).substr(4)));
+  EXPECT_EQ(flagged.m_Blocks[1].m_Inherit, cVector<std::uint8_t>(11, 0));
+  EXPECT_EQ(flagged.m_Items[1].m_Inherit, cVector<std::uint8_t>(13, 0));
 }
 
 TEST_F(PaletteTest, DefinitionsCheckedAgainstTheLoadedPalette) {

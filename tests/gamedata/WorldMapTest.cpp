@@ -127,34 +127,39 @@ TEST_F(WorldMapTest, ACellOffTheMapReadsTheNearestEdgeCell) {
 }
 
 TEST_F(WorldMapTest, NormalizeAtLoad) {
-  cEdWorldMap map;
-  map.m_nStartX = 25;
-  map.m_nStartY = 3;
-  for (auto [x, y] : {std::pair{20, 0}, std::pair{19, 14}, std::pair{3, 15}}) {
-    cEdMapPoint& p = map.m_Points.emplace_back();
-    p.m_nX = x;
-    p.m_nY = y;
-  }
-  // Saved without its own normalisation, as a foreign editor could.
-  std::string body;
-  {
-    cDataWriter out;
-    map.cRecord::Save(out);
-    body = out.Bytes();
-  }
-  cDataWriter lists;
-  SaveRecordList(lists, map.m_Worlds);
-  SaveValueList(lists, map.m_Grid);
-  SaveRecordList(lists, map.m_Points);
-  SaveRecordList(lists, map.m_DefaultPoints);
-  body += lists.Bytes();
+  // The map is 20 x 15 cells: a start on or past an edge moves to the last cell.
+  const struct { int x, y, wantX, wantY; } starts[] = {{25, 3, 19, 3}, {20, 15, 19, 14}, {19, 14, 19, 14}};
+  for (const auto& start : starts) {
+    SCOPED_TRACE(testing::Message() << start.x << "," << start.y);
+    cEdWorldMap map;
+    map.m_nStartX = start.x;
+    map.m_nStartY = start.y;
+    for (auto [x, y] : {std::pair{20, 0}, std::pair{19, 14}, std::pair{3, 15}}) {
+      cEdMapPoint& p = map.m_Points.emplace_back();
+      p.m_nX = x;
+      p.m_nY = y;
+    }
+    // Saved without its own normalisation, as a foreign editor could.
+    std::string body;
+    {
+      cDataWriter out;
+      map.cRecord::Save(out);
+      body = out.Bytes();
+    }
+    cDataWriter lists;
+    SaveRecordList(lists, map.m_Worlds);
+    SaveValueList(lists, map.m_Grid);
+    SaveRecordList(lists, map.m_Points);
+    SaveRecordList(lists, map.m_DefaultPoints);
+    body += lists.Bytes();
 
-  cEdWorldMap back;
-  ASSERT_TRUE(rt::LoadBody(back, body));
-  EXPECT_EQ(back.m_nStartX, 19);
-  EXPECT_EQ(back.m_nStartY, 3);
-  ASSERT_EQ(back.m_Points.size(), 1u);
-  EXPECT_EQ(back.m_Points[0].m_nX, 19);
+    cEdWorldMap back;
+    ASSERT_TRUE(rt::LoadBody(back, body));
+    EXPECT_EQ(back.m_nStartX, start.wantX);
+    EXPECT_EQ(back.m_nStartY, start.wantY);
+    ASSERT_EQ(back.m_Points.size(), 1u);
+    EXPECT_EQ(back.m_Points[0].m_nX, 19);
+  }
 }
 
 TEST_F(WorldMapTest, Version208HasNoMinimumBestTotal) {

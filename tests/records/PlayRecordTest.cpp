@@ -252,29 +252,36 @@ TEST_F(PlayRecordTest, AFailedSaveIsNotListed) {
 }
 
 TEST_F(PlayRecordTest, LoadedLivesFollowTheProjectsRule) {
+  // A story slot follows the story's entries of the project's tables (index 0: 6 lives to
+  // start with), the challenge file the challenge's (index 1: 7). A saved start of 4 stays
+  // unless the mode's lives are unlimited.
   const struct {
-    int unlimited, savedLives, wantStart, wantLives;
+    int unlimited[2], savedLives, wantLives[2];
   } cases[] = {
-      {1, 3, UNLIMITED_LIVES, UNLIMITED_LIVES},
-      {0, UNLIMITED_LIVES, UNLIMITED_LIVES, 6},  // saved while unlimited
-      {0, 3, UNLIMITED_LIVES, 3},
+      {{1, 1}, 3, {UNLIMITED_LIVES, UNLIMITED_LIVES}},
+      {{0, 0}, UNLIMITED_LIVES, {6, 7}},  // saved while unlimited: the mode's start lives
+      {{0, 0}, 3, {3, 3}},
+      {{1, 0}, 3, {UNLIMITED_LIVES, 3}},
+      {{0, 1}, 3, {3, UNLIMITED_LIVES}},
   };
   for (const auto& c : cases) {
     cPlayRecord saved;
-    saved.m_nStartLives = UNLIMITED_LIVES;
+    saved.m_nStartLives = 4;
     saved.m_nLives = c.savedLives;
     saved.SaveSlot(0);
     ASSERT_EQ(saved.SaveToFile("user_data\\challenge\\Challenge.dat"), 1);
     g_System.m_UnlimitedLives.assign(4, 0);
     g_System.m_StartLives.assign(4, 0);
-    g_System.m_UnlimitedLives[0] = g_System.m_UnlimitedLives[1] = c.unlimited;
-    g_System.m_StartLives[0] = g_System.m_StartLives[1] = 6;
-    cPlayRecord story, challenge;
-    ASSERT_EQ(story.LoadSlot(0), 1);
-    ASSERT_TRUE(challenge.LoadChallenge());
-    for (cPlayRecord* r : {&story, &challenge}) {
-      EXPECT_EQ(r->m_nStartLives, c.wantStart);
-      EXPECT_EQ(r->m_nLives, c.wantLives);
+    g_System.m_UnlimitedLives[0] = c.unlimited[0];
+    g_System.m_UnlimitedLives[1] = c.unlimited[1];
+    g_System.m_StartLives[0] = 6;
+    g_System.m_StartLives[1] = 7;
+    cPlayRecord loaded[2];
+    ASSERT_EQ(loaded[0].LoadSlot(0), 1);
+    ASSERT_TRUE(loaded[1].LoadChallenge());
+    for (int mode : {0, 1}) {
+      EXPECT_EQ(loaded[mode].m_nStartLives, c.unlimited[mode] ? UNLIMITED_LIVES : 4) << mode;
+      EXPECT_EQ(loaded[mode].m_nLives, c.wantLives[mode]) << mode;
     }
   }
   ASSERT_TRUE(plat::fs::removeFile("user_data\\challenge\\Challenge.dat"));

@@ -88,9 +88,15 @@ TEST_F(BgmFixture, TrackFileExtensionChoosesTheEngine) {
 TEST_F(BgmFixture, OggAndMidiTracksPlayAndAFailedRequestSilences) {
   ASSERT_EQ(InitPlayer(), 1);
   g_BgmPlayer.SetTrackFile(0, files[1].c_str());
-  EXPECT_EQ(g_BgmPlayer.Play(0, 0, 1, 1), 1);
-  EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 1);
-  EXPECT_GT(peak(pump(4800)), 0.3f);
+  // The title track lasts one second (48000 frames): played once it is silent in the
+  // second after, looped it sounds on there.
+  for (int loop : {0, 1}) {
+    EXPECT_EQ(g_BgmPlayer.Play(0, 0, loop, 1), 1);
+    EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 1);
+    auto out = pump(2 * 48000);
+    EXPECT_GT(peak(out, 0, 2 * 4800), 0.3f) << loop;
+    EXPECT_EQ(peak(out, 2 * 50000) > 0.3f, loop == 1) << loop;
+  }
 
   g_BgmPlayer.SetTrackFile(4, (path("stage") + ".MID").c_str());  // plays as "stage.mid"
   EXPECT_EQ(g_BgmPlayer.Play(0, 4, 0, 1), 1);

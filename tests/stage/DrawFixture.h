@@ -38,14 +38,15 @@ class DrawFixture : public StageFixture {
     StageFixture::TearDown();
   }
 
-  // Table entry n made w x h and marked pixel by pixel with the tag.
-  void MakeMarked(int n, int w, int h, int tag = 1) {
+  // Table entry n made w x h and marked pixel by pixel with the tag; a keyed sheet has the
+  // transparent colour, which a blit with the key leaves out.
+  void MakeMarked(int n, int w, int h, int tag = 1, bool keyed = false) {
     marked_.insert(n);
-    MakeMarkedSurface(&g_SurfaceData[n], w, h, tag);
+    MakeMarkedSurface(&g_SurfaceData[n], w, h, tag, keyed);
   }
-  static void MakeMarkedSurface(DDSURFACEDATA* sd, int w, int h, int tag) {
+  static void MakeMarkedSurface(DDSURFACEDATA* sd, int w, int h, int tag, bool keyed = false) {
     DDReleaseSurface(sd);
-    ASSERT_TRUE(DDCreateSurface(sd, w, h, 0, 1, 1, 0, false));
+    ASSERT_TRUE(DDCreateSurface(sd, w, h, keyed ? 1 : 0, 1, 1, 0, false));
     cSurfaceLock lock(sd);
     ASSERT_TRUE(lock.IsLocked());
     for (int y = 0; y < h; ++y)

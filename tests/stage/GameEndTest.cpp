@@ -13,6 +13,7 @@
 #include "base/SceneManager.h"
 #include "gamedata/DataPaths.h"
 #include "gamedata/Option.h"
+#include "gamedata/System.h"
 #include "gamedata/WorldMap.h"
 #include "gfx/DDPalette.h"
 #include "gfx/Font.h"
@@ -26,6 +27,8 @@
 #include "stage/DrawFixture.h"
 #include "stage/GameEnd.h"
 #include "stage/StageFixture.h"
+#include "stage/StageLinks.h"
+#include "stage/SubLoops.h"
 #include "test_support/SoundRequests.h"
 
 namespace {
@@ -366,6 +369,43 @@ TEST_F(GameEnd, ARankingEntryWithTheOptionsNameIsMadeOnce) {
   Scene().RankingEntry();
   EXPECT_EQ(0, Scene().m_bRankingDone);
   EXPECT_EQ(0, g_RankingSet.m_Tables[0].m_Entries[0].m_bUsed);
+}
+
+// The rankings shown after an entry: the view key turns them to the next quantity ranked,
+// with the panel's sound, only when the mode ranks two quantities or more; confirm ends
+// the display. The pad gives the view key in frame 1, nothing in 2 and confirm in 3.
+TEST_F(GameEnd, TheRankingViewKeyTurnsOnlyBetweenTwoQuantitiesOrMore) {
+  test_support::SoundRequests sounds;
+  const std::int32_t wasActive = g_bActive.load();
+  g_bActive = 1;
+  int frame = 0;
+  g_StageLinks.beginSubLoopFrame = [&frame](cVector<cPad>& pads) {
+    ++frame;
+    pads[0].m_wButtons = frame == 1 ? cPad::MenuRankingCycle : frame == 3 ? cPad::MenuConfirm : 0;
+    return true;
+  };
+  const struct {
+    std::vector<std::uint8_t> ranked;
+    int view;  // the quantity shown at the end: the first ranked, then the next after the key
+    std::vector<int> sounds;
+  } cases[] = {
+      {{0, 0, 1, 0, 0}, 2, {syssound::Confirm}},
+      {{0, 1, 0, 1, 0}, 3, {syssound::RankingPanel, syssound::Confirm}},
+  };
+  for (const auto& c : cases) {
+    g_System.m_GameModes.assign(4, cEdGameMode{});
+    g_System.m_GameModes[GAME_MODE_STORY].m_bRanks = 1;
+    g_System.m_GameModes[GAME_MODE_STORY].m_RankedQuantities = c.ranked;
+    g_PlayRecord.m_nRankView = 0;
+    g_Pads[0].m_bPressLatch = 0;
+    frame = 0;
+    sounds.Clear();
+    EXPECT_EQ(1u, RankingThread(&Scene()));
+    EXPECT_EQ(3, frame);
+    EXPECT_EQ(c.view, g_PlayRecord.m_nRankView);
+    EXPECT_EQ(c.sounds, sounds.All());
+  }
+  g_bActive = wasActive;
 }
 
 // A stage that passes its status on stores the hero's HP and the time left for the next

@@ -34,6 +34,25 @@ TEST_F(ObjectListsTest, FindCharaByIdSearchesPlayersFirstThenCharactersInOrder) 
   for (const Case& c : cases) EXPECT_EQ(FindCharaById(c.serial), c.expected) << c.serial;
 }
 
+// Three copies of a placement at stage column 0, 32 pixels apart from -352 on: the map's
+// margin is 10 cells (320 pixels) wide, so copy 0 lies left of the map and is not added,
+// and copy 1 takes the serial it left.
+TEST_F(ObjectListsTest, ACopyOutsideTheStageLeavesItsSerialToTheNext) {
+  cEdChara def;
+  def.Reset();
+  def.m_nExtraCopies = 2;
+  def.m_nOffsetXBase = -352;
+  def.m_nOffsetXStep = 32;
+  std::int32_t counter = 5;
+  Scene().SpawnCharaAt(g_Charas, 0, 3, counter, def, nullptr);
+  ASSERT_EQ(g_Charas.size(), 2u);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(CharaAt(i).m_nSerial, 5 + i) << i;
+    EXPECT_EQ(CharaAt(i).m_nLevel, 1 + i) << i;
+  }
+  EXPECT_EQ(counter, 7);
+}
+
 TEST_F(ObjectListsTest, EraseCharaClearsEveryLinkAndReturnsTheNextNode) {
   g_Charas.resize(3);
   cChara& gone = CharaAt(0);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "records/PlayRecord.h"
 #include "gfx/DDPalette.h"
@@ -206,6 +208,26 @@ TEST_F(StageDrawTest, VisibilityPassesAndFills) {
   FillValue(0);
   Scene().DrawBackgrounds(&BackBuffer, 1);
   EXPECT_EQ(Screen(5, 5), cleared);
+}
+
+// Both sheets have the transparent colour; the first layer covers the screen whole, keyed
+// pixels too, and a layer over it lets the one below show through its keyed pixels.
+TEST_F(StageDrawTest, TheFirstLayerIsOpaqueAndTheLayersOverItLeaveOutTheKey) {
+  const std::vector<std::pair<int, int>> keyedPixels[2] = {{{5, 5}}, {{5, 5}, {7, 5}}};
+  for (int i : {0, 1}) {
+    MakeMarked(FIRST_LAYER + i, 64, 64, i + 1, true);
+    cSurfaceLock lock(&g_SurfaceData[FIRST_LAYER + i]);
+    ASSERT_TRUE(lock.IsLocked());
+    for (auto [x, y] : keyedPixels[i]) pix::putRaw(*lock.m_lpSurface, x, y, g_TransmitPixel);
+    AddLayer(0, 0);
+  }
+  ScrollTo(320, 320);
+  const std::uint32_t colour16 = FillValue(16);
+  ASSERT_NE(colour16, g_TransmitPixel);
+  Scene().DrawBackgrounds(&BackBuffer, 0);
+  EXPECT_EQ(Screen(5, 5), g_TransmitPixel);  // keyed in both: the first layer's own pixel
+  EXPECT_EQ(Screen(7, 5), Mark(7, 5, 1));    // keyed in the second only: the first layer
+  EXPECT_EQ(Screen(6, 5), Mark(6, 5, 2));    // keyed in neither: the second layer
 }
 
 TEST_F(StageDrawTest, PauseWithHiddenStageShowsOnlyBackgrounds) {
