@@ -104,6 +104,7 @@ void Presenter::requestMinimize() {
 
 void Presenter::requestRestore() {
   std::lock_guard lock(mutex_);
+  ++restoreRequests_;
   ++pendingRestore_;
 }
 
@@ -383,6 +384,11 @@ int Presenter::minimizeRequests() const {
   return minimizeRequests_;
 }
 
+int Presenter::restoreRequests() const {
+  std::lock_guard lock(mutex_);
+  return restoreRequests_;
+}
+
 void Presenter::resetForTests() {
   detachWindow();
   std::lock_guard lock(mutex_);
@@ -391,7 +397,7 @@ void Presenter::resetForTests() {
   vsync_ = false;
   wantFullScreen_ = fullScreenApplied_ = false;
   cursorVisible_ = cursorApplied_ = true;
-  minimizeRequests_ = pendingMinimize_ = pendingRestore_ = 0;
+  minimizeRequests_ = restoreRequests_ = pendingMinimize_ = pendingRestore_ = 0;
   tickEpochNs_ = 0;
   refreshHz_ = 60;
   dumpChecked_ = false;

@@ -82,6 +82,7 @@ class Presenter {
   bool fullScreenRequested() const;
   bool cursorVisible() const;
   int minimizeRequests() const;
+  int restoreRequests() const;
 
  private:
   friend void resetPresenterForTests();
@@ -107,6 +108,7 @@ class Presenter {
   bool cursorVisible_ = true;
   bool cursorApplied_ = true;
   int minimizeRequests_ = 0;
+  int restoreRequests_ = 0;
   int pendingMinimize_ = 0;
   int pendingRestore_ = 0;
   long long tickEpochNs_ = 0;

@@ -6,8 +6,13 @@
 #include "base/AppGlobals.h"
 #include "app/SceneHost.h"
 #include "base/AppMessages.h"
+#include "base/Scene.h"
 #include "base/Thread.h"
 #include "app/WinMain.h"
+#include "gfx/DDSurface.h"
+#include "platform/bmp.h"
+#include "platform/display.h"
+#include "platform/fs.h"
 #include "test_support/Graphics.h"
 #include "test_support/LogCapture.h"
 #include "test_support/WaitFor.h"
@@ -77,6 +82,43 @@ TEST_F(GameLoopTest, StepsFramesOnlyWhileActiveDropsMessagesAndEndsOnQuit) {
   EXPECT_EQ(DebugLines(), std::vector<std::string>{"GameLoop WM_QUIT!"});
   EXPECT_EQ(closes_, 0);
   g_bActive = 0;
+}
+
+// A scene that owns one picture and does nothing else.
+class PictureScene final : public cScene {
+ public:
+  explicit PictureScene(DDSURFACEDATA* picture) : picture_(picture) {}
+  void Run() override {}
+  void CollectSurfaces(std::vector<DDSURFACEDATA*>& out) override { out.push_back(picture_); }
+
+ private:
+  DDSURFACEDATA* picture_;
+};
+
+TEST_F(GameLoopTest, AFailedFrameStepEndsTheLoopWithOneCloseRequest) {
+  // The frame step fails when a lost DirectDraw picture cannot be read again: its file
+  // is gone. The loop then asks the window to close, once, and steps no further frame.
+  ASSERT_TRUE(graphics_.Open(false, false));
+  const std::string file = plat::fs::fromNative(dir_.path() + "/pic.bmp");
+  const std::uint32_t colours[1] = {0x102030};
+  ASSERT_TRUE(plat::fs::writeFileAtomic(file, plat::bmp::encodeRgb(1, 1, colours)));
+  DDSURFACEDATA picture;
+  ASSERT_EQ(DDCreateSurfaceFromFile(&picture, file, 0, 32, 0, 0, 0, 0, 0, 0, false), DDLOAD_OK);
+  ASSERT_TRUE(plat::fs::removeFile(file));
+  plat::display::injectLoss();
+  g_SceneHost.m_lpTitle = std::make_unique<PictureScene>(&picture);
+  g_SceneManager.m_nScene = SCENE_TITLE;
+  g_SceneManager.m_nFrameRate = 60;
+  g_bActive = 1;
+  const std::uint32_t before = Frames();
+  ASSERT_EQ(thGame.Start(&GameLoop, nullptr), 1);
+  EXPECT_TRUE(WaitFor([] { return thGame.m_hThread.hasEnded(); })) << "the loop went on after the failed step";
+  thGame.Exit();
+  g_bActive = 0;
+  EXPECT_EQ(closes_, 1);
+  EXPECT_EQ(Frames(), before);
+  g_SceneHost.DeleteAllScenes();
+  DDReleaseSurface(&picture);
 }
 
 TEST_F(GameLoopTest, FramesComeAtTheFrameRate) {

@@ -23,22 +23,49 @@ using ThreadTest = test_support::LogCapture;
 
 const std::vector<std::string> kExitLines = {"Exit A", "Exit B", "Exit C", "Exit D", "Exit E"};
 
-// Ends on its own quit, as the game thread and the sub-loops do.
-unsigned QuitLoop(void*) {
+// Ends on its own quit, as the game thread and the sub-loops do, and then sets the flag
+// its argument points to, if any: a cancelled thread unwinds without setting it.
+unsigned QuitLoop(void* quitSeen) {
   plat::Msg m;
   for (;;) {
-    if (plat::this_thread::peek(m) && m.id == plat::wm::Quit) return 1;
+    if (plat::this_thread::peek(m) && m.id == plat::wm::Quit) {
+      if (quitSeen) static_cast<std::atomic<bool>*>(quitSeen)->store(true);
+      return 1;
+    }
     plat::this_thread::relax();
   }
 }
 
-// Ignores every quit but reaches checkpoints; counts its unwinding.
-std::atomic<int> g_unwound{0};
+// The deaf worker's laps (checkpoints passed) and the poll of Exit at which it unwound.
+std::atomic<int> g_laps{0};
+std::atomic<int> g_unwoundAtPoll{-1};
+
+// Exit's polls, each one sleep of its thread. A poll waits until the deaf worker has
+// passed another checkpoint or unwound, so the worker sees every poll however busy the
+// machine: the poll of its cancel is exact.
+class LockstepClock final : public plat::ClockSource {
+ public:
+  plat::Millis nowMs() override { return 0; }
+  std::uint64_t nowNs() override { return 0; }
+  void sleepMs(plat::Millis) override {
+    const int lap = g_laps;
+    while (g_laps == lap && g_unwoundAtPoll < 0) std::this_thread::yield();
+    ++polls;
+  }
+  std::atomic<int> polls{0};
+};
+LockstepClock g_lockstep;
+
+// Ignores every quit but passes checkpoints (without sleeping on the clock).
 unsigned Deaf(void*) {
   struct Guard {
-    ~Guard() { ++g_unwound; }
+    ~Guard() { g_unwoundAtPoll = g_lockstep.polls.load(); }
   } guard;
-  for (;;) plat::this_thread::sleepMs(1);
+  for (;;) {
+    plat::this_thread::checkpoint();
+    ++g_laps;
+    std::this_thread::yield();
+  }
 }
 
 TEST_F(ThreadTest, ExitOnAnIdleWrapperDoesNothing) {
@@ -54,32 +81,36 @@ TEST_F(ThreadTest, ExitOnAnIdleWrapperDoesNothing) {
 TEST_F(ThreadTest, ExitEndsAThreadThroughItsOwnQuitAlsoWhenSuspended) {
   for (bool suspended : {false, true}) {
     SetDebugLog(1, root_ + (suspended ? "\\s.txt" : "\\r.txt"));
+    std::atomic<bool> quitSeen{false};
     cThread t;
-    ASSERT_EQ(t.Start(&QuitLoop, nullptr), 1);
+    ASSERT_EQ(t.Start(&QuitLoop, &quitSeen), 1);
     EXPECT_TRUE(t.HasThread());
     EXPECT_NE(t.m_dwThreadId.load(), 0u);
     if (suspended) { EXPECT_EQ(t.Suspend(), 1); }
     t.Exit();
     EXPECT_FALSE(t.HasThread());
+    EXPECT_TRUE(quitSeen) << "returned through its quit, not cancelled";
     EXPECT_EQ(DebugLinesOf(suspended ? "\\s.txt" : "\\r.txt"), kExitLines);
   }
 }
 
 TEST_F(ThreadTest, AThreadThatIgnoresQuitIsCancelledNeverKilled) {
-  plat::FakeClock clock;
-  clock.autoAdvanceOnSleep(true);  // the 200 polls pass at once
-  plat::installClock(&clock);
-  g_unwound = 0;
+  g_laps = 0;
+  g_unwoundAtPoll = -1;
+  g_lockstep.polls = 0;
   unsigned abandonedBefore = plat::abandonedWorkers();
   cThread t;
   ASSERT_EQ(t.Start(&Deaf, nullptr), 1);
+  plat::installClock(&g_lockstep);  // the polls pass at once
   t.Exit();
   plat::installClock(nullptr);
   EXPECT_FALSE(t.HasThread());
-  EXPECT_EQ(g_unwound, 1);  // unwound: its destructors ran
+  // Cancelled from the 200th poll on: it unwinds there (its destructors ran), or one poll
+  // later when the cancel came in the middle of a lap.
+  EXPECT_GE(g_unwoundAtPoll, 200);
+  EXPECT_LE(g_unwoundAtPoll, 201);
   EXPECT_EQ(plat::abandonedWorkers(), abandonedBefore);
   EXPECT_EQ(DebugLines(), kExitLines);
-  EXPECT_GE(clock.nowMs(), static_cast<plat::Millis>(kExitPollsBeforeCancel));
 }
 
 TEST_F(ThreadTest, AWorkerBlockedInASendIsCancelledAndItsRequestNeverServed) {

@@ -58,7 +58,7 @@ TEST_F(DDPresentTest, DirectDrawShowsTheBackBufferThroughThePalette) {
   EXPECT_TRUE(DDPresent());  // the frame step presents by itself here
 }
 
-TEST_F(DDPresentTest, LostDeviceMinimisesFullScreenAndFontsDrawAgain) {
+TEST_F(DDPresentTest, LostDeviceMinimisesFullScreenTheResetShowsItAgainAndFontsDrawAgain) {
   ASSERT_TRUE(Open(Mode::D3D32, false));
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
   Font font;
@@ -83,7 +83,9 @@ TEST_F(DDPresentTest, LostDeviceMinimisesFullScreenAndFontsDrawAgain) {
   plat::display::injectLoss();
   EXPECT_FALSE(DDPresent());
   EXPECT_EQ(plat::Presenter::instance().minimizeRequests(), 1);
+  EXPECT_EQ(plat::Presenter::instance().restoreRequests(), 0);
   ASSERT_TRUE(DDRestoreSurface());
+  EXPECT_EQ(plat::Presenter::instance().restoreRequests(), 1);
   EXPECT_EQ(strip.lpDT->bRecreated, 1);
   EXPECT_EQ(ink(&strip), 0);  // cleared by the reset: its owner redraws it
   DrawDigits(&strip, &font);

@@ -43,19 +43,21 @@ TEST_F(DDSurfaceTest, EightBitBitmapIntoEverySurfaceFormat) {
 
 TEST_F(DDSurfaceTest, MirroredCells) {
   // 100 x 40: cells of 32 are flipped in place; the 4-pixel remainder stays cleared.
-  const std::string file = Write8("chara.bmp", 100, 40, Ramp(), [](int x, int y) { return 1 + x + (y % 32) * 0; });
+  // Source row 31 is marked with 100 more, so that a flip upside down shows.
+  const std::string file =
+      Write8("chara.bmp", 100, 40, Ramp(), [](int x, int y) { return 1 + x + (y == 31 ? 100 : 0); });
   struct Case {
     Mode mode;
     int cw, ch;
     int x, y;
-    std::uint32_t index;  // the source column + 1 expected there (0: cleared)
+    std::uint32_t index;  // the source column + 1 expected there, + 100 from row 31 (0: cleared)
   };
   const Case cases[] = {
       // clang-format off
       {Mode::DD8, 32, 0, 0, 5, 32},     // column 0 shows source column 31
       {Mode::DD8, 32, 0, 33, 5, 63},    // column 33 shows source column 62
       {Mode::DD8, 32, 0, 97, 5, 0},     // remainder left cleared
-      {Mode::DD8, 32, 32, 0, 0, 32},    // flipped both ways: row 0 shows row 31
+      {Mode::DD8, 32, 32, 0, 0, 132},   // flipped both ways: row 0 shows column 31 of row 31
       {Mode::DD32, 32, 0, 0, 5, 32},    // the converting copy mirrors whole cells too
       {Mode::DD32, 32, 0, 97, 5, 0},
       {Mode::D3D32, 32, 0, 0, 5, 32},

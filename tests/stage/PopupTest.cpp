@@ -1,9 +1,14 @@
 // Message popups: where they stand, what their "#" escapes show, how a text window opens,
 // how icons rise and when popups end, drawn on the back buffer and read back.
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
+#include "gfx/DDPalette.h"
+#include "gfx/DDPresent.h"
 #include "gfx/Font.h"
+#include "platform/display.h"
 #include "records/PlayRecord.h"
 #include "stage/DrawFixture.h"
 #include "stage/MessagePopup.h"
@@ -21,17 +26,24 @@ class PopupTest : public DrawFixture {
     DrawFixture::SetUp();
     g_PlayRecord.m_CommonVariables.assign(256, 0);
     Scene().m_StageVariables.assign(STAGE_VARIABLE_COUNT, 0);
-    ASSERT_TRUE(DDCreateSurface(&frame_, 64, 64, 0, 0, 0, 0, false));
-    DDFillRect(&frame_, 0, 0, 64, 64, 9);
-    g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame_, 1, 240, nullptr);
+    MakeFont();
     Hero().m_nSerial = 1;
   }
   void TearDown() override {
     Scene().m_Popups.clear();
     Scene().ReleaseMessageSurfaces();
+    ReleaseFont();
+    DrawFixture::TearDown();
+  }
+  // The popup font with its window frame, made on the drawing library as it is open.
+  void MakeFont() {
+    ASSERT_TRUE(DDCreateSurface(&frame_, 64, 64, 0, 0, 0, 0, false));
+    DDFillRect(&frame_, 0, 0, 64, 64, 9);
+    g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame_, 1, 240, nullptr);
+  }
+  void ReleaseFont() {
     g_Fonts[FONT_TEXT].Release();
     DDReleaseSurface(&frame_);
-    DrawFixture::TearDown();
   }
 
   static cPlayer& Hero() { return g_Players[0]; }
@@ -219,6 +231,32 @@ TEST_F(PopupTest, AKeyMessageOpensWithAGrowingFrameAndAContinuedOneAtOnce) {
       EXPECT_EQ(Screen(x, y), n <= nFrameDrawings ? fill : corner) << n;
     }
   }
+}
+
+TEST_F(PopupTest, ATextIsDrawnAgainAfterTheDeviceIsRebuilt) {
+  // Only the Direct3D device is lost and rebuilt, its text surfaces cleared.
+  ReleaseFont();
+  ASSERT_TRUE(graphics_.Open(true, false));
+  const PALETTEENTRY savedInk = g_Palette[241];
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};  // white text on the window's black
+  MakeFont();
+  // "AB" at the screen's top-left corner: 34 x 18.
+  cMessagePopup& p = Scene().m_Popups.emplace_back(Text("AB", SHOW_UNTIL_STAGE_END, 0, 0, PLACE_SCREEN));
+  const auto Drawn = [&p] {
+    DDFillRectColor(&BackBuffer, 0, 0, 640, 480, 0xFF000000);
+    EXPECT_EQ(p.Draw(&BackBuffer, 0), 0);
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < p.m_nHeight; ++y)
+      for (int x = 0; x < p.m_nWidth; ++x) v.push_back(Screen(x, y));
+    return v;
+  };
+  const std::vector<std::uint32_t> before = Drawn();
+  ASSERT_NE(std::count(before.begin(), before.end(), before[0]), std::ptrdiff_t(before.size())) << "no text";
+  plat::display::injectLoss();
+  ASSERT_TRUE(DDRestoreSurface());
+  DDFillRect(&frame_, 0, 0, 64, 64, 9);  // the window frame is a blank sheet: its owner paints it again
+  EXPECT_TRUE(Drawn() == before);
+  g_Palette[241] = savedInk;
 }
 
 TEST_F(PopupTest, TimedPopupsEndAndGiveBackTheirSurfaces) {
