@@ -31,6 +31,8 @@ constexpr int kShortPress = 6;
 constexpr int kLongPress = 30;
 constexpr int HELD = 0;  // a press as long as the run's presses
 constexpr int ANY = -1;  // an event anywhere before the next press
+// The hero's jump: the sample's sound 1, entry 16 + 1 of the sound table.
+constexpr int kJumpSound = 17;
 // Master volume by step of the sound-volume option, in hundredths of a decibel.
 constexpr int kVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
 
@@ -162,14 +164,24 @@ class HeldKeyDrive : public e2e::SampleGameTest, public ::testing::WithParamInte
       std::vector<std::pair<int, std::string>> left;
       for (const auto& e : events)
         if (e.first >= from && e.first < to) left.push_back(e);
+      // Events at a given frame are taken first, so that one expected anywhere does not
+      // take theirs.
+      std::vector<Event> wanted;
+      for (bool bAny : {false, true})
+        for (const Event& want : p.events)
+          if ((want.offset == ANY) == bAny) wanted.push_back(want);
       std::string missing;
-      for (const Event& want : p.events) {
+      for (const Event& want : wanted) {
         auto it = left.begin();
         while (it != left.end() &&
                !(it->second == want.text && (want.offset == ANY || it->first == p.at + want.offset)))
           ++it;
-        if (it == left.end()) missing += "\n  " + std::to_string(want.offset) + " " + want.text;
-        else left.erase(it);
+        if (it != left.end()) {
+          left.erase(it);
+          continue;
+        }
+        missing +=
+            "\n  " + (want.offset == ANY ? std::string("any") : "+" + std::to_string(want.offset)) + " " + want.text;
       }
       std::string extra;
       for (const auto& e : left) extra += "\n  " + std::to_string(e.first) + " " + e.second;
@@ -192,6 +204,8 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
   // Two-row menus: an odd number of moves, 1 or 3, always ends on the other row.
   ASSERT_EQ(1, m % 2);
   const std::vector<Press> presses = {
+      // The start-up dialog is answered before the first frame, the earliest a drive can
+      // hold a key.
       {1,
        "Z",
        HELD,
@@ -255,33 +269,59 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
        "Z",
        kShortPress,
        "the stage",
-       {Sound(0, Confirm), {ANY, "scene 1 -> 4"}, {ANY, "stage start"}, Phase(ANY, 0, 1), Phase(ANY, 1, 2)}},
+       {Sound(0, Confirm),
+        {ANY, "scene 1 -> 4"},
+        {ANY, "stage start"},
+        Phase(ANY, STAGE_PHASE_FADE_IN, STAGE_PHASE_START),
+        Phase(ANY, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
       // The time runs out at play frame 180; the menu follows the hero's fall.
-      {1419, "Z", HELD, "the continue menu, opened while Z is held: nothing is chosen", {Phase(ANY, 2, 5)}},
+      {1419,
+       "Z",
+       HELD,
+       "the continue menu, opened while Z is held: nothing is chosen",
+       {Phase(ANY, STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE)}},
       {1460, "DOWN", HELD, "the continue menu's cursor", Sounds(Cursor, moves)},
       {1500, "UP", kShortPress, "on continuing", {Sound(0, Cursor)}},
       {1520,
        "Z",
        HELD,
        "the stage again, once",
-       {Sound(0, Confirm), Phase(0, 5, 1), {0, "stage start"}, Phase(1, 1, 2)}},
-      {1560, "SPACE", HELD, "the pause menu, once", {Sound(0, MenuOpen), Phase(0, 2, 3)}},
+       {Sound(0, Confirm),
+        Phase(0, STAGE_PHASE_CONTINUE, STAGE_PHASE_START),
+        {0, "stage start"},
+        Phase(1, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
+      {1560,
+       "SPACE",
+       HELD,
+       "the pause menu, once",
+       {Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
       {1600, "DOWN", HELD, "the pause menu's cursor", Sounds(Cursor, moves)},
       {1640, "DOWN", kShortPress, "on resuming", {Sound(0, Cursor)}},
       {1660,
        "Z",
        HELD,
        "play resumed, once; the hero does not jump while Z is held",
-       {Sound(0, Confirm), Phase(0, 3, 2)}},
-      {1700, "SPACE", kShortPress, "the pause menu", {Sound(0, MenuOpen), Phase(0, 2, 3)}},
-      {1720, "X", HELD, "play resumed by cancel, once", {Sound(0, Cancel), Phase(0, 3, 2)}},
+       {Sound(0, Confirm), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
+      {1700,
+       "SPACE",
+       kShortPress,
+       "the pause menu",
+       {Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
+      {1720,
+       "X",
+       HELD,
+       "play resumed by cancel, once",
+       {Sound(0, Cancel), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
       {1881,
        "Z",
        HELD,
        "the game over, left with Z held into it; the title takes nothing while Z is held",
-       {Phase(ANY, 2, 6), {ANY, e2e::SoundEvent(Confirm)}, Phase(ANY, 6, 7), {ANY, "scene 4 -> 0"}}},
+       {Phase(ANY, STAGE_PHASE_PLAY, STAGE_PHASE_GAME_OVER),
+        {ANY, e2e::SoundEvent(Confirm)},
+        Phase(ANY, STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT),
+        {ANY, "scene 4 -> 0"}}},
   };
-  const std::vector<std::string> trace = Run(presses, 1960, {"ok", "text=ABC+ok"});
+  const std::vector<std::string> trace = Run(presses, 1930, {"ok", "text=ABC+ok"});
   ExpectWindows(presses, trace);
 
   // A menu that opens while the key is held: its first frame within the hold.
@@ -318,16 +358,24 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
       {150, "C", HELD, "the ranking panel shown, once", {Sound(0, RankingPanel)}},
       {190, "DOWN", HELD, "the list's cursor on the second and last stage", Sounds(Cursor, moves)},
       {230, "UP", HELD, "back on the first", Sounds(Cursor, moves)},
-      // A short press: the list's last frames see the key let go, so the waits of the
-      // stage start with nothing held before them.
+      // A short press: the list's last frames see the key let go, and the stage's waits
+      // start with nothing held before them.
       {270,
        "Z",
        kShortPress,
        "the first stage",
-       {Sound(0, Confirm), {ANY, "scene 3 -> 4"}, {ANY, "stage start"}, Phase(ANY, 0, 1), Phase(ANY, 1, 2)}},
+       {Sound(0, Confirm),
+        {ANY, "scene 3 -> 4"},
+        {ANY, "stage start"},
+        Phase(ANY, STAGE_PHASE_FADE_IN, STAGE_PHASE_START),
+        Phase(ANY, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
       // The message comes at play frame 61 and waits 10 frames before it takes a key: a
       // press of 30 frames from 3 frames before it is held 17 frames beyond that.
-      {349, "Z", HELD, "a jump; the message opens while Z is held and stays", {Sound(0, 17), Sound(3, Message)}},
+      {349,
+       "Z",
+       HELD,
+       "a jump; the message opens while Z is held and stays",
+       {Sound(0, kJumpSound), Sound(3, Message)}},
       {390, "Z", HELD, "the message closed, once; the picture after it stays while Z is held", {Sound(0, Confirm)}},
       // The effect's 18 frames are drawn and the wait ends at the test of the 19th.
       {430,
@@ -374,8 +422,8 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
         {0, "file -> user_data/rpl4/Held.rpl4_513"},
         {ANY, "scene 0 -> 4"},
         {ANY, "stage start"},
-        Phase(ANY, 0, 1),
-        Phase(ANY, 1, 2)}},
+        Phase(ANY, STAGE_PHASE_FADE_IN, STAGE_PHASE_START),
+        Phase(ANY, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
       // The replay's play takes its keys from the replay; the menus and waits take them
       // from the player.
       {900, "Z", HELD, "Z held in the replay's play", {}},
@@ -386,7 +434,11 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
        {Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
       {940, "X", kShortPress, "the replay resumed", {Sound(0, Cancel), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
       // The replay jumps at the play frame the game did, 3 frames before its message.
-      {977, "Z", HELD, "the replay's message opens while Z is held and stays", {Sound(0, 17), Sound(3, Message)}},
+      {977,
+       "Z",
+       HELD,
+       "the replay's message opens while Z is held and stays",
+       {Sound(0, kJumpSound), Sound(3, Message)}},
       {1020, "Z", HELD, "the replay's message closed, once; its picture stays while Z is held", {Sound(0, Confirm)}},
       {1060,
        "Z",
@@ -401,9 +453,9 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
         {0, "game end next scene 4"},
         Phase(0, STAGE_PHASE_GAME_END, STAGE_PHASE_FADE_OUT),
         {ANY, "stage start"},
-        Phase(ANY, 0, 1)}},
+        Phase(ANY, STAGE_PHASE_FADE_IN, STAGE_PHASE_START)}},
   };
-  ExpectWindows(presses, Run(presses, 1210, {"file=Held.rpl4_513", "text=ABC+ok", "file=Held.rpl4_513"}));
+  ExpectWindows(presses, Run(presses, 1180, {"file=Held.rpl4_513", "text=ABC+ok", "file=Held.rpl4_513"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, HeldKeyDrive, ::testing::Values(kShortPress, kLongPress));
