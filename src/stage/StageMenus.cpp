@@ -48,8 +48,9 @@ cMenuFrame MoveMenu(const cPad& pad, int x, int nRows) {
 }
 
 // Play and the game over read the pad without the menus' filters, which therefore still
-// hold what the last menu saw: a key held as a menu opens from them was pressed for play,
-// so the menu takes it only once it has been let go, and a held direction repeats anew.
+// hold what the last menu saw. A key held as a menu opens from them was pressed for play:
+// a button counts for the menu once it has been let go, and a direction is not a new
+// press, its repeat counting from the menu's first frame.
 void SettleHeldKeys() {
   cPad& pad = g_Pads[0];
   pad.SettleAfterPause(pad.m_wDirection, pad.m_wButtons);

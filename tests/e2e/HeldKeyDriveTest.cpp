@@ -62,6 +62,10 @@ std::vector<Event> Sounds(int nSound, const std::vector<int>& offsets) {
   for (int f : offsets) out.push_back({f, e2e::SoundEvent(nSound)});
   return out;
 }
+std::vector<Event> operator+(std::vector<Event> a, const std::vector<Event>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 Event Sound(int offset, int nSound) { return {offset, e2e::SoundEvent(nSound)}; }
 Event Phase(int offset, int nFrom, int nTo) { return {offset, e2e::StagePhaseEvent(nFrom, nTo)}; }
 
@@ -427,11 +431,13 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
       // The replay's play takes its keys from the replay; the menus and waits take them
       // from the player.
       {900, "Z", HELD, "Z held in the replay's play", {}},
-      {902,
-       "SPACE",
-       kShortPress,
-       "the pause menu, opened while Z is held: it stays",
-       {Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
+      {901, "DOWN", HELD, "DOWN held in the replay's play", {}},
+      // Neither held key is a choice in the menu. The held direction's repeat counts from
+      // the menu's first frame, the one after the press: held 30 frames, it moves the
+      // cursor in the menu's 18th and 24th frames.
+      {902, "SPACE", kShortPress, "the pause menu, opened while Z and DOWN are held: it stays",
+       Sounds(Cursor, GetParam() == kShortPress ? std::vector<int>{} : std::vector<int>{18, 24}) +
+           std::vector<Event>{Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
       {940, "X", kShortPress, "the replay resumed", {Sound(0, Cancel), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
       // The replay jumps at the play frame the game did, 3 frames before its message.
       {977,
