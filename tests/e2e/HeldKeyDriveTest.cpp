@@ -1,8 +1,8 @@
 // Every screen that waits for a key or a choice, driven through the player binary with
 // presses as people make them: one run with every press 6 frames long, one with the
 // presses that matter held 30 frames. One press moves exactly one step, and a key held
-// into a new screen does nothing there until it is let go. Two screens mean to act on a
-// held key: every menu repeats a held direction (at once, then from the 18th frame of the
+// into a new screen does nothing there until it is let go. What acts on a held key on
+// purpose: every menu repeats a held direction (at once, then from the 18th frame of the
 // hold every 6th), and the game over leaves on button 1 down, held or not.
 //
 // A run is a table of presses; each press owns the trace's events from its frame up to
