@@ -47,6 +47,15 @@ cMenuFrame MoveMenu(const cPad& pad, int x, int nRows) {
   return f;
 }
 
+// Play and the game over read the pad without the menus' filters, which therefore still
+// hold what the last menu saw. A key held as a menu opens from them was pressed for play:
+// a button counts for the menu once it has been let go, and a direction is not a new
+// press, its repeat counting from the menu's first frame.
+void SettleHeldKeys() {
+  cPad& pad = g_Pads[0];
+  pad.SettleAfterPause(pad.m_wDirection, pad.m_wButtons);
+}
+
 void DrawMenu(const cMenuFrame& f, int x, int nFirstText, int nRows) {
   if (g_StageLinks.drawMenuList) g_StageLinks.drawMenuList(x, MENU_Y, nFirstText, nRows, 1);
   DDBlt(&BackBuffer, f.x, f.y, 16, 16, &g_SurfaceData[BMP_ACCESSORY], 64, 0, 1);
@@ -85,6 +94,8 @@ void cStageScene::Pause() {
   if (m_nStep == STAGE_STEP_ENTER) {
     SetMenuRow(PAUSE_RESUME);
     m_nStep = STAGE_STEP_RUN;
+    // The game end filters the pad itself.
+    if (m_nSavedPhase != STAGE_PHASE_GAME_END) SettleHeldKeys();
   }
   if (m_nStep != STAGE_STEP_RUN) return;
   cPad& pad = g_Pads[0];
@@ -139,6 +150,7 @@ void cStageScene::ContinueMenu() {
   if (m_nStep == STAGE_STEP_ENTER) {
     SetMenuRow(CONTINUE_RETRY);
     m_nStep = STAGE_STEP_RUN;
+    SettleHeldKeys();
   }
   cPad& pad = g_Pads[0];
   pad.PressOnce(0);
