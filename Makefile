@@ -6,7 +6,10 @@ SAMPLE_DIR ?= $(BUILD)/sample
 # CI sets PELLMOOR_WERROR=ON (the environment will do): a warning in our code then fails
 # every build these targets make.
 PELLMOOR_WERROR ?= OFF
-CMAKE_GEN  := -G Ninja -DPELLMOOR_WERROR=$(PELLMOOR_WERROR)
+# CI sets PELLMOOR_UNITY=ON too: the sources of a target compile in batches, which makes a
+# whole build faster and an edit of one file slower.
+PELLMOOR_UNITY ?= OFF
+CMAKE_GEN  := -G Ninja -DPELLMOOR_WERROR=$(PELLMOOR_WERROR) -DPELLMOOR_UNITY=$(PELLMOOR_UNITY)
 
 .PHONY: all deps build run test shuffle sanitize tsan fuzz bench bench-smoke clean
 
@@ -19,7 +22,7 @@ $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/build.ninja
-	cmake -S . -B $(BUILD) -DPELLMOOR_WERROR=$(PELLMOOR_WERROR) > /dev/null
+	cmake -S . -B $(BUILD) -DPELLMOOR_WERROR=$(PELLMOOR_WERROR) -DPELLMOOR_UNITY=$(PELLMOOR_UNITY) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Builds the player and the sample maker only (no test or benchmark), makes the sample

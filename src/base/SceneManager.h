@@ -15,6 +15,9 @@ enum : std::int32_t {
   SCENE_OPTION = 5,
 };
 
+// The title-menu choice that plays a saved replay (m_nMenuChoice).
+inline constexpr int MENU_CHOICE_REPLAY = 4;
+
 class cSceneManager {
  public:
   std::int32_t m_nScene = 0;

@@ -55,8 +55,6 @@ std::int32_t ReadNumber(const char* p) {
 
 void Fail() { g_CodeError = 1; }
 
-cStageScene* Scene() { return g_StageScene.load(std::memory_order_relaxed); }
-
 // The status token of a name of g_CodeStatusNames.
 cCodeToken StatusToken(int nName, cActor& owner) {
   const int nStatus = nName < kCharaVariableNames ? STATUS_VARIABLE : nName - kCharaVariableNames + 1;
@@ -83,7 +81,7 @@ cCodeToken StatusToken(int nName, cActor& owner) {
 cCodeToken SystemToken(int nIndex) {
   void* p = nullptr;
   switch (nIndex) {
-    case SYSVAL_TIME: p = Scene() ? &Scene()->m_nTimeLeft : nullptr; break;
+    case SYSVAL_TIME: p = RunningStage() ? &RunningStage()->m_nTimeLeft : nullptr; break;
     case SYSVAL_SCROLL_X: p = &g_Stage.m_nAutoScrollX; break;
     case SYSVAL_SCROLL_Y: p = &g_Stage.m_nAutoScrollY; break;
     case SYSVAL_SCORE: p = &g_PlayRecord.m_nStageScore; break;
@@ -121,7 +119,7 @@ bool MakeToken(const std::string& word, int nObject, cActor& actor, cCodeToken& 
   if (nPrefix >= 0) {
     const int nIndex = ReadNumber(word.c_str() + 1);
     std::int32_t* p = nPrefix == 0 ? &g_PlayRecord.m_CommonVariables[nIndex]
-                                   : (Scene() ? &Scene()->m_StageVariables[nIndex] : nullptr);
+                                   : (RunningStage() ? &RunningStage()->m_StageVariables[nIndex] : nullptr);
     t = cCodeToken(p ? *p : 0, p, p ? cCodeToken::VARIABLE : cCodeToken::CONSTANT);
     return true;
   }
@@ -157,7 +155,7 @@ std::int32_t Assign(const cCodeToken& d, std::int32_t x, cActor& actor) {
         d.m_nStatusName < kCharaVariableNames ? STATUS_VARIABLE : d.m_nStatusName - kCharaVariableNames + 1;
     switch (nStatus) {
       case STATUS_HP:
-        if (&owner != &actor && owner.m_nHp < 1 && Scene()) Scene()->m_bStatusChanged = 1;
+        if (&owner != &actor && owner.m_nHp < 1 && RunningStage()) RunningStage()->m_bStatusChanged = 1;
         break;
       case STATUS_MAX_HP: owner.m_nHp = std::clamp(owner.m_nHp, 1, std::max(1, owner.m_Def.m_nMaxHP)); break;
       case STATUS_MAX_SP: owner.m_nSp = std::clamp(owner.m_nSp, 1, std::max(1, owner.m_Def.m_nMaxSP)); break;
@@ -165,7 +163,7 @@ std::int32_t Assign(const cCodeToken& d, std::int32_t x, cActor& actor) {
       case STATUS_STOP: ApplyStatusSideEffect(owner, nStatus); break;
       default: break;
     }
-  } else if (d.m_nKind == cCodeToken::SYSTEM && Scene()) {
+  } else if (d.m_nKind == cCodeToken::SYSTEM && RunningStage()) {
     if (d.m_nSystem == SYSVAL_SCROLL_X) SetAutoScroll(0, AutoScrollOn(0), v);
     if (d.m_nSystem == SYSVAL_SCROLL_Y) SetAutoScroll(1, AutoScrollOn(1), v);
   }

@@ -19,8 +19,6 @@
 
 namespace {
 
-cStageScene* Scene() { return g_StageScene.load(std::memory_order_relaxed); }
-
 void Operate(cActor& actor, cFlowRuntime& r, int nOp) {
   switch (nOp) {
     case FLOW_OP_RESTART:
@@ -85,7 +83,7 @@ void MoveBy(cActor& a, int nCode, double d) {
 }  // namespace
 
 int ExecFlowOperation(cActor& actor, cCommandRuntime& runtime) {
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   if (!runtime.m_pCommand || !pScene) return 0;
   const cEdCommand& c = *runtime.m_pCommand;
   const int nOp = CommandParam(c, P_FLOW_OPERATION);
@@ -111,7 +109,7 @@ int ExecFlowOperation(cActor& actor, cCommandRuntime& runtime) {
 }
 
 int CmdStageClear(cActor&, const cEdCommand& command) {
-  if (cStageScene* pScene = Scene()) {
+  if (cStageScene* pScene = RunningStage()) {
     switch (CommandParam(command, P_CLEAR_DESTINATION)) {
       case CLEAR_TO_NEXT: pScene->m_nNextPart = g_PlayRecord.m_nPart + 1; break;
       case CLEAR_TO_PART: pScene->m_nNextPart = CommandParam(command, P_CLEAR_PART); break;
@@ -135,13 +133,13 @@ int CmdStageClear(cActor&, const cEdCommand& command) {
 int ExecStageClear(cActor& actor, cCommandRuntime& runtime) {
   if (!runtime.m_pCommand) return 0;
   const int nResult = CmdStageClear(actor, *runtime.m_pCommand);
-  if (cStageScene* pScene = Scene()) pScene->m_nEndRequest = nResult;
+  if (cStageScene* pScene = RunningStage()) pScene->m_nEndRequest = nResult;
   return 0;
 }
 
 void CmdWarp(cActor& actor, const cEdCommand& command) {
   const cEdMove* pMove = command.m_pMove.get();
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   if (!pMove || !pScene) return;
   const double x0 = actor.m_dX, y0 = actor.m_dY, r0 = actor.m_dRight, b0 = actor.m_dBottom;
   const double d = static_cast<double>(ByLevel(pMove->m_nDistancePerLevel, actor.m_nLevel, pMove->m_nDistance)) * 16.0;
@@ -210,7 +208,7 @@ void CmdWarp(cActor& actor, const cEdCommand& command) {
 }
 
 void CmdSetTarget(cActor& actor, const cEdCommand& command) {
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   if (actor.m_pTarget) {
     cVector<cActor*>& list = actor.m_pTarget->m_Targeters;
     std::erase(list, &actor);

@@ -25,8 +25,6 @@ constexpr int kFirstInstantType = CMD_FLOW;
 constexpr int kMaxStartNesting = 16;
 int g_nStartNesting = 0;
 
-cStageScene* Scene() { return g_StageScene.load(std::memory_order_relaxed); }
-
 // A message shown until the advance key is pressed.
 bool IsKeyMessage(const cEdCommand& c) {
   return c.m_nType == CMD_MESSAGE && c.m_Params.Size() > P_MESSAGE_MODE && c.m_Params[P_MESSAGE_MODE] == SHOW_UNTIL_KEY;
@@ -53,7 +51,7 @@ void cCommandRuntime::PlaySound() const {
 }
 
 int cCommandRuntime::Step() {
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   if (!pScene || !pScene->m_pCurActor) return 1;
   pScene->m_pCurCommand = this;
   pScene->m_pCurActor->ExecCommand(*this);
@@ -70,7 +68,7 @@ void cFlowRuntime::Start() {
   m_bMessageContinue = 0;
   for (cCommandRuntime& c : m_Commands) c.m_bDone = 0;
   m_bStartedThisFrame = 1;
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   cActor* pActor = pScene ? pScene->m_pCurActor : nullptr;
   if (!m_pFlow || !pActor) return;
   if (m_pFlow->m_nTrigger == TRIGGER_ALWAYS && m_pFlow->m_nSwitch > 0) {
@@ -114,7 +112,7 @@ void cFlowRuntime::Start() {
 }
 
 int cFlowRuntime::Step() {
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   if (pScene) pScene->m_pCurFlow = this;
   m_bAbort = 0;
   m_bRestarted = 0;
@@ -245,7 +243,7 @@ int cActor::BuildFlows(const cVector<cEdFlow>& flows, int nFacing, int bInsert, 
 }
 
 void cActor::FireFlowTrigger(int nTrigger) {
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   if (!pScene) return;
   pScene->m_pCurActor = this;
   for (int i = 0; i < m_FlowRuntimes.Size(); ++i) {
@@ -273,7 +271,7 @@ void cActor::ResetFlowTriggerFlags() {
 }
 
 int cActor::RunFlowPass(int bDeathPass) {
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   if (!pScene) return 0;
   pScene->m_pCurActor = this;
   RunFlowAnimeLinks();

@@ -18,8 +18,6 @@
 
 namespace {
 
-cStageScene* Scene() { return g_StageScene.load(std::memory_order_relaxed); }
-
 struct cStatusShape {
   int m_nWidth;
   std::int32_t m_nMin, m_nMax;
@@ -104,7 +102,7 @@ std::int32_t ClampValue(std::int64_t v, std::int32_t nMin, std::int32_t nMax) {
 // The death check after another actor's HP fell to 0 or below.
 void NoteHpChange(cActor& actor, cActor& self) {
   if (&actor != &self && actor.m_nHp <= 0)
-    if (cStageScene* pScene = Scene()) pScene->m_bStatusChanged = 1;
+    if (cStageScene* pScene = RunningStage()) pScene->m_bStatusChanged = 1;
 }
 
 }  // namespace
@@ -163,7 +161,7 @@ void SystemValueRange(int nIndex, std::int32_t& nMin, std::int32_t& nMax) {
 }
 
 std::int32_t ReadSystemValue(int nIndex) {
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   switch (nIndex) {
     case SYSVAL_TIME: return pScene && !pScene->m_bNoTimeLimit ? pScene->m_nTimeLeft : 0;
     case SYSVAL_SCROLL_X: return AutoScrollSpeed(0);
@@ -175,7 +173,7 @@ std::int32_t ReadSystemValue(int nIndex) {
 }
 
 void WriteSystemValue(int nIndex, std::int32_t n) {
-  cStageScene* pScene = Scene();
+  cStageScene* pScene = RunningStage();
   switch (nIndex) {
     case SYSVAL_TIME:
       if (pScene) pScene->m_nTimeLeft = n;
@@ -193,7 +191,7 @@ void WriteSystemValue(int nIndex, std::int32_t n) {
 std::int32_t* VariableRef(int nKind, int nIndex) {
   if (nKind == VARIABLE_COMMON) return &g_PlayRecord.m_CommonVariables[nIndex];
   if (nKind == VARIABLE_STAGE) {
-    cStageScene* pScene = Scene();
+    cStageScene* pScene = RunningStage();
     return pScene ? &pScene->m_StageVariables[nIndex] : nullptr;
   }
   return nullptr;

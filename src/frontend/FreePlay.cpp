@@ -12,9 +12,7 @@
 #include "gamedata/System.h"
 #include "stage/StageScene.h"
 
-namespace {
-constexpr std::int32_t kUnlimitedLives = 999999;
-}  // namespace
+namespace {}  // namespace
 
 bool StartStageFile(std::string_view path, int mode) {
   std::string name(path);
@@ -23,7 +21,7 @@ bool StartStageFile(std::string_view path, int mode) {
   g_PlayRecord.m_nStage = 1;
   g_PlayRecord.m_nPart = 1;
   if (g_bTestPlay || g_System.m_UnlimitedLives[GAME_MODE_FREE]) {
-    g_PlayRecord.m_nStartLives = g_PlayRecord.m_nLives = kUnlimitedLives;
+    g_PlayRecord.m_nStartLives = g_PlayRecord.m_nLives = UNLIMITED_LIVES;
   } else {
     g_PlayRecord.m_nStartLives = g_System.m_StartLives[GAME_MODE_FREE];
     g_PlayRecord.m_nLives = g_PlayRecord.m_nStartLives - 1;

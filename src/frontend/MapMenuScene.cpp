@@ -40,9 +40,6 @@ constexpr int kAutoSaveBoxY = 224;
 constexpr int kNoSlotY = 232;
 constexpr int kTitleBoxY = 224;
 constexpr int kPitch = 16;
-constexpr int kMaxSlotRows = 10;
-
-DDSURFACEDATA* Sheet(std::int32_t id) { return &g_SurfaceData[id]; }
 
 void DrawCursor() {
   DDBlt(&BackBuffer, g_MenuCursor.m_pTop->m_nX, g_MenuCursor.m_pTop->m_nY, 16, 16, Sheet(BMP_ACCESSORY), 64, 0, 1);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gamedata/System.h"
+#include "gfx/BmpTable.h"
 #include "gfx/DDSurface.h"
 #include "gfx/Font.h"
 #include "gfx/PaletteVariant.h"
@@ -15,6 +16,13 @@ void PlayCursorSound(const cPad& pad, int nAxes, int nSound) {
   // frame must not wait for the window thread.
   if ((nAxes & 1) && (dir & (cPad::DirLeft | cPad::DirRight))) DS_Play(&g_SoundTable[nSound], 0);
   if ((nAxes & 2) && (dir & (cPad::DirUp | cPad::DirDown))) DS_Play(&g_SoundTable[nSound], 0);
+}
+
+DDSURFACEDATA* Sheet(std::int32_t id) { return &g_SurfaceData[id]; }
+
+const std::string& SystemText(int n) {
+  static const std::string empty;
+  return n >= 0 && n < g_System.m_Texts.Size() ? g_System.m_Texts[n] : empty;
 }
 
 int CountRankedQuantities(int nMode) { return g_System.CountRankedQuantities(nMode); }

@@ -4,6 +4,9 @@
 // settings) and the per-frame colour step.
 #pragma once
 #include <cstdint>
+#include <string>
+
+struct DDSURFACEDATA;
 
 class cPad;
 
@@ -22,6 +25,11 @@ int CountRankedQuantities(int nMode);
 // Draws the lines of MenuListText in font 1 onto the back buffer at (x, y), nCount lines
 // of 16 pixels high; nothing for nCount 0.
 void DrawMenuList(int x, int y, int nFirst, int nCount, int bWithCursor);
+
+// The sheet id of the fixed bitmap table.
+DDSURFACEDATA* Sheet(std::int32_t id);
+// System text n of the project, or an empty text where the project has fewer.
+const std::string& SystemText(int n);
 
 // CycleMenuColors with the project's palette-cycling setting.
 void CycleMenuColors();

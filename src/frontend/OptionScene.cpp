@@ -34,11 +34,9 @@ const char* const RegistrationModeLabels[4] = {"手動登録（登録名入力�
 namespace {
 
 constexpr std::int32_t kOptionSurfaces[] = {BMP_ACCESSORY, BMP_WINDOW};
-constexpr int kMenuX = 48;
-constexpr int kMenuY = 96;
-constexpr int kRowPitch = 16;
-
-DDSURFACEDATA* Sheet(std::int32_t id) { return &g_SurfaceData[id]; }
+constexpr int kOptionX = 48;
+constexpr int kOptionY = 96;
+constexpr int kOptionPitch = 16;
 
 }  // namespace
 
@@ -112,7 +110,7 @@ void cOptionScene::DrawOptionScreen() {
   const std::string& title = g_System.m_TitleMenu[5].m_strText;
   g_Fonts[FONT_LARGE].Draw(screen, SCREEN_WIDTH / 2 - CountChars(title) * 32 / 2, 32, title, 0);
   for (int r = 0; r < m_nItemCount; ++r) {
-    const int y = kMenuY + kRowPitch * r;
+    const int y = kOptionY + kOptionPitch * r;
     g_Fonts[FONT_TEXT].Draw(screen, 64, y, g_System.m_OptionMenu[m_aItemKinds[r]].m_strText, 0);
     g_Fonts[FONT_TEXT].Draw(screen, 208, y, ValueText(m_aItemKinds[r]), 0);
   }
@@ -162,7 +160,7 @@ void cOptionScene::Menu() {
 
 void cOptionScene::ChooseItem() {
   const cPad& pad = g_Pads[0];
-  g_MenuCursor.MoveGrid(pad, kMenuX, kMenuY, 0, kRowPitch, 1, m_nItemCount);
+  g_MenuCursor.MoveGrid(pad, kOptionX, kOptionY, 0, kOptionPitch, 1, m_nItemCount);
   PlayCursorSound(pad, 2, syssound::Cursor);
   if (pad.m_wButtons & cPad::MenuConfirm) {
     RequestSystemSound(syssound::Confirm);

@@ -8,6 +8,9 @@
 struct DDSURFACEDATA;
 struct cSaveSlotInfo;
 
+// The rows a slot list shows at once.
+inline constexpr int kMaxSlotRows = 10;
+
 // nRows lines from slot nFirst, in the 16-pixel font's window 320 wide at (x, y). Rows
 // past the end of the list stay empty.
 void DrawSlotList(DDSURFACEDATA* surface, int x, int y, const cVector<cSaveSlotInfo>& slots, int nFirst, int nRows);

@@ -32,18 +32,10 @@
 namespace {
 
 constexpr std::int32_t kListSurfaces[] = {BMP_ACCESSORY, BMP_WINDOW};
-constexpr int kListX = 32;
-constexpr int kListY = 160;
-constexpr int kPitch = 32;
+constexpr int kStageListX = 32;
+constexpr int kStageListY = 160;
+constexpr int kStageListPitch = 32;
 constexpr int kMaxRows = 10;
-constexpr std::int32_t kUnlimitedLives = 999999;
-
-DDSURFACEDATA* Sheet(std::int32_t id) { return &g_SurfaceData[id]; }
-
-const std::string& SystemText(std::size_t n) {
-  static const std::string empty;
-  return n < g_System.m_Texts.size() ? g_System.m_Texts[n] : empty;
-}
 
 }  // namespace
 
@@ -83,8 +75,8 @@ void cStageSelectScene::Init() {
   g_MenuCursor.m_pTop->m_nRow = g_SceneManager.m_nStageCursor;
   m_nScrollTop = g_SceneManager.m_nStageScroll;
   CountRows();
-  g_MenuCursor.m_pTop->m_nX = kListX;
-  g_MenuCursor.m_pTop->m_nY = kListY + kPitch * (g_MenuCursor.m_pTop->m_nRow - m_nScrollTop);
+  g_MenuCursor.m_pTop->m_nX = kStageListX;
+  g_MenuCursor.m_pTop->m_nY = kStageListY + kStageListPitch * (g_MenuCursor.m_pTop->m_nRow - m_nScrollTop);
   SelectStageName(g_MenuCursor.m_pTop->m_nRow + 1);
   if (!DDAddSurface(m_WorkSurfaces, m_WorkInfos, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, 0, 0)) {
     PostCloseRequest();
@@ -115,7 +107,7 @@ void cStageSelectScene::Draw(DDSURFACEDATA* surface) {
   const int signX = 32 * (CountChars(SystemText(0)) + 4);
   for (int r = 0; r < m_nVisibleRows; ++r) {
     const int i = m_nScrollTop + r;
-    const int y = kListY + kPitch * r;
+    const int y = kStageListY + kStageListPitch * r;
     FontPrintf(&g_Fonts[FONT_LARGE], surface, 64, y, "%s%d", SystemText(0).c_str(), i + 1);
     if (i < 0 || i >= static_cast<int>(g_PlayRecord.m_Stages.size())) continue;
     const cStageResult& stage = g_PlayRecord.m_Stages[static_cast<std::size_t>(i)];
@@ -158,7 +150,8 @@ void cStageSelectScene::SelectStage() {
   const cPad& pad = g_Pads[0];
   cSceneManager& sm = g_SceneManager;
   CountRows();
-  g_MenuCursor.MoveList(pad, 1, m_nScrollTop, kListY, kPitch, kListX, m_nVisibleRows, m_nStageCount, 1);
+  g_MenuCursor.MoveList(pad, 1, m_nScrollTop, kStageListY, kStageListPitch, kStageListX, m_nVisibleRows, m_nStageCount,
+                        1);
   PlayCursorSound(pad, 3, syssound::Cursor);
   const std::int32_t row = g_MenuCursor.m_pTop->m_nRow;
   if (pad.m_wDirection & cPad::DirAll) {
@@ -177,7 +170,7 @@ void cStageSelectScene::SelectStage() {
       g_PlayRecord.m_nPart = 1;
       g_PlayRecord.m_nStage = row + 1;
       if (g_System.m_UnlimitedLives[GAME_MODE_CHALLENGE]) {
-        g_PlayRecord.m_nStartLives = g_PlayRecord.m_nLives = kUnlimitedLives;
+        g_PlayRecord.m_nStartLives = g_PlayRecord.m_nLives = UNLIMITED_LIVES;
       } else {
         g_PlayRecord.m_nStartLives = g_System.m_StartLives[GAME_MODE_CHALLENGE];
         g_PlayRecord.m_nLives = g_PlayRecord.m_nStartLives - 1;
@@ -218,7 +211,7 @@ void cStageSelectScene::SelectStage() {
   }
   ShowList();
   CycleMenuColors();
-  DDBlt(&BackBuffer, kListX, kListY + kPitch * (g_MenuCursor.m_pTop->m_nRow - m_nScrollTop), 32, 32,
+  DDBlt(&BackBuffer, kStageListX, kStageListY + kStageListPitch * (g_MenuCursor.m_pTop->m_nRow - m_nScrollTop), 32, 32,
         Sheet(BMP_ACCESSORY), 0, 0, 1);
 }
 

@@ -36,13 +36,10 @@ const POINTI g_SlotListPos = {152, 160};
 namespace {
 
 constexpr std::int32_t kTitleSurfaces[] = {BMP_WINDOW, BMP_TITLE, BMP_GAME_MODE, BMP_ACCESSORY};
-constexpr int kRowPitch = 32;
+constexpr int kTitleRowPitch = 32;
 constexpr int kSlotPitch = 16;
-constexpr int kMaxSlotRows = 10;
 // A project's challenge list never grows past this many stages.
 constexpr std::int32_t kMaxChallengeStages = 9999;
-
-DDSURFACEDATA* Sheet(std::int32_t id) { return &g_SurfaceData[id]; }
 
 int ModeRanks(int nMode) { return g_System.m_GameModes[nMode].m_bRanks; }
 
@@ -105,7 +102,7 @@ std::int32_t cTitleScene::MenuWindowWidth() const {
 void cTitleScene::BuildMenuWindow() {
   DDReleaseSurfaceVector(m_WorkSurfaces);
   m_WorkInfos.clear();
-  if (!DDAddSurface(m_WorkSurfaces, m_WorkInfos, MenuWindowWidth(), kRowPitch * m_nItemCount + 2, 1, 0, 0, 0)) {
+  if (!DDAddSurface(m_WorkSurfaces, m_WorkInfos, MenuWindowWidth(), kTitleRowPitch * m_nItemCount + 2, 1, 0, 0, 0)) {
     PostCloseRequest();
     return;
   }
@@ -117,12 +114,13 @@ void cTitleScene::DrawMenuWindow(DDSURFACEDATA* surface) {
     DDClear(surface, 0);
     DDSURFACEDATA* strips = Sheet(BMP_GAME_MODE);
     for (int i = 0; i < m_nItemCount; ++i)
-      DDBlt(surface, 32, kRowPitch * i, strips->nWidth, kRowPitch, strips, 0, kRowPitch * m_aItemKinds[i], 0);
+      DDBlt(surface, 32, kTitleRowPitch * i, strips->nWidth, kTitleRowPitch, strips, 0,
+            kTitleRowPitch * m_aItemKinds[i], 0);
     return;
   }
   DDBltFrame(surface, 1, 1, surface->nWidth - 2, surface->nHeight - 2, Sheet(BMP_WINDOW), 1, 240);
   for (int i = 0; i < m_nItemCount; ++i)
-    FontPrintf(&g_Fonts[FONT_LARGE], surface, 32, kRowPitch * i, "%s",
+    FontPrintf(&g_Fonts[FONT_LARGE], surface, 32, kTitleRowPitch * i, "%s",
                g_System.m_TitleMenu[m_aItemKinds[i]].m_strText.c_str());
 }
 
@@ -162,7 +160,7 @@ bool cTitleScene::OpenStageFileDialog() {
 
 void cTitleScene::MainMenu() {
   const cPad& pad = g_Pads[0];
-  g_MenuCursor.MoveGrid(pad, g_TitleMenuPos.x, g_TitleMenuPos.y, 0, kRowPitch, 1, m_nItemCount);
+  g_MenuCursor.MoveGrid(pad, g_TitleMenuPos.x, g_TitleMenuPos.y, 0, kTitleRowPitch, 1, m_nItemCount);
   PlayCursorSound(pad, 2, syssound::Cursor);
 
   if (pad.m_wButtons & cPad::MenuConfirm) {
@@ -223,7 +221,7 @@ void cTitleScene::MainMenu() {
   }
 
   Draw();
-  DDBlt(&BackBuffer, g_TitleMenuPos.x, g_TitleMenuPos.y + kRowPitch * g_MenuCursor.m_pTop->m_nRow, 32, 32,
+  DDBlt(&BackBuffer, g_TitleMenuPos.x, g_TitleMenuPos.y + kTitleRowPitch * g_MenuCursor.m_pTop->m_nRow, 32, 32,
         Sheet(BMP_ACCESSORY), 0, 0, 1);
 }
 

@@ -15,6 +15,7 @@
 #include "base/Screen.h"
 #include "base/SjisText.h"
 #include "flow/Conditions.h"
+#include "frontend/MenuHelpers.h"
 #include "gamedata/ClampedMath.h"
 #include "records/NumberText.h"
 #include "records/PlayRecord.h"
@@ -58,13 +59,6 @@ constexpr int kWalkFrames = 80;
 // System texts of the ask-first box and the best value's label.
 constexpr int TEXT_ENTER_STAGE = 10;
 constexpr int TEXT_SCORE = 2;
-
-DDSURFACEDATA* Sheet(std::int32_t id) { return &g_SurfaceData[id]; }
-
-const std::string& SystemText(int n) {
-  static const std::string empty;
-  return n < g_System.m_Texts.Size() ? g_System.m_Texts[n] : empty;
-}
 
 bool SwitchOn(std::int32_t n) { return n >= 0 && n < g_PlayRecord.m_Switches.Size() && g_PlayRecord.m_Switches[n]; }
 

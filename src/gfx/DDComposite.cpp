@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kRadians = 0.017453292519943295;
+constexpr double kWaveRadians = 0.017453292519943295;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void DDBltWave(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t 
   std::int32_t runStart = 0, runShift = 0;
   for (std::int32_t offset = 0; offset < length; offset += step) {
     angle += grow;
-    const auto shift = static_cast<std::int32_t>(amplitude * std::sin(frequency * (phase + angle) * kRadians));
+    const auto shift = static_cast<std::int32_t>(amplitude * std::sin(frequency * (phase + angle) * kWaveRadians));
     if (offset == 0) {
       runShift = shift;
     } else if (shift != runShift || !merge) {

@@ -54,6 +54,8 @@ struct cHitBox {
   }
 };
 
+inline cBox BoxOf(const cHitBox& b) { return cBox{b.m_dLeft, b.m_dTop, b.m_dRight, b.m_dBottom}; }
+
 // Display state of an HP or SP gauge.
 struct cGauge {
   std::int32_t m_nCounter = 0;  // frames the gauge stays shown

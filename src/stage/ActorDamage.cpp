@@ -52,8 +52,6 @@ int TakeHit(cActor& self, std::int32_t nPower, int nHitEffect, const cBox& hitBo
   return r;
 }
 
-cBox BoxOf(const cHitBox& b) { return cBox{b.m_dLeft, b.m_dTop, b.m_dRight, b.m_dBottom}; }
-
 }  // namespace
 
 int cActor::ChangeHp(int nDelta, bool bForced, bool bGauge) {

@@ -1,4 +1,5 @@
 #include "stage/ActorPhysics.h"
+#include "stage/ObjectGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@
 #include "stage/StageScene.h"
 
 namespace {
-
-std::int32_t Trunc(double d) { return static_cast<std::int32_t>(d); }
 
 constexpr double EPS = 1e-8;
 

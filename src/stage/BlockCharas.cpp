@@ -24,8 +24,6 @@ constexpr int BUCKET_SHIFT = 7;  // 128-pixel buckets
 // moves of a sub-step leave it where it is listed; a move past that lists it anew.
 constexpr double BUCKET_MARGIN = 64.0;
 
-cBox BodyOf(const cGameObject& o) { return cBox{o.m_dX, o.m_dY, o.m_dRight, o.m_dBottom}; }
-
 bool IgnoresBlockCharas(const cActor& a) { return a.m_bFlying && a.m_nBlockContact == 0; }
 
 // Overlap extents: their sign tells whether the boxes meet, their size is compared.

@@ -1,4 +1,5 @@
 #include "stage/BlockMap.h"
+#include "stage/ObjectGeometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,8 +48,6 @@ std::size_t SketchHash(const cEdBlock& b) {
     h = (h ^ v) * 0x100000001b3ULL;
   return static_cast<std::size_t>(h);
 }
-
-std::int32_t Trunc(double d) { return static_cast<std::int32_t>(d); }
 
 // Hit kinds compare as signed bytes; every kind beats this.
 constexpr int BELOW_EVERY_KIND = std::numeric_limits<std::int8_t>::min() - 1;

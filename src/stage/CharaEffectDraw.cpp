@@ -1,4 +1,5 @@
 #include "stage/CharaEffectDraw.h"
+#include "stage/ObjectGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int WORK_B = 67;
 constexpr int WORK_A = 68;
-constexpr double SQRT2 = 1.4142135623730951;
 
 DDSURFACEDATA* WorkA() { return &g_SurfaceData[WORK_A]; }
 DDSURFACEDATA* WorkB() { return &g_SurfaceData[WORK_B]; }

@@ -34,7 +34,6 @@
 namespace {
 
 constexpr int TEXT_RANKING_PROMPT = 27;
-constexpr int MENU_CHOICE_REPLAY = 4;
 
 }  // namespace
 

@@ -111,4 +111,7 @@ class cGameObject {
   cGameObject& operator=(const cGameObject&) = default;
 };
 
+// The body box of an object in stage pixels.
+inline cBox BodyOf(const cGameObject& o) { return cBox{o.m_dX, o.m_dY, o.m_dRight, o.m_dBottom}; }
+
 inline constexpr std::int32_t UNLIMITED_LIFE = 0x7FFFFFFF;

@@ -12,11 +12,7 @@
 #include "stage/ActorPhysics.h"
 #include "stage/StageScene.h"
 
-namespace {
-
-std::int32_t Trunc(double d) { return static_cast<std::int32_t>(d); }
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- clamped moves ----
 

@@ -13,6 +13,9 @@ inline constexpr double SQRT2 = 1.4142135623730951;
 inline constexpr double HALF_SQRT2 = 0.7071067811865476;  // also 1 / sqrt 2
 inline constexpr double DEG_TO_RAD = 0.017453292519943295;
 
+// A stage coordinate cut to its whole pixel, toward zero.
+inline std::int32_t Trunc(double d) { return static_cast<std::int32_t>(d); }
+
 bool IdListContains(const cVector<cActor*>& list, const cActor* pActor);
 
 // Offset (and its second derivative) of a wave of radius r advancing by step per

@@ -20,13 +20,13 @@
 #include "gfx/DDSurface.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
+#include "stage/ObjectGeometry.h"
 
 namespace {
 
 constexpr int WORK_B = 67;
 constexpr int WORK_A = 68;
 constexpr int CLEAR_COLOUR = 16;
-constexpr double SQRT2 = 1.4142135623730951;
 
 DDSURFACEDATA* WorkA() { return &g_SurfaceData[WORK_A]; }
 DDSURFACEDATA* WorkB() { return &g_SurfaceData[WORK_B]; }

@@ -28,8 +28,6 @@ cStageLinks g_StageLinks;
 
 namespace {
 
-constexpr int MENU_CHOICE_REPLAY = 4;
-
 DDSURFACEDATA* Word() { return &g_SurfaceData[BMP_WORD]; }
 
 }  // namespace

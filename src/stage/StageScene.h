@@ -456,3 +456,5 @@ extern cMenuPos g_MenuPosContinue;
 // sets it when it makes scene 4 and clears it before deleting that scene.
 extern std::atomic<cStageScene*> g_StageScene;
 inline cStageScene& TheStage() { return *g_StageScene.load(std::memory_order_relaxed); }
+// The running stage scene, or null outside stage play.
+inline cStageScene* RunningStage() { return g_StageScene.load(std::memory_order_relaxed); }

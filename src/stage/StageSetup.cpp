@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int MENU_CHOICE_REPLAY = 4;
 constexpr const char* NO_HERO = "主人公が配置されていないのでプレイできません！";
 
 bool IsReplayPlayback() { return g_SceneManager.m_nMenuChoice == MENU_CHOICE_REPLAY; }

@@ -8,8 +8,6 @@ namespace sample {
 
 namespace {
 
-constexpr std::uint8_t OUTLINE = Shade(GREY, 0);
-
 // Palette number n at (n % 16, 8 + n / 16); the top-left dot is the transparent colour.
 Canvas PaletteBitmap() {
   Canvas c(16, 24, pal::KEY);
@@ -119,9 +117,10 @@ Canvas TitleBitmap() {
   SkyAndHills(c, 400);
   c.Rect(0, 416, 640, 64, Shade(BROWN, 6));
   c.Rect(0, 410, 640, 8, Shade(GREEN, 7));
-  c.OutlinedText(320 - Canvas::TextWidth("SAMPLE QUEST", 6) / 2, 48, "SAMPLE QUEST", Shade(YELLOW, 11), OUTLINE, 6);
+  c.OutlinedText(320 - Canvas::TextWidth("SAMPLE QUEST", 6) / 2, 48, "SAMPLE QUEST", Shade(YELLOW, 11), pal::OUTLINE,
+                 6);
   c.OutlinedText(320 - Canvas::TextWidth("A PROJECT MADE BY CODE", 2) / 2, 112, "A PROJECT MADE BY CODE",
-                 Shade(GREY, 15), OUTLINE, 2);
+                 Shade(GREY, 15), pal::OUTLINE, 2);
   c.Paste(CharaCell(CHARA_HERO, 0).Mirrored().Scaled(3), 48, 314);
   c.Paste(CharaCell(CHARA_WALKER, 0).Scaled(3), 500, 314);
   c.Paste(ItemCell(ITEM_COIN, 0).Scaled(2), 200, 300);
@@ -133,7 +132,7 @@ Canvas TitleBitmap() {
 Canvas GameModeBitmap() {
   static const char* const kLabels[7] = {"NEW GAME", "CONTINUE", "CHALLENGE", "FREE PLAY", "REPLAY", "OPTIONS", "EXIT"};
   Canvas c(192, 224);
-  for (int i = 0; i < 7; ++i) c.OutlinedText(8, 32 * i + 5, kLabels[i], Shade(YELLOW, 11), OUTLINE, 3);
+  for (int i = 0; i < 7; ++i) c.OutlinedText(8, 32 * i + 5, kLabels[i], Shade(YELLOW, 11), pal::OUTLINE, 3);
   return c;
 }
 
@@ -142,8 +141,8 @@ Canvas SmallHead() {
   c.Ellipse(3, 3, 11, 11, Shade(SKIN, 9));
   c.Rect(4, 2, 9, 4, Shade(RED, 8));
   c.Rect(1, 5, 5, 2, Shade(RED, 6));
-  c.Rect(5, 8, 2, 2, OUTLINE);
-  Outline(c, OUTLINE);
+  c.Rect(5, 8, 2, 2, pal::OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -159,7 +158,7 @@ Canvas TrophyIcon() {
   c.Frame(12, 2, 4, 4, Shade(YELLOW, 8));
   c.Rect(7, 9, 2, 3, Shade(YELLOW, 8));  // stem
   c.Rect(4, 12, 8, 3, Shade(BROWN, 6));  // base
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -172,10 +171,10 @@ Canvas MapHero(bool back, int frame) {
   c.Ellipse(9, 2, 14, 13, Shade(SKIN, 9));
   c.Rect(9, 1, 14, back ? 11 : 5, Shade(RED, 8));
   if (!back) {
-    c.Rect(12, 8, 2, 3, OUTLINE);
-    c.Rect(18, 8, 2, 3, OUTLINE);
+    c.Rect(12, 8, 2, 3, pal::OUTLINE);
+    c.Rect(18, 8, 2, 3, pal::OUTLINE);
   }
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -241,14 +240,15 @@ Canvas SymbolBitmap() {
 Canvas WordBitmap() {
   Canvas c(320, 192);
   auto caption = [&](int y, int w, const char* text, std::uint8_t colour, int scale) {
-    c.OutlinedText((w - Canvas::TextWidth(text, scale)) / 2, y + 2, text, colour, OUTLINE, scale, 4);
+    c.OutlinedText((w - Canvas::TextWidth(text, scale)) / 2, y + 2, text, colour, pal::OUTLINE, scale, 4);
   };
   caption(0, 128, "STAGE", Shade(GREY, 15), 3);
   caption(32, 128, "REPLAY", Shade(SKY, 12), 3);
   caption(64, 128, "CLEAR!", Shade(YELLOW, 11), 3);
   caption(96, 144, "GAME OVER", Shade(RED, 10), 2);
   for (int strip : {128, 160})
-    for (int d = 0; d < 10; ++d) c.OutlinedText(32 * d + 6, strip + 2, std::to_string(d), Shade(GREY, 15), OUTLINE, 4);
+    for (int d = 0; d < 10; ++d)
+      c.OutlinedText(32 * d + 6, strip + 2, std::to_string(d), Shade(GREY, 15), pal::OUTLINE, 4);
   return c;
 }
 
@@ -328,7 +328,7 @@ Canvas WorldEventBitmap() {
   c.Ellipse(8, 8, 16, 16, Shade(RED, 8));
   c.Ellipse(36, 4, 24, 24, Shade(GREY, 15));
   c.Polygon({48, 7, 51, 14, 58, 14, 52, 18, 55, 25, 48, 21, 41, 25, 44, 18, 38, 14, 45, 14}, Shade(YELLOW, 9));
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -370,7 +370,7 @@ Canvas CreditsBitmap() {
   c.Frame(0, 0, 400, 240, Shade(YELLOW, 11));
   c.Frame(3, 3, 394, 234, Shade(YELLOW, 6));
   auto line = [&c](int y, const char* text, std::uint8_t colour, int scale) {
-    c.OutlinedText(200 - Canvas::TextWidth(text, scale) / 2, y, text, colour, OUTLINE, scale);
+    c.OutlinedText(200 - Canvas::TextWidth(text, scale) / 2, y, text, colour, pal::OUTLINE, scale);
   };
   line(16, "SAMPLE QUEST", Shade(YELLOW, 11), 4);
   line(56, "THE END", Shade(GREY, 15), 3);

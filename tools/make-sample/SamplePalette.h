@@ -29,6 +29,8 @@ constexpr std::uint8_t KEY = 0;      // transparent
 constexpr std::uint8_t SCREEN = 16;  // the dark fill of screens and backgrounds
 constexpr std::uint8_t BLACK = Shade(GREY, 0);
 constexpr std::uint8_t WHITE = Shade(GREY, 15);
+// The outline of the sprites and the drawn pictures.
+constexpr std::uint8_t OUTLINE = BLACK;
 constexpr std::uint8_t MENU = 208;   // first of the eight cycled groups of four
 constexpr std::uint8_t FRAME = 240;  // window frames
 constexpr std::uint8_t FONT = 241;   // font colours 241 and 242

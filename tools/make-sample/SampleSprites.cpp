@@ -6,8 +6,6 @@ namespace sample {
 
 namespace {
 
-constexpr std::uint8_t OUTLINE = Shade(GREY, 0);
-
 // The hero: red cap, skin face looking left, blue shirt, dark trousers. Frames: 0 stand,
 // 1 and 2 walking, 3 jumping, 4 hurt; other columns repeat them in other colours.
 Canvas Hero(int column) {
@@ -59,13 +57,13 @@ Canvas Hero(int column) {
   }
   // head: face to the left
   c.Ellipse(9, y0 + 2, 14, 12, Shade(SKIN, 9));
-  c.Rect(12, y0 + 1, 11, 4, Shade(RED, 8));                        // cap
-  c.Rect(6, y0 + 4, 8, 2, Shade(RED, 6));                          // brim to the left
-  c.Rect(18, y0 + 5, 4, 5, Shade(BROWN, 3));                       // hair at the back
-  c.Rect(12, y0 + 7, 2, 3, frame == 4 ? Shade(RED, 3) : OUTLINE);  // eye
-  c.Rect(9, y0 + 9, 2, 2, Shade(SKIN, 7));                         // nose
-  if (frame == 4) c.Line(11, y0 + 12, 14, y0 + 11, OUTLINE);
-  Outline(c, OUTLINE);
+  c.Rect(12, y0 + 1, 11, 4, Shade(RED, 8));                             // cap
+  c.Rect(6, y0 + 4, 8, 2, Shade(RED, 6));                               // brim to the left
+  c.Rect(18, y0 + 5, 4, 5, Shade(BROWN, 3));                            // hair at the back
+  c.Rect(12, y0 + 7, 2, 3, frame == 4 ? Shade(RED, 3) : pal::OUTLINE);  // eye
+  c.Rect(9, y0 + 9, 2, 2, Shade(SKIN, 7));                              // nose
+  if (frame == 4) c.Line(11, y0 + 12, 14, y0 + 11, pal::OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -88,12 +86,12 @@ Canvas Walker(int column) {
   c.Ellipse(8, 10, 14, 7, Shade(shell, 11));  // shine
   c.Ellipse(5, 14, 9, 9, Shade(GREY, 15));
   c.Ellipse(12, 14, 8, 9, Shade(GREY, 15));
-  c.Rect(6, 17, 3, 4, OUTLINE);
-  c.Rect(13, 17, 3, 4, OUTLINE);
-  c.Line(5, 12, 11, 14, OUTLINE);  // frown
-  c.Line(18, 13, 13, 14, OUTLINE);
+  c.Rect(6, 17, 3, 4, pal::OUTLINE);
+  c.Rect(13, 17, 3, 4, pal::OUTLINE);
+  c.Line(5, 12, 11, 14, pal::OUTLINE);  // frown
+  c.Line(18, 13, 13, 14, pal::OUTLINE);
   if (frame == 4) c.Line(4, 4, 28, 28, Shade(RED, 9));
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -110,7 +108,7 @@ Canvas Flyer(int column) {
   c.Rect(19, 8, 2, 3, Shade(PURPLE, 8));
   c.Rect(13, 14, 2, 2, Shade(YELLOW, 12));
   c.Rect(17, 14, 2, 2, Shade(YELLOW, 12));
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -119,7 +117,7 @@ Canvas Boss(int column) {
   Canvas c = Walker(column % 2 ? 5 : 15);
   c.Polygon({7, 9, 7, 2, 11, 6, 16, 0, 21, 6, 25, 2, 25, 9}, Shade(YELLOW, 9));
   c.Rect(15, 4, 3, 3, Shade(RED, 10));
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -132,9 +130,9 @@ Canvas Generic(int image, int column) {
   c.Rect(18 + step, 24, 4, 6, Shade(ramp, 4));
   c.Rect(8, 10, 16, 15, Shade(ramp, 8));
   c.Ellipse(10, 1, 12, 11, Shade(ramp, 11));
-  c.Rect(12, 5, 2, 2, OUTLINE);
+  c.Rect(12, 5, 2, 2, pal::OUTLINE);
   c.CentredText(8, 12, 16, 11, std::to_string(image), Shade(GREY, 15));
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -308,12 +306,12 @@ Canvas ItemCell(int n, int frame) {
       break;
     case ITEM_CLOCK:
       c.Ellipse(4, 4, 24, 24, Shade(GREY, 15));
-      c.Line(16, 16, 16, 8, OUTLINE);
-      c.Line(16, 16, frame ? 22 : 10, 16, OUTLINE);
+      c.Line(16, 16, 16, 8, pal::OUTLINE);
+      c.Line(16, 16, frame ? 22 : 10, 16, pal::OUTLINE);
       break;
     default: return NumberedCell(32, 32, n, Ramp(1 + n % (RAMP_COUNT - 1)));
   }
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
@@ -356,7 +354,7 @@ Canvas MarkCell(int n) {
     case 3: c.Polygon({16, 3, 29, 16, 21, 16, 21, 29, 11, 29, 11, 16, 3, 16}, Shade(GREEN, 8)); break;
     default: return NumberedCell(32, 32, n, Ramp(1 + (n + 5) % (RAMP_COUNT - 1)));
   }
-  Outline(c, OUTLINE);
+  Outline(c, pal::OUTLINE);
   return c;
 }
 
