@@ -213,6 +213,53 @@ cEdItem PotionDef() {
   return potion;
 }
 
+// A key that, taken, tints the screen, toggles the sky, shakes the screen, bursts on the
+// hero and makes it blink, changes the music and holds the game a moment: the stage
+// commands as an item's list runs them.
+cEdItem ShowKeyDef() {
+  cEdItem key;
+  key.m_strText = "ふしぎなかぎ";
+  key.m_nImage = ITEM_KEY;
+  key.m_nImageSheet = 2;
+  auto add = [&key](int type, std::initializer_list<int> params) {
+    key.m_Commands.push_back(Command(1, type - ITEM_TYPE_OFFSET, params));
+  };
+  add(CMD_SCREEN_COLOR, {120, 200, 255, 60, 0, 5, 1, 2});
+  add(CMD_BACKGROUND, {2, 2});
+  add(CMD_SCR_EFFECT, {SCR_EFFECT_ENTRY_SHAKE, 0, 0});
+  add(CMD_EFFECT, {EFFECT_HIT, 2, 0, 0, 0, 0, 200, 0});  // at the hero's centre
+  add(CMD_CHARA_EFFECT, {CHARA_EFFECT_ENTRY_BLINK, 0, 0});
+  add(CMD_BGM, {BGM_STAGE, 1});
+  add(CMD_GAME_WAIT, {3});
+  return key;
+}
+
+// A seed that turns the hero into the walker's figure with its own animations, plays its
+// action, makes it invincible, points it at itself, hands it a coin and lifts it by a
+// warp: the commands on the taker as an item's list runs them.
+cEdItem ChangeSeedDef() {
+  cEdItem seed;
+  seed.m_strText = "へんしんのたね";
+  seed.m_nImage = ITEM_GEM;
+  seed.m_nImageSheet = 2;
+  auto add = [&seed](int type, std::initializer_list<int> params) {
+    seed.m_Commands.push_back(Command(1, type - ITEM_TYPE_OFFSET, params));
+  };
+  add(CMD_GRAPHIC, {1, CHARA_WALKER, 0});
+  add(CMD_ANIME_SET, {ANIME_SET_HERO});
+  add(CMD_ANIME, {ANIME_ACTION});
+  add(CMD_STATUS2, {0, STATE_INVINCIBLE, 1});
+  add(CMD_TARGET, {0, SIDE_HERO, 1, 1, 1, 0, 0, 0, 0, 0});
+  add(CMD_GET_ITEM, {0, COMMON_COIN});
+  cEdCommand warp = MoveCommand(CMD_WARP, 1, MOVE_UP, 0);
+  warp.m_nSet = 1;
+  warp.m_nType = CMD_WARP - ITEM_TYPE_OFFSET;
+  warp.m_pMove->m_nDistance = 2;
+  warp.Normalize();
+  seed.m_Commands.push_back(warp);
+  return seed;
+}
+
 cEdItem ExtraLifeDef() {
   cEdItem life;
   life.m_strText = "1UP";
@@ -298,6 +345,8 @@ void BuildGallery(cEdStage& stage) {
   PlaceItem(stage, StarDef(), 30, 6);
   PlaceItem(stage, WingDef(), 47, 12);
   PlaceItem(stage, PotionDef(), 52, 12);
+  PlaceItem(stage, ShowKeyDef(), 39, 12);
+  PlaceItem(stage, ChangeSeedDef(), 43, 12);
   PlaceItem(stage, ExtraLifeDef(), 58, 12);
   PlaceItem(stage, GoalDef(), GALLERY_WIDTH - 3, 12);
 }
