@@ -1,5 +1,6 @@
 #include "flow/CommandTables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -20,22 +21,48 @@ struct KindRow {
 // Whether a kind without a row is refused or left empty.
 enum class eUnlisted { Refused, Empty };
 
-// The table with each row's function at its kind. The rows are placed while compiling, so
-// a kind given twice, one outside the table, or (unless unlisted kinds may stay empty) a
-// kind without a row stops the build.
-template <class Fn, std::size_t N, eUnlisted Unlisted = eUnlisted::Refused, std::size_t R>
-consteval std::array<Fn, N> PlaceByKind(const KindRow<Fn> (&rows)[R]) {
+// A table's name as a template argument, so that the build error of a missing row shows it.
+template <std::size_t N>
+struct TableName {
+  consteval TableName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  char text[N];
+};
+
+// The first kind of a table of N that no row names, or -1.
+template <class Kind, std::size_t N, class Fn, std::size_t R>
+consteval Kind FirstKindWithoutRow(const KindRow<Fn> (&rows)[R]) {
+  for (std::size_t k = 0; k < N; ++k) {
+    if (std::none_of(rows, rows + R, [k](const KindRow<Fn>& row) { return row.nKind == static_cast<int>(k); }))
+      return static_cast<Kind>(k);
+  }
+  return static_cast<Kind>(-1);
+}
+
+// Instantiated with the kind a table lacks, it stops the build, and the compiler's "In
+// instantiation of ... [with Table = ..."g_ItemCommandExecutors"; auto Kind = ITEM_CMD_…]"
+// names both.
+template <TableName Table, auto Kind>
+consteval bool EveryKindHasARow() {
+  static_assert(Kind == static_cast<decltype(Kind)>(-1),
+                "the table named above has no row for the kind named above: give it one, nullptr when nothing runs it");
+  return true;
+}
+
+// The table named Table of the kinds Kind (N of them), each row's function at its kind.
+// The rows are placed while compiling, so a kind given twice, one outside the table, or
+// (unless unlisted kinds may stay empty) a kind without a row stops the build.
+template <TableName Table, class Kind, std::size_t N, const auto& Rows, eUnlisted Unlisted = eUnlisted::Refused>
+consteval auto PlaceByKind() {
+  using Fn = decltype(Rows[0].pfn);
+  if constexpr (Unlisted == eUnlisted::Refused)
+    static_assert(EveryKindHasARow<Table, FirstKindWithoutRow<Kind, N>(Rows)>());
   std::array<Fn, N> table{};
   std::array<bool, N> placed{};
-  for (const KindRow<Fn>& row : rows) {
+  for (const KindRow<Fn>& row : Rows) {
     if (row.nKind < 0 || row.nKind >= static_cast<int>(N)) throw "a row's kind is outside the table";
     if (placed[static_cast<std::size_t>(row.nKind)]) throw "two rows for one kind";
     placed[static_cast<std::size_t>(row.nKind)] = true;
     table[static_cast<std::size_t>(row.nKind)] = row.pfn;
-  }
-  if constexpr (Unlisted == eUnlisted::Refused) {
-    for (bool bPlaced : placed)
-      if (!bPlaced) throw "a kind without a row: give it one, nullptr when nothing runs it";
   }
   return table;
 }
@@ -60,7 +87,9 @@ int ItemMessage(cPlayer& player, const cEdCommand& command) {
 
 }  // namespace
 
-constexpr CommandExecutorTable g_CommandExecutors = PlaceByKind<CommandExecutor, COMMAND_TYPE_COUNT>({
+namespace {
+
+constexpr KindRow<CommandExecutor> kCommandExecutorRows[] = {
     {CMD_NONE, nullptr},
     {CMD_WAIT, nullptr},  // "ウエイト": only its run time
     {CMD_MOVE_STRAIGHT, ExecStraightMove},
@@ -98,9 +127,9 @@ constexpr CommandExecutorTable g_CommandExecutors = PlaceByKind<CommandExecutor,
     {CMD_SOUND, ExecPlaySound},
     {CMD_BGM, ExecPlayBgm},
     {CMD_CODE, ExecRunCode},
-});
+};
 
-constexpr ItemCommandExecutorTable g_ItemCommandExecutors = PlaceByKind<ItemCommandExecutor, ITEM_COMMAND_TYPE_COUNT>({
+constexpr KindRow<ItemCommandExecutor> kItemCommandExecutorRows[] = {
     {ITEM_CMD_NONE, nullptr},
     {ITEM_CMD_FLOW_CHANGE, ItemExecChangeFlows},
     {ITEM_CMD_STAGE_CLEAR, ItemStageClear},  // returns 1: the stage is cleared
@@ -123,18 +152,23 @@ constexpr ItemCommandExecutorTable g_ItemCommandExecutors = PlaceByKind<ItemComm
     {ITEM_CMD_SOUND, ItemExec<CmdPlaySound>},
     {ITEM_CMD_BGM, ItemExec<CmdPlayBgm>},
     {ITEM_CMD_CODE, ItemExec<CmdRunCode>},
-});
+};
 
 // Only the movements and the jump set up their run state; the other kinds need none.
+constexpr KindRow<CommandInitializer> kCommandInitializerRows[] = {
+    {CMD_MOVE_STRAIGHT, InitStraightMove}, {CMD_MOVE_GROUND_TURN, InitMoveTiming},
+    {CMD_MOVE_CIRCLE, InitCircleMove},     {CMD_MOVE_CHARGE, InitChargeMove},
+    {CMD_MOVE_HOMING, InitHomingMove},     {CMD_MOVE_AVOID_OFFSCREEN, InitMoveTiming},
+    {CMD_JUMP, InitJumpCommand},
+};
+
+}  // namespace
+
+constexpr CommandExecutorTable g_CommandExecutors =
+    PlaceByKind<"g_CommandExecutors", eCommandType, COMMAND_TYPE_COUNT, kCommandExecutorRows>();
+constexpr ItemCommandExecutorTable g_ItemCommandExecutors =
+    PlaceByKind<"g_ItemCommandExecutors", eItemCommandType, ITEM_COMMAND_TYPE_COUNT, kItemCommandExecutorRows>();
 constexpr CommandInitializerTable g_CommandInitializers =
-    PlaceByKind<CommandInitializer, COMMAND_TYPE_COUNT, eUnlisted::Empty>({
-        {CMD_MOVE_STRAIGHT, InitStraightMove},
-        {CMD_MOVE_GROUND_TURN, InitMoveTiming},
-        {CMD_MOVE_CIRCLE, InitCircleMove},
-        {CMD_MOVE_CHARGE, InitChargeMove},
-        {CMD_MOVE_HOMING, InitHomingMove},
-        {CMD_MOVE_AVOID_OFFSCREEN, InitMoveTiming},
-        {CMD_JUMP, InitJumpCommand},
-    });
+    PlaceByKind<"g_CommandInitializers", eCommandType, COMMAND_TYPE_COUNT, kCommandInitializerRows, eUnlisted::Empty>();
 
 const CommandExecutor* g_pCommandExecutorsForTests = nullptr;

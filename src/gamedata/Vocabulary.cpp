@@ -20,9 +20,8 @@ consteval std::array<cLabel, Count> OneRowPerType(const cLabel (&rows)[Rows]) {
 
 }  // namespace
 
-static_assert(COMMAND_TYPE_COUNT == CMD_CODE + 1 && ITEM_COMMAND_TYPE_COUNT == ITEM_CMD_CODE + 1,
-              "the counts cover every command type");
-static_assert(ITEM_CMD_CODE + ITEM_TYPE_OFFSET == CMD_CODE, "the item types shared with characters keep their order");
+static_assert(ITEM_COMMAND_TYPE_COUNT + ITEM_TYPE_OFFSET <= COMMAND_TYPE_COUNT,
+              "every item type from the stage clear on has the character type of the same order");
 
 constexpr std::array<cLabel, COMMAND_TYPE_COUNT> g_CommandTypes = OneRowPerType<COMMAND_TYPE_COUNT>({
     {"", 0},

@@ -31,14 +31,7 @@ struct cStateLabel {
 };
 
 // Commands of flows (character set) and of items (item set: item type = character type
-// - 15 for the types they share). The tables are sized from their rows, and the build
-// fails unless they hold one row per type (Vocabulary.cpp): a row left out would
-// otherwise load its command with no parameters.
-inline constexpr int COMMAND_TYPE_COUNT = 37;
-inline constexpr int ITEM_COMMAND_TYPE_COUNT = 22;
-extern const std::array<cLabel, COMMAND_TYPE_COUNT> g_CommandTypes;
-extern const std::array<cLabel, ITEM_COMMAND_TYPE_COUNT> g_ItemCommandTypes;
-
+// - 15 for the types they share).
 enum eCommandType : int {
   CMD_NONE = 0,
   CMD_WAIT = 1,
@@ -78,6 +71,7 @@ enum eCommandType : int {
   CMD_SOUND = 34,
   CMD_BGM = 35,
   CMD_CODE = 36,
+  CMD_TYPE_END,  // one past the last kind: a new kind goes before it
 };
 
 // The item set: its own flow change, then the character types from the stage clear on
@@ -106,7 +100,16 @@ enum eItemCommandType : int {
   ITEM_CMD_SOUND = 19,
   ITEM_CMD_BGM = 20,
   ITEM_CMD_CODE = 21,
+  ITEM_CMD_TYPE_END,  // one past the last kind: a new kind goes before it
 };
+
+// The counts follow the enums. The tables are sized from their rows, and the build fails
+// unless they hold one row per type (Vocabulary.cpp): a row left out would otherwise
+// load its command with no parameters.
+inline constexpr int COMMAND_TYPE_COUNT = CMD_TYPE_END;
+inline constexpr int ITEM_COMMAND_TYPE_COUNT = ITEM_CMD_TYPE_END;
+extern const std::array<cLabel, COMMAND_TYPE_COUNT> g_CommandTypes;
+extern const std::array<cLabel, ITEM_COMMAND_TYPE_COUNT> g_ItemCommandTypes;
 
 // Parameter count of a command type of a set (0 = character set), -1 for a type
 // outside its table.

@@ -32,6 +32,7 @@
 #include "sound/SoundTable.h"
 #include "stage/StageScene.h"
 #include "test_support/EditorListener.h"
+#include "test_support/GameStateGuard.h"
 #include "test_support/Graphics.h"
 #include "test_support/LogCapture.h"
 #include "test_support/WaitFor.h"
@@ -102,6 +103,7 @@ class MainWindowTest : public test_support::LogCapture {
   }
   static std::vector<std::string> ExitLines() { return {"Exit A", "Exit B", "Exit C", "Exit D", "Exit E"}; }
 
+  const test_support::GameStateGuard guard_;  // made before the set-up, put back after the tear-down
   test_support::Graphics graphics_;
 };
 

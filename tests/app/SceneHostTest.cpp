@@ -29,6 +29,7 @@
 #include "platform/input.h"
 #include "platform/presenter.h"
 #include "stage/StageScene.h"
+#include "test_support/GameStateGuard.h"
 #include "test_support/Graphics.h"
 #include "test_support/LogCapture.h"
 #include "ui/KeyConfig.h"
@@ -177,6 +178,7 @@ class SceneHostTest : public test_support::LogCapture {
     g_StageScene = static_cast<cStageScene*>(static_cast<TestScene<cStageScene>*>(g_SceneHost.m_lpStage.get()));
   }
 
+  const test_support::GameStateGuard guard_;  // made before the set-up, put back after the tear-down
   test_support::Graphics graphics_;
 };
 
@@ -497,7 +499,6 @@ TEST_F(SceneHostTest, LostDirectDrawSurfacesOfTheScenesComeBackOrEndTheGame) {
 // again, and one whose digits cannot be put back ends the game like any other surface.
 TEST_F(SceneHostTest, LostDigitStripsAreRedrawnOrEndTheGame) {
   ASSERT_TRUE(graphics_.Open(false, false));
-  const PALETTEENTRY savedInk = g_Palette[241];
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
   Font& font = g_Fonts[FONT_TEXT];
   font.Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
@@ -530,7 +531,6 @@ TEST_F(SceneHostTest, LostDigitStripsAreRedrawnOrEndTheGame) {
   plat::display::injectLoss();
   Frame(0);
   DDReleaseSurface(&strip);
-  g_Palette[241] = savedInk;
 }
 
 // The stage's bitmaps of the databases (characters, swords, effects) lie in video memory:
@@ -538,9 +538,6 @@ TEST_F(SceneHostTest, LostDigitStripsAreRedrawnOrEndTheGame) {
 // sheet mirrored cell by cell as when it was loaded.
 TEST_F(SceneHostTest, TheStagesDatabaseBitmapsComeBackAfterADisplayLoss) {
   ASSERT_TRUE(graphics_.Open(false, false));
-  const cVector<cEdBmpCharaExc> savedCharas = g_Database.m_BmpCharaExcs;
-  const cVector<cEdSwordType> savedSwords = g_Database.m_SwordTypes;
-  const cVector<cEdEffect> savedEffects = g_Database.m_Effects;
   // 64 x 32 pictures, two cells of 32, every pixel a colour of its own.
   auto write = [&](const char* name, std::uint32_t blue) {
     std::vector<std::uint32_t> px;
@@ -595,9 +592,6 @@ TEST_F(SceneHostTest, TheStagesDatabaseBitmapsComeBackAfterADisplayLoss) {
   }
 
   g_SceneHost.DeleteAllScenes();
-  g_Database.m_BmpCharaExcs = savedCharas;
-  g_Database.m_SwordTypes = savedSwords;
-  g_Database.m_Effects = savedEffects;
 }
 
 TEST_F(SceneHostTest, PresentingFollowsTheDrawingMode) {
@@ -658,7 +652,6 @@ TEST_F(SceneHostTest, UpdateInputPollsEntryZeroOfTheGivenPadsByTheKeyConfigurati
       {"configured: Q bound to left", 1, 'Q', cPad::DirLeft},
       {"configured: the arrow is not bound", 1, plat::vk::Left, 0},
   };
-  const KEYCONFIG saved = g_KeyConfig;
   for (const Case& c : cases) {
     plat::input::InputProbe::reset();
     SetDefaultKeyConfig(g_KeyConfig);
@@ -673,7 +666,6 @@ TEST_F(SceneHostTest, UpdateInputPollsEntryZeroOfTheGivenPadsByTheKeyConfigurati
     EXPECT_EQ(g_Pads[0].m_wDirection, before.m_wDirection) << c.what;
   }
   plat::input::InputProbe::reset();
-  g_KeyConfig = saved;
 }
 
 }  // namespace

@@ -8,10 +8,14 @@
 
 #include "gamedata/RecordTestUtil.h"
 #include "gamedata/System.h"
+#include "test_support/GameStateGuard.h"
 
 namespace {
 
-class SystemIniTest : public rt::RecordFixture {};
+class SystemIniTest : public rt::RecordFixture {
+ protected:
+  const test_support::GameStateGuard guard_;  // the failure closes of the reports
+};
 
 using Values = std::tuple<int, int, int, int, int, std::string>;
 

@@ -15,6 +15,7 @@
 #include "gamedata/Vocabulary.h"
 #include "platform/cp932.h"
 #include "platform/fs.h"
+#include "test_support/GameStateGuard.h"
 #include "test_support/TempDir.h"
 
 namespace {
@@ -31,7 +32,7 @@ class KeepEveryRef : public cDataRefs {
 // Rewrites the sample stage in place; false when it does not load or does not save back
 // unchanged before it is edited.
 bool RewriteStage(const fs::path& file, const fs::path& scratch) {
-  const std::uint32_t savedVersion = g_nDataVersion;
+  const test_support::GameStateGuard guard;  // the data version and the stage
   g_nDataVersion = CURRENT_DATA_VERSION;
   KeepEveryRef refs;
   SetDataRefs(&refs);
@@ -74,7 +75,6 @@ bool RewriteStage(const fs::path& file, const fs::path& scratch) {
   }
   g_Stage.Reset();
   SetDataRefs(nullptr);
-  g_nDataVersion = savedVersion;
   return ok;
 }
 

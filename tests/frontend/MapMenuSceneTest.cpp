@@ -219,7 +219,6 @@ TEST_F(MapMenuSceneTest, TheSavedSoundFollowsOnlyAWriteThatWorked) {
 }
 
 TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {
-  const PALETTEENTRY saved = g_Palette[240];
   g_Palette[240] = PALETTEENTRY{200, 100, 50, 0};
   DDSURFACEDATA ref{};
   ASSERT_TRUE(DDCreateSurface(&ref, 4, 4, 0, 1, 0, 0, false));
@@ -235,14 +234,12 @@ TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {
   EXPECT_NE(Px(&BackBuffer, 152 + 300, 160 + 47), line);  // no line under the last row
   EXPECT_EQ(Px(&BackBuffer, 152 + 330, 170), ground);     // 320 wide
   EXPECT_EQ(Px(&BackBuffer, 160, 160 + 48), ground);      // rows high
-  g_Palette[240] = saved;
 }
 
 // The line of the best total lies under the menu: "トータルスコア" and the total 250 are
 // 7 + 3 characters of 16 pixels, a window 160 wide centred on 320 (x 240 to 399), 16
 // high at y 260. It shows only with the project's switch on and a total above 0.
 TEST_F(MapMenuSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
-  const PALETTEENTRY saved[2] = {g_Palette[240], g_Palette[241]};
   MakeTextFont();
   struct Case {
     int showTotal, total;
@@ -266,15 +263,12 @@ TEST_F(MapMenuSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
     EXPECT_NE(Px(&BackBuffer, 300, 277), kWindowColour);
   }
   ReleaseTextFont();
-  g_Palette[240] = saved[0];
-  g_Palette[241] = saved[1];
 }
 
 // A row shows its slot's number counted from 1: the first of 99 slots is slot 1 (file
 // Story01.dat), slot index 97 is "98". The row looks like an empty row (one past the
 // list) with "98" written 16 pixels in.
 TEST_F(MapMenuSceneTest, SlotListRowsAreNumberedFromOne) {
-  const PALETTEENTRY saved[2] = {g_Palette[240], g_Palette[241]};
   MakeTextFont();
   DDSURFACEDATA want{};
   ASSERT_TRUE(DDCreateSurface(&want, 640, 480, 0, 0, 0, 0, false));
@@ -300,8 +294,6 @@ TEST_F(MapMenuSceneTest, SlotListRowsAreNumberedFromOne) {
   }
   DDReleaseSurface(&want);
   ReleaseTextFont();
-  g_Palette[240] = saved[0];
-  g_Palette[241] = saved[1];
 }
 
 }  // namespace

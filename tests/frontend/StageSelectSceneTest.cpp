@@ -136,7 +136,6 @@ TEST_F(StageSelectSceneTest, CKeyTogglesTheRankingPanelOnlyWhenTheModeRanks) {
 // The best-total line under the title shows only with its switch on and a total above 0,
 // centred: "250" with an empty caption is 48 pixels wide from x 296.
 TEST_F(StageSelectSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
-  const PALETTEENTRY saved = g_Palette[241];
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
   g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
   struct Case {
@@ -164,7 +163,6 @@ TEST_F(StageSelectSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
     EXPECT_LT(right, 344);
   }
   g_Fonts[FONT_TEXT].Release();
-  g_Palette[241] = saved;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "gamedata/Palette.h"
 #include "gamedata/Stage.h"
 
-namespace layout {
+namespace recordlayout {
 namespace {
 
 // A base palette other than 1 (common) or 2 (stage) names the definition itself: loading
@@ -362,4 +362,4 @@ INSTANTIATE_TEST_SUITE_P(Definitions, RecordLayout,
                          CaseName);
 
 }  // namespace
-}  // namespace layout
+}  // namespace recordlayout

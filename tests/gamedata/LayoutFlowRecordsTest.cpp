@@ -11,7 +11,7 @@
 #include "gamedata/Shot.h"
 #include "gamedata/Vocabulary.h"
 
-namespace layout {
+namespace recordlayout {
 namespace {
 
 const Layout& Flow() {
@@ -289,4 +289,4 @@ INSTANTIATE_TEST_SUITE_P(FlowRecords, RecordLayout,
                          CaseName);
 
 }  // namespace
-}  // namespace layout
+}  // namespace recordlayout

@@ -11,7 +11,7 @@
 #include "gamedata/System.h"
 #include "gamedata/WorldMap.h"
 
-namespace layout {
+namespace recordlayout {
 namespace {
 
 template <class Access>
@@ -387,4 +387,4 @@ INSTANTIATE_TEST_SUITE_P(Project, RecordLayout,
                          CaseName);
 
 }  // namespace
-}  // namespace layout
+}  // namespace recordlayout

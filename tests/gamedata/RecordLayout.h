@@ -31,7 +31,7 @@
 #include "base/Vector.h"
 #include "gamedata/Record.h"
 
-namespace layout {
+namespace recordlayout {
 
 inline constexpr std::uint32_t ALWAYS = 0;
 inline constexpr std::uint32_t NEVER_DROPPED = std::numeric_limits<std::uint32_t>::max();
@@ -212,4 +212,4 @@ class RecordLayout : public rt::RecordFixture, public ::testing::WithParamInterf
 std::string CaseName(const ::testing::TestParamInfo<const Layout*>& info);
 void PrintTo(const Layout* t, std::ostream* os);
 
-}  // namespace layout
+}  // namespace recordlayout

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-namespace layout {
+namespace recordlayout {
 
 namespace {
 
@@ -178,4 +178,4 @@ TEST_P(RecordLayout, EveryMemberStandsWhereTheFormatPutsIt) {
   }
 }
 
-}  // namespace layout
+}  // namespace recordlayout

@@ -12,10 +12,11 @@
 
 namespace {
 
-using layout::kAbsent;
+using layouttable::kAbsent;
+using layouttable::kInRange;
 
 // A member of the record R in scope, for a table row.
-#define AT(expr) [](R& r) -> void* { return &(r.expr); }
+#define AT(expr) [](R& r) { return &(r.expr); }
 #define TEXT_AT(expr) [](R& r) -> std::string* { return &(r.expr); }
 
 class RecordLayoutTest : public fe::FrontendFixture {
@@ -45,85 +46,88 @@ class RecordLayoutTest : public fe::FrontendFixture {
 // bytes: 26 bytes).
 TEST_F(RecordLayoutTest, PlayRecord) {
   using R = cPlayRecord;
-  g_WorldMap.m_nWidth = g_WorldMap.m_nHeight = 2000;  // the hero's cell stays where it is
+  g_WorldMap.m_nWidth = g_WorldMap.m_nHeight = 0x02000000;  // the hero's cell stays where it is
   g_System.m_nChallengeStages = 2;
   const std::uint32_t versions[] = {513, 500, 165};
   const long X = kAbsent;
-  // Members get 1000 + their place in the registration order of the current version;
-  // the open challenge stages (at most the project's 2) and the ranking view (0 to 4)
-  // stay in their ranges.
-  const layout::Table<R, 3> table = {
+  // Members get H + 1000 + their place in the registration order of the current version,
+  // the lists' entries H + 1000 k + a number of their own; H puts 0x01 in both high
+  // bytes, so no byte of a value is zero. The open challenge stages (at most the
+  // project's 2) and the ranking view (0 to 4) stay in their ranges. The time's fields
+  // are a time's with 0x100 added, which the load keeps as it does any value.
+  const std::uint64_t H = 0x01010000;
+  const layouttable::Table<R, 3> table = {
       {
           {"version 513", {0, X, X}, 4, 513},
           {"version 500", {X, 0, X}, 4, 500},
           {"version 165", {X, X, 0}, 4, 165},
           {"member count", {4, 4, X}, 4, 28},
           {"member count at 165", {X, X, 4}, 4, 20},
-          {"m_bCarryOver", {8, 8, 8}, 4, 1001, AT(m_bCarryOver)},
-          {"m_nMapX", {12, 12, 12}, 4, 1002, AT(m_nMapX)},
-          {"m_nMapY", {16, 16, 16}, 4, 1003, AT(m_nMapY)},
-          {"m_pMapEntry", {20, 20, 20}, 4, 1004, AT(m_nMapEntrySlot)},
-          {"m_nRound", {24, 24, 24}, 4, 1005, AT(m_nRound)},
-          {"m_nStage", {28, 28, 28}, 4, 1006, AT(m_nStage)},
-          {"m_nPart", {32, 32, 32}, 4, 1007, AT(m_nPart)},
-          {"m_nStartLives", {36, 36, 36}, 4, 1008, AT(m_nStartLives)},
-          {"m_nLives", {40, 40, 40}, 4, 1009, AT(m_nLives)},
-          {"m_nStageScore", {44, 44, 44}, 4, 1010, AT(m_nStageScore)},
-          {"m_nTotalScore", {48, 48, 48}, 4, 1011, AT(m_nTotalScore)},
-          {"m_nBestTotal", {52, 52, 52}, 4, 1012, AT(m_nBestTotal)},
-          {"m_nTotalTimeLeft", {56, 56, 56}, 4, 1013, AT(m_nTotalTimeLeft)},
-          {"m_nTotalClearTime", {60, 60, 60}, 4, 1014, AT(m_nTotalClearTime)},
-          {"m_nTotalHpLeft", {64, 64, X}, 4, 1015, AT(m_nTotalHpLeft)},
-          {"m_nTotalSpLeft", {68, 68, X}, 4, 1016, AT(m_nTotalSpLeft)},
-          {"m_bNumbered", {72, 72, 64}, 4, 1017, AT(m_bNumbered)},
-          {"m_nStageBgm", {76, 76, 68}, 4, 1018, AT(m_nStageBgm)},
-          {"m_bStageBgmLoop", {80, 80, X}, 4, 1019, AT(m_bStageBgmLoop)},
-          {"m_nMapFacing", {84, 84, X}, 4, 1020, AT(m_nMapFacing)},
-          {"m_bBackOnMap", {88, 88, X}, 4, 1021, AT(m_bBackOnMap)},
-          {"m_nPrevMapX", {92, 92, X}, 4, 1022, AT(m_nPrevMapX)},
-          {"m_nPrevMapY", {96, 96, X}, 4, 1023, AT(m_nPrevMapY)},
-          {"m_nOpenStages", {100, 100, 72}, 4, 2, AT(m_nOpenStages)},
-          {"m_nSlot", {104, 104, 76}, 4, 1025, AT(m_nSlot)},
-          {"m_bAutoSave", {108, 108, X}, 4, 1026, AT(m_bAutoSave)},
-          {"m_bShowRanking", {112, 112, 80}, 4, 1027, AT(m_bShowRanking)},
-          {"m_nRankView", {116, 116, 84}, 4, 3, AT(m_nRankView)},
+          {"m_bCarryOver", {8, 8, 8}, 4, H + 1001, AT(m_bCarryOver)},
+          {"m_nMapX", {12, 12, 12}, 4, H + 1002, AT(m_nMapX)},
+          {"m_nMapY", {16, 16, 16}, 4, H + 1003, AT(m_nMapY)},
+          {"m_pMapEntry", {20, 20, 20}, 4, H + 1004, AT(m_nMapEntrySlot)},
+          {"m_nRound", {24, 24, 24}, 4, H + 1005, AT(m_nRound)},
+          {"m_nStage", {28, 28, 28}, 4, H + 1006, AT(m_nStage)},
+          {"m_nPart", {32, 32, 32}, 4, H + 1007, AT(m_nPart)},
+          {"m_nStartLives", {36, 36, 36}, 4, H + 1008, AT(m_nStartLives)},
+          {"m_nLives", {40, 40, 40}, 4, H + 1009, AT(m_nLives)},
+          {"m_nStageScore", {44, 44, 44}, 4, H + 1010, AT(m_nStageScore)},
+          {"m_nTotalScore", {48, 48, 48}, 4, H + 1011, AT(m_nTotalScore)},
+          {"m_nBestTotal", {52, 52, 52}, 4, H + 1012, AT(m_nBestTotal)},
+          {"m_nTotalTimeLeft", {56, 56, 56}, 4, H + 1013, AT(m_nTotalTimeLeft)},
+          {"m_nTotalClearTime", {60, 60, 60}, 4, H + 1014, AT(m_nTotalClearTime)},
+          {"m_nTotalHpLeft", {64, 64, X}, 4, H + 1015, AT(m_nTotalHpLeft)},
+          {"m_nTotalSpLeft", {68, 68, X}, 4, H + 1016, AT(m_nTotalSpLeft)},
+          {"m_bNumbered", {72, 72, 64}, 4, H + 1017, AT(m_bNumbered)},
+          {"m_nStageBgm", {76, 76, 68}, 4, H + 1018, AT(m_nStageBgm)},
+          {"m_bStageBgmLoop", {80, 80, X}, 4, H + 1019, AT(m_bStageBgmLoop)},
+          {"m_nMapFacing", {84, 84, X}, 4, H + 1020, AT(m_nMapFacing)},
+          {"m_bBackOnMap", {88, 88, X}, 4, H + 1021, AT(m_bBackOnMap)},
+          {"m_nPrevMapX", {92, 92, X}, 4, H + 1022, AT(m_nPrevMapX)},
+          {"m_nPrevMapY", {96, 96, X}, 4, H + 1023, AT(m_nPrevMapY)},
+          {"m_nOpenStages", {100, 100, 72}, 4, 2, AT(m_nOpenStages), kInRange},
+          {"m_nSlot", {104, 104, 76}, 4, H + 1025, AT(m_nSlot)},
+          {"m_bAutoSave", {108, 108, X}, 4, H + 1026, AT(m_bAutoSave)},
+          {"m_bShowRanking", {112, 112, 80}, 4, H + 1027, AT(m_bShowRanking)},
+          {"m_nRankView", {116, 116, 84}, 4, 3, AT(m_nRankView), kInRange},
           {"string count", {120, 120, 88}, 4, 2},
           {"time: year", {144, 144, 112}, 2, 2031, AT(m_Time.wYear)},
-          {"time: month", {146, 146, 114}, 2, 12, AT(m_Time.wMonth)},
-          {"time: day of the week", {148, 148, 116}, 2, 5, AT(m_Time.wDayOfWeek)},
-          {"time: day", {150, 150, 118}, 2, 27, AT(m_Time.wDay)},
-          {"time: hour", {152, 152, 120}, 2, 23, AT(m_Time.wHour)},
-          {"time: minute", {154, 154, 122}, 2, 58, AT(m_Time.wMinute)},
-          {"time: second", {156, 156, 124}, 2, 41, AT(m_Time.wSecond)},
+          {"time: month", {146, 146, 114}, 2, 0x100 + 12, AT(m_Time.wMonth)},
+          {"time: day of the week", {148, 148, 116}, 2, 0x100 + 5, AT(m_Time.wDayOfWeek)},
+          {"time: day", {150, 150, 118}, 2, 0x100 + 27, AT(m_Time.wDay)},
+          {"time: hour", {152, 152, 120}, 2, 0x100 + 23, AT(m_Time.wHour)},
+          {"time: minute", {154, 154, 122}, 2, 0x100 + 58, AT(m_Time.wMinute)},
+          {"time: second", {156, 156, 124}, 2, 0x100 + 41, AT(m_Time.wSecond)},
           {"time: milliseconds", {158, 158, 126}, 2, 999, AT(m_Time.wMilliseconds)},
           {"carry mask count", {160, X, X}, 4, 25},
-          {"carry mask 0", {164, X, X}, 4, 2000, AT(m_CarryMask[0])},
-          {"carry mask 24", {164 + 24 * 4, X, X}, 4, 2024, AT(m_CarryMask[24])},
+          {"carry mask 0", {164, X, X}, 4, H + 2000, AT(m_CarryMask[0])},
+          {"carry mask 24", {164 + 24 * 4, X, X}, 4, H + 2024, AT(m_CarryMask[24])},
           {"carry-over count", {264, 160, 128}, 4, 1},
           {"carry-over member count", {268, 164, 132}, 4, 5},
-          {"carry-over HP", {272, 168, 136}, 4, 3011, AT(m_CarryOver[0].m_nHP)},
-          {"carry-over SP", {276, 172, 140}, 4, 3012, AT(m_CarryOver[0].m_nSP)},
-          {"carry-over time left", {280, 176, 144}, 4, 3022, AT(m_CarryOver[0].m_nTimeLeft)},
-          {"carry-over lives", {284, 180, 148}, 4, 3023, AT(m_CarryOver[0].m_nLives)},
-          {"carry-over music", {288, 184, 152}, 4, 3024, AT(m_CarryOver[0].m_nBgm)},
+          {"carry-over HP", {272, 168, 136}, 4, H + 3011, AT(m_CarryOver[0].m_nHP)},
+          {"carry-over SP", {276, 172, 140}, 4, H + 3012, AT(m_CarryOver[0].m_nSP)},
+          {"carry-over time left", {280, 176, 144}, 4, H + 3022, AT(m_CarryOver[0].m_nTimeLeft)},
+          {"carry-over lives", {284, 180, 148}, 4, H + 3023, AT(m_CarryOver[0].m_nLives)},
+          {"carry-over music", {288, 184, 152}, 4, H + 3024, AT(m_CarryOver[0].m_nBgm)},
           {"carry-over string count", {292, 188, 156}, 4, 0},
           {"stage-best count", {-5094, -5094, -5094}, 4, 1},
           {"stage-best member count", {-5090, -5090, -5090}, 4, 1},
-          {"stage-best value", {-5086, -5086, -5086}, 4, 4001, AT(m_StageBests[0].m_nValue)},
+          {"stage-best value", {-5086, -5086, -5086}, 4, H + 4001, AT(m_StageBests[0].m_nValue)},
           {"stage-best string count", {-5082, -5082, -5082}, 4, 1},
           {"challenge-stage count", {-5068, -5068, -5068}, 4, 2},
           {"challenge stage 0: member count", {-5064, -5064, -5064}, 4, 2},
-          {"challenge stage 0: cleared", {-5060, -5060, -5060}, 4, 5001, AT(m_Stages[0].m_bCleared)},
-          {"challenge stage 0: best", {-5056, -5056, -5056}, 4, 5002, AT(m_Stages[0].m_nBest)},
-          {"challenge stage 1: cleared", {-5044, -5044, -5044}, 4, 5011, AT(m_Stages[1].m_bCleared)},
-          {"challenge stage 1: best", {-5040, -5040, -5040}, 4, 5012, AT(m_Stages[1].m_nBest)},
+          {"challenge stage 0: cleared", {-5060, -5060, -5060}, 4, H + 5001, AT(m_Stages[0].m_bCleared)},
+          {"challenge stage 0: best", {-5056, -5056, -5056}, 4, H + 5002, AT(m_Stages[0].m_nBest)},
+          {"challenge stage 1: cleared", {-5044, -5044, -5044}, 4, H + 5011, AT(m_Stages[1].m_bCleared)},
+          {"challenge stage 1: best", {-5040, -5040, -5040}, 4, H + 5012, AT(m_Stages[1].m_nBest)},
           {"challenge stage 1: string count", {-5036, -5036, -5036}, 4, 0},
           {"switch count", {-5032, -5032, -5032}, 4, 1000},
-          {"switch 0", {-5028, -5028, -5028}, 4, 6000, AT(m_Switches[0])},
-          {"switch 999", {-1032, -1032, -1032}, 4, 6999, AT(m_Switches[999])},
+          {"switch 0", {-5028, -5028, -5028}, 4, H + 6000, AT(m_Switches[0])},
+          {"switch 999", {-1032, -1032, -1032}, 4, H + 6999, AT(m_Switches[999])},
           {"variable count", {-1028, -1028, -1028}, 4, 256},
-          {"variable C0", {-1024, -1024, -1024}, 4, 7000, AT(m_CommonVariables[0])},
-          {"variable C255", {-4, -4, -4}, 4, 7255, AT(m_CommonVariables[255])},
+          {"variable C0", {-1024, -1024, -1024}, 4, H + 7000, AT(m_CommonVariables[0])},
+          {"variable C255", {-4, -4, -4}, 4, H + 7255, AT(m_CommonVariables[255])},
       },
       {
           {"m_strStageName", {124, 124, 92}, "Meadow.", TEXT_AT(m_strStageName)},
@@ -131,19 +135,19 @@ TEST_F(RecordLayoutTest, PlayRecord) {
           {"stage-best name", {-5078, -5078, -5078}, "Hill.", TEXT_AT(m_StageBests[0].m_strName)},
       },
   };
-  layout::ExpectDistinctValues(table);
+  layouttable::ExpectTellingValues(table);
   for (std::size_t c = 0; c < 3; ++c) {
     SCOPED_TRACE(versions[c]);
     R r;
     r.m_StageBests.resize(1);
     r.m_Stages.resize(2);
-    layout::Fill(r, table);
-    layout::ExpectBytes(SaveAt(r, versions[c]), table, c);
+    layouttable::Fill(r, table);
+    layouttable::ExpectBytes(SaveAt(r, versions[c]), table, c);
     R back;
     ASSERT_EQ(back.LoadUserFile("record.dat"), 1);
     ASSERT_EQ(back.m_StageBests.Size(), 1);
     ASSERT_EQ(back.m_Stages.Size(), 2);
-    layout::ExpectFields(back, table, c);
+    layouttable::ExpectFields(back, table, c);
   }
 }
 
@@ -157,12 +161,13 @@ TEST_F(RecordLayoutTest, RankingSet) {
   using R = cRankingSet;
   const std::uint32_t versions[] = {513, 180};
   const long X = kAbsent;
-  layout::Table<R, 2> table;
+  layouttable::Table<R, 2> table;
   table.fields = {{"version 513", {0, X}, 4, 513}, {"version 180", {X, 0}, 4, 180},
                   {"member count", {4, 4}, 4, 0},  {"string count", {8, 8}, 4, 0},
                   {"table count", {12, X}, 4, 5},  {"table count at 180", {X, 12}, 4, 3}};
-  // Values: descending 0x10 + t, used 0x100 (t + 1) + e, value 0x10000 (t + 1) + e; the
-  // name: the letters of the table and the entry, and "!".
+  // Values, which the load keeps as they are: descending 0x03030300 + t + 1, used
+  // 0x01010000 + 0x100 (t + 1) + e + 1, value 0x02020000 + 0x100 (t + 1) + e + 1, none
+  // with a zero byte; the name: the letters of the table and the entry, and "!".
   for (int t = 0; t < 5; ++t) {
     const long base = 16 + 496 * t;
     const bool inOld = t < 3;
@@ -170,38 +175,38 @@ TEST_F(RecordLayoutTest, RankingSet) {
     const std::string tn = "table " + std::to_string(t);
     table.fields.push_back({tn + " member count", col(0), 4, 1});
     table.fields.push_back(
-        {tn + " descending", col(4), 4, 0x10u + t, [t](R& r) -> void* { return &r.m_Tables[t].m_bDescending; }});
+        {tn + " descending", col(4), 4, 0x03030300u + t + 1, [t](R& r) { return &r.m_Tables[t].m_bDescending; }});
     table.fields.push_back({tn + " string count", col(8), 4, 0});
     table.fields.push_back({tn + " entry count", col(12), 4, 20});
     for (int e = 0; e < 20; ++e) {
       const long entry = 16 + 24 * e;
       const std::string en = tn + " entry " + std::to_string(e);
       table.fields.push_back({en + " member count", col(entry), 4, 2});
-      table.fields.push_back({en + " used", col(entry + 4), 4, 0x100u * (t + 1) + e,
-                              [t, e](R& r) -> void* { return &r.m_Tables[t].m_Entries[e].m_bUsed; }});
-      table.fields.push_back({en + " value", col(entry + 8), 4, 0x10000u * (t + 1) + e,
-                              [t, e](R& r) -> void* { return &r.m_Tables[t].m_Entries[e].m_nValue; }});
+      table.fields.push_back({en + " used", col(entry + 4), 4, 0x01010000u + 0x100u * (t + 1) + e + 1,
+                              [t, e](R& r) { return &r.m_Tables[t].m_Entries[e].m_bUsed; }});
+      table.fields.push_back({en + " value", col(entry + 8), 4, 0x02020000u + 0x100u * (t + 1) + e + 1,
+                              [t, e](R& r) { return &r.m_Tables[t].m_Entries[e].m_nValue; }});
       table.fields.push_back({en + " string count", col(entry + 12), 4, 1});
       table.texts.push_back({en + " name", col(entry + 16),
                              std::string{static_cast<char>('A' + t), static_cast<char>('a' + e), '!'},
                              [t, e](R& r) -> std::string* { return &r.m_Tables[t].m_Entries[e].m_strName; }});
     }
   }
-  layout::ExpectDistinctValues(table);
+  layouttable::ExpectTellingValues(table);
   for (std::size_t c = 0; c < 2; ++c) {
     SCOPED_TRACE(versions[c]);
     R set;
-    layout::Fill(set, table);
+    layouttable::Fill(set, table);
     if (c == 1) set.m_Tables.resize(3);
     const std::string bytes = SaveAt(set, versions[c]);
     EXPECT_EQ(bytes.size(), 16u + (c == 0 ? 5 : 3) * 496);
-    layout::ExpectBytes(bytes, table, c);
+    layouttable::ExpectBytes(bytes, table, c);
 
     R back;
     ASSERT_EQ(back.LoadUserFile("record.dat"), 1);
     ASSERT_EQ(back.m_Tables.Size(), 5);
     for (const cRankingTable& t : back.m_Tables) ASSERT_EQ(t.m_Entries.Size(), 20);
-    layout::ExpectFields(back, table, c);
+    layouttable::ExpectFields(back, table, c);
     if (c == 1) {
       // Added to an old file: new tables of remaining HP and SP, the larger value first.
       for (int t : {3, 4}) {
@@ -217,7 +222,7 @@ TEST_F(RecordLayoutTest, RankingSet) {
 // u32 runs; u32 and nB u32 runs. Two direction words and three button words here.
 TEST_F(RecordLayoutTest, KeyLogInAReplay) {
   using R = cKeyLog;
-  const layout::Table<R, 1> table = {{
+  const layouttable::Table<R, 1> table = {{
       {"member count", {0}, 4, 1},
       {"random seed", {4}, 4, 0x7A5B3C1D, AT(m_nRandomSeed)},
       {"string count", {8}, 4, 0},
@@ -229,20 +234,20 @@ TEST_F(RecordLayoutTest, KeyLogInAReplay) {
       {"button word 1", {26}, 2, 0x0708, AT(m_ButtonValues[1])},
       {"button word 2", {28}, 2, 0x090A, AT(m_ButtonValues[2])},
       {"direction run count", {30}, 4, 2},
-      {"direction run 0", {34}, 4, 0x00110011, AT(m_DirRuns[0])},
-      {"direction run 1", {38}, 4, 0x00220022, AT(m_DirRuns[1])},
+      {"direction run 0", {34}, 4, 0x11121314, AT(m_DirRuns[0])},
+      {"direction run 1", {38}, 4, 0x21222324, AT(m_DirRuns[1])},
       {"button run count", {42}, 4, 3},
-      {"button run 0", {46}, 4, 0x00330033, AT(m_ButtonRuns[0])},
-      {"button run 1", {50}, 4, 0x00440044, AT(m_ButtonRuns[1])},
-      {"button run 2", {54}, 4, 0x00550055, AT(m_ButtonRuns[2])},
+      {"button run 0", {46}, 4, 0x31323334, AT(m_ButtonRuns[0])},
+      {"button run 1", {50}, 4, 0x41424344, AT(m_ButtonRuns[1])},
+      {"button run 2", {54}, 4, 0x51525354, AT(m_ButtonRuns[2])},
   }};
-  layout::ExpectDistinctValues(table);
+  layouttable::ExpectTellingValues(table);
   R log;
   log.m_DirValues.resize(2);
   log.m_DirRuns.resize(2);
   log.m_ButtonValues.resize(3);
   log.m_ButtonRuns.resize(3);
-  layout::Fill(log, table);
+  layouttable::Fill(log, table);
 
   // A replay is the version, the stage's part, the key log and the play record, in
   // that order.
@@ -262,42 +267,42 @@ TEST_F(RecordLayoutTest, KeyLogInAReplay) {
   ASSERT_EQ(file.size(), at + 58 + recordPart.size());
   EXPECT_EQ(rt::ReadU32At(file, 0), 513u);
   EXPECT_TRUE(rt::SameBytes(file.substr(4, stagePart.Bytes().size()), stagePart.Bytes()));
-  layout::ExpectBytes(file.substr(at, 58), table, 0);
+  layouttable::ExpectBytes(file.substr(at, 58), table, 0);
   EXPECT_TRUE(rt::SameBytes(file.substr(at + 58), recordPart));
 
   R back;
   cEdStage stage2, start2;
   cPlayRecord record2;
   ASSERT_EQ(back.LoadReplay("user_data\\rpl4\\r.rpl4_513", stage2, start2, record2), 1);
-  layout::ExpectFields(back, table, 0);
+  layouttable::ExpectFields(back, table, 0);
   EXPECT_EQ(record2.m_nTotalScore, 4242);
 }
 
 // Version, u32 4 members, four i32, u32 1 string, the name. Every value lies inside its
-// range, so none is brought into it on the load.
+// range, so none is brought into it on the load (and none can fill every byte).
 TEST_F(RecordLayoutTest, Options) {
   using R = cOption;
-  const layout::Table<R, 1> table = {
+  const layouttable::Table<R, 1> table = {
       {
           {"version", {0}, 4, 513},
           {"member count", {4}, 4, 4},
-          {"palette", {8}, 4, 17, AT(m_nPalette)},
-          {"music", {12}, 4, 0, AT(m_bMusic)},
-          {"sound volume", {16}, 4, 9, AT(m_nSoundVolume)},
-          {"ranking registration mode", {20}, 4, 2, AT(m_nRankMode)},
+          {"palette", {8}, 4, 17, AT(m_nPalette), kInRange},
+          {"music", {12}, 4, 0, AT(m_bMusic), kInRange},
+          {"sound volume", {16}, 4, 9, AT(m_nSoundVolume), kInRange},
+          {"ranking registration mode", {20}, 4, 2, AT(m_nRankMode), kInRange},
           {"string count", {24}, 4, 1},
       },
       {{"registration name", {28}, "Bob", TEXT_AT(m_strRankName)}},
   };
-  layout::ExpectDistinctValues(table);
+  layouttable::ExpectTellingValues(table);
   R option;
-  layout::Fill(option, table);
+  layouttable::Fill(option, table);
   const std::string bytes = SaveAt(option, 513);
   EXPECT_EQ(bytes.size(), 36u);
-  layout::ExpectBytes(bytes, table, 0);
+  layouttable::ExpectBytes(bytes, table, 0);
   R back;
   ASSERT_EQ(back.LoadFromFile("record.dat"), 1);
-  layout::ExpectFields(back, table, 0);
+  layouttable::ExpectFields(back, table, 0);
 }
 
 }  // namespace

@@ -342,16 +342,12 @@ TEST_F(ActorDrawTest, PlayerBoxesFilledOrFramedWithCyclingColour) {
   cDebugBox filled{0, 1, 208, 0, 0, 10, 12, 8};
   cDebugBox framed{1, 2, 212, 0, 0, 6, 6, 31};
   player.m_DebugBoxes = {filled, framed};
-  const PALETTEENTRY saved209 = g_Palette[209];
-  const PALETTEENTRY saved215 = g_Palette[215];
   g_Palette[209] = PALETTEENTRY{200, 10, 10, 0};
   g_Palette[215] = PALETTEENTRY{10, 200, 10, 0};
   const std::uint32_t colour209 = FillValue(209);
   const std::uint32_t colour215 = FillValue(215);
   const std::uint32_t cleared = FillValue(0);
   player.Draw(&BackBuffer, 1);
-  g_Palette[209] = saved209;
-  g_Palette[215] = saved215;
   // The body box lies at the body's place (the drawn cell less the body offset);
   // colour plus the cycle / 8.
   EXPECT_EQ(Screen(SX, SY), colour209);

@@ -38,7 +38,6 @@ class EffectDrawTest : public StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    savedPalette16_ = g_Palette[16];
     g_Palette[16] = PALETTEENTRY{0x20, 0x40, 0x60, 0};
   }
   void TearDown() override {
@@ -47,7 +46,6 @@ class EffectDrawTest : public StageFixture {
     DDReleaseSurface(&g_SurfaceData[WORK_A]);
     DDReleaseSurface(&g_SurfaceData[WORK_B]);
     graphics_.Close();
-    g_Palette[16] = savedPalette16_;
     StageFixture::TearDown();
   }
   void Open(bool bDirect3D) {
@@ -96,7 +94,6 @@ class EffectDrawTest : public StageFixture {
   ScopedEffectData data_;
   test_support::Graphics graphics_;
   std::deque<DDSURFACEDATA> surfaces_;
-  PALETTEENTRY savedPalette16_;
 };
 
 TEST_F(EffectDrawTest, AHorizontalShakeMovesTheFrameByThePartsOffsets) {

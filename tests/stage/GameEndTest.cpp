@@ -441,13 +441,11 @@ class GameEndPicture : public stagetest::DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    savedInk_ = g_Palette[241];
     g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
     g_Fonts[FONT_SMALL].Create("ＭＳ ゴシック", 0, 9, 10, 10, 241, nullptr, 1, 240, nullptr);
   }
   void TearDown() override {
     g_Fonts[FONT_SMALL].Release();
-    g_Palette[241] = savedInk_;
     DrawFixture::TearDown();
   }
   // Rows 456 to 465 of the screen after one result frame showing the prompt text.
@@ -468,8 +466,6 @@ class GameEndPicture : public stagetest::DrawFixture {
       for (int x = 0; x < 640; ++x) band.push_back(pix::getRaw(*lock.m_lpSurface, x, y));
     return band;
   }
-
-  PALETTEENTRY savedInk_{};
 };
 
 TEST_F(GameEndPicture, TheRankingPromptIsCentredForTheFontThatDrawsIt) {

@@ -26,14 +26,9 @@ class StageDrawTest : public DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    savedPalette16_ = g_Palette[16];
     g_Palette[16] = PALETTEENTRY{0x20, 0x40, 0x60, 0};
     g_System.m_HudItems.assign(5, cEdHudItem{});
     g_Stage.m_Backgrounds.clear();
-  }
-  void TearDown() override {
-    g_Palette[16] = savedPalette16_;
-    DrawFixture::TearDown();
   }
 
   static cEdBackground& AddLayer(double factorX, double factorY) {

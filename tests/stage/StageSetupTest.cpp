@@ -63,7 +63,6 @@ class StageSetupTest : public StageFixture {
     g_Stage.m_nExtentX = (W + 20) * 32 - 640;
     g_Stage.m_nExtentY = (H + 20) * 32 - 640;
     g_Stage.m_Charas = {Hero(3, 10)};
-    savedWindow_ = g_hWnd.load();
     window_ = plat::registerWindow([this](plat::WindowToken, const plat::Msg& m) -> std::intptr_t {
       if (m.id == appmsg::PlayMusic) music_.push_back(static_cast<int>(m.l));
       return 0;
@@ -74,12 +73,11 @@ class StageSetupTest : public StageFixture {
     g_StageLinks = cStageLinks();
   }
   void TearDown() override {
-    g_hWnd = savedWindow_;
-    plat::unregisterWindow(window_);
     g_Stage.Reset();
     g_StartStage.Reset();
     g_SceneManager.m_nFrameRate = 60;
-    StageFixture::TearDown();
+    StageFixture::TearDown();  // puts the main window back before this one goes
+    plat::unregisterWindow(window_);
   }
 
   // The stage as loaded: its start snapshot taken, then the first set-up.
@@ -95,7 +93,6 @@ class StageSetupTest : public StageFixture {
   }
 
   plat::WindowToken window_ = 0;
-  plat::WindowToken savedWindow_ = 0;
   std::vector<int> music_;
 };
 

@@ -1,6 +1,19 @@
 #include "test_support/GameStateGuard.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace test_support {
+
+namespace {
+
+std::array<PALETTEENTRY, 256> CopyOfPalette() {
+  std::array<PALETTEENTRY, 256> copy;
+  std::copy(std::begin(g_Palette), std::end(g_Palette), copy.begin());
+  return copy;
+}
+
+}  // namespace
 
 GameStateGuard::GameStateGuard()
     : system_(g_System),
@@ -23,7 +36,13 @@ GameStateGuard::GameStateGuard()
       stageLinks_(g_StageLinks),
       sceneManager_(g_SceneManager),
       pads_(g_Pads),
-      testPlay_(g_bTestPlay) {}
+      testPlay_(g_bTestPlay),
+      colours_(CopyOfPalette()),
+      keyConfig_(g_KeyConfig),
+      dataVersion_(g_nDataVersion),
+      window_(g_hWnd.load()),
+      active_(g_bActive.load()),
+      exitStatus_(g_nExitStatus.load()) {}
 
 GameStateGuard::~GameStateGuard() {
   // What a running stage made is dropped first: its objects may point into the stage.
@@ -57,6 +76,15 @@ GameStateGuard::~GameStateGuard() {
   g_SceneManager = sceneManager_;
   g_Pads = pads_;
   g_bTestPlay = testPlay_;
+  std::copy(colours_.begin(), colours_.end(), std::begin(g_Palette));
+  g_KeyConfig = keyConfig_;
+  g_nDataVersion = dataVersion_;
+  g_hWnd.store(window_);
+  g_bActive.store(active_);
+  // A failure close of the test, and a program error it left untold, do not end the next
+  // one as a failure (nor a player process forked from this process).
+  g_nExitStatus.store(exitStatus_);
+  TakeUntoldProgramError();
   g_MenuCursor.Reset();  // not copyable; every run starts with it reset
 }
 

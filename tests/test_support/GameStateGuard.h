@@ -6,12 +6,18 @@
 // fixture compiled the copies of the whole game state again (half its compile time).
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "base/AppGlobals.h"
+#include "base/Failure.h"
 #include "base/SceneManager.h"
 #include "frontend/MenuCursor.h"
+#include "gfx/DDPalette.h"
 #include "gamedata/Database.h"
 #include "gamedata/Option.h"
 #include "gamedata/Palette.h"
+#include "gamedata/Record.h"
 #include "gamedata/Stage.h"
 #include "gamedata/System.h"
 #include "gamedata/WorldMap.h"
@@ -27,8 +33,9 @@
 #include "stage/RunTimeTables.h"
 #include "stage/StageLinks.h"
 #include "stage/StageScene.h"
-#include "ui/Pad.h"
 #include "stage/TestHooks.h"
+#include "ui/KeyConfig.h"
+#include "ui/Pad.h"
 
 namespace test_support {
 
@@ -62,6 +69,12 @@ class GameStateGuard {
   const cSceneManager sceneManager_;
   const cVector<cPad> pads_;
   const std::int32_t testPlay_;
+  const std::array<PALETTEENTRY, 256> colours_;
+  const KEYCONFIG keyConfig_;
+  const std::uint32_t dataVersion_;
+  const plat::WindowToken window_;
+  const std::int32_t active_;
+  const std::int32_t exitStatus_;
 };
 
 }  // namespace test_support

@@ -286,8 +286,8 @@ TEST_F(SampleProjectLoad, CoinsOnBlocksInTheFirstStagesAreWithinAJump) {
   }
 }
 
-// Every kind of block, item and flow command is used by some stage of the sample (the
-// gallery collects what the story and challenge stages leave out).
+// Every kind of block, item, flow command and item command is used by some stage of the
+// sample (the gallery collects what the story and challenge stages leave out).
 TEST_F(SampleProjectLoad, EveryKindOfBlockItemAndCommandIsUsed) {
   LoadProject();
   std::set<int> commands, itemCommands, hits, effects, takeModes;
@@ -327,7 +327,9 @@ TEST_F(SampleProjectLoad, EveryKindOfBlockItemAndCommandIsUsed) {
   for (const cEdItem& item : g_CommonPalette.m_Items) addCommands(addCommands, item.m_Commands);
 
   for (int type = 1; type < COMMAND_TYPE_COUNT; ++type) EXPECT_TRUE(commands.count(type)) << "command type " << type;
-  EXPECT_TRUE(itemCommands.count(ITEM_CMD_FLOW_CHANGE));
+  for (int type = 1; type < ITEM_COMMAND_TYPE_COUNT; ++type) {
+    EXPECT_TRUE(itemCommands.count(type)) << "item command type " << type;
+  }
   EXPECT_EQ(hits, (std::set<int>{0, 1, 2}));
   EXPECT_EQ(effects, (std::set<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(takeModes, (std::set<int>{0, 1, 2}));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "test_support/GameStateGuard.h"
 #include "ui/KeyConfig.h"
 #include "ui/Pad.h"
 
@@ -28,15 +29,11 @@ class PadPollFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     InputProbe::reset();
-    saved_ = g_KeyConfig;
     SetDefaultKeyConfig(g_KeyConfig);
     pad_.SetRepeat(18, 6);
     pad_.SetDefaultJoyButtons();
   }
-  void TearDown() override {
-    g_KeyConfig = saved_;
-    InputProbe::reset();
-  }
+  void TearDown() override { InputProbe::reset(); }
   void Hold(std::initializer_list<int> keys) {
     for (int k = 0; k < 256; ++k) InputProbe::setKey(static_cast<std::uint16_t>(k), false);
     for (int k : keys) InputProbe::setKey(static_cast<std::uint16_t>(k), true);
@@ -45,7 +42,7 @@ class PadPollFixture : public ::testing::Test {
     InputProbe::setJoystick(index, joy ? &*joy : nullptr);
   }
 
-  KEYCONFIG saved_{};
+  const test_support::GameStateGuard guard_;  // the key configuration the tests change
   cPad pad_;
 };
 

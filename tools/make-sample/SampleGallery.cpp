@@ -1,5 +1,8 @@
 // The gallery: a calm stage for free play where every kind of block, item and command
 // of the sample shows itself. Its exhibits are on the hero's side, so nothing there hurts.
+#include <initializer_list>
+#include <utility>
+
 #include "SampleBitmaps.h"
 #include "SampleDatabase.h"
 #include "SampleMoreStages.h"
@@ -213,6 +216,51 @@ cEdItem PotionDef() {
   return potion;
 }
 
+// An item of the item sheet whose list runs the commands of these flow kinds, each with
+// its parameters.
+cEdItem ListItem(const char* name, int image, std::initializer_list<std::pair<int, std::initializer_list<int>>> list) {
+  cEdItem item;
+  item.m_strText = name;
+  item.m_nImage = static_cast<std::int16_t>(image);
+  item.m_nImageSheet = 2;
+  for (const auto& [type, params] : list) item.m_Commands.push_back(Command(1, type - ITEM_TYPE_OFFSET, params));
+  return item;
+}
+
+// A key that, taken, tints the screen, toggles the sky, shakes the screen, bursts on the
+// hero and makes it blink, changes the music and holds the game a moment: the stage
+// commands as an item's list runs them.
+cEdItem ShowKeyDef() {
+  return ListItem("ふしぎなかぎ", ITEM_KEY,
+                  {{CMD_SCREEN_COLOR, {120, 200, 255, 60, 0, 5, 1, 2}},
+                   {CMD_BACKGROUND, {2, 2}},
+                   {CMD_SCR_EFFECT, {SCR_EFFECT_ENTRY_SHAKE, 0, 0}},
+                   {CMD_EFFECT, {EFFECT_HIT, 2, 0, 0, 0, 0, 200, 0}},  // at the hero's centre
+                   {CMD_CHARA_EFFECT, {CHARA_EFFECT_ENTRY_BLINK, 0, 0}},
+                   {CMD_BGM, {BGM_STAGE, 1}},
+                   {CMD_GAME_WAIT, {3}}});
+}
+
+// A seed that turns the hero into the walker's figure with its own animations, plays its
+// action, makes it invincible, points it at itself, hands it a coin and lifts it by a
+// warp: the commands on the taker as an item's list runs them.
+cEdItem ChangeSeedDef() {
+  cEdItem seed = ListItem("へんしんのたね", ITEM_GEM,
+                          {{CMD_GRAPHIC, {1, CHARA_WALKER, 0}},
+                           {CMD_ANIME_SET, {ANIME_SET_HERO}},
+                           {CMD_ANIME, {ANIME_ACTION}},
+                           {CMD_STATUS2, {0, STATE_INVINCIBLE, 1}},
+                           {CMD_TARGET, {0, SIDE_HERO, 1, 1, 1, 0, 0, 0, 0, 0}},
+                           {CMD_GET_ITEM, {0, COMMON_COIN}}});
+  cEdCommand warp = MoveCommand(CMD_WARP, 1, MOVE_UP, 0);
+  warp.m_nSet = 1;
+  warp.m_nType = CMD_WARP - ITEM_TYPE_OFFSET;
+  warp.m_pMove->m_nDistance = 2;  // half blocks: one block up
+  warp.Normalize();
+  seed.m_Commands.push_back(warp);
+  return seed;
+}
+
 cEdItem ExtraLifeDef() {
   cEdItem life;
   life.m_strText = "1UP";
@@ -298,6 +346,8 @@ void BuildGallery(cEdStage& stage) {
   PlaceItem(stage, StarDef(), 30, 6);
   PlaceItem(stage, WingDef(), 47, 12);
   PlaceItem(stage, PotionDef(), 52, 12);
+  PlaceItem(stage, ShowKeyDef(), 39, 12);
+  PlaceItem(stage, ChangeSeedDef(), 43, 12);
   PlaceItem(stage, ExtraLifeDef(), 58, 12);
   PlaceItem(stage, GoalDef(), GALLERY_WIDTH - 3, 12);
 }
