@@ -116,6 +116,11 @@ TEST_F(SampleProjectLoad, StartUpReadsEveryFileAndEntersTheFirstStage) {
   // Every list of the settings at its full count; the scene music survived the check
   // against the music database.
   EXPECT_EQ(g_System.m_Texts.Size(), SYSTEM_TEXT_COUNT);
+  // The line under a test-played stage tells the keys as the player has them: the space
+  // bar opens the pause menu (it ends nothing by itself), Escape ends the game.
+  const std::string testPlayLine = g_System.m_Texts[26];
+  EXPECT_NE(testPlayLine.find("スペースキーでポーズ"), std::string::npos) << testPlayLine;
+  EXPECT_NE(testPlayLine.find("Ｅｓｃキーで終了"), std::string::npos) << testPlayLine;
   EXPECT_EQ(g_System.m_TitleMenu.Size(), TITLE_MENU_COUNT);
   // Every row of the options scene says what it changes (row 0: the palette variant).
   ASSERT_EQ(g_System.m_OptionMenu.Size(), OPTION_MENU_COUNT);
