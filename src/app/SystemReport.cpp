@@ -15,8 +15,8 @@ namespace {
 
 constexpr double kMegabyte = 1048576.0;
 
-void Append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& text, const char* format, ...) {
+void AppendFormatted(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendFormatted(std::string& text, const char* format, ...) {
   va_list args;
   va_start(args, format);
   text += FormatStringV(format, args);
@@ -56,13 +56,14 @@ void VideoMemory(double& total, double& available) {
 std::string FormatSystemInfo(const std::string& osName, const CPUINFO& cpu, const MEMORYSTATUS& mem,
                              std::int32_t diskFree) {
   std::string text;
-  Append(text, "OS : %s\n", osName.c_str());
-  Append(text, "CPU : %s %s %d\n", cpu.szVendor.c_str(), cpu.szBrand.c_str(), static_cast<int>(cpu.dClock * 0.000001));
-  Append(text, "Mem Total : %.3fMB\n", static_cast<double>(mem.dwTotalPhys) / kMegabyte);
-  Append(text, "Mem Free : %3.fMB\n", static_cast<double>(mem.dwAvailPhys) / kMegabyte);
-  Append(text, "Vir Total : %.3fMB\n", static_cast<double>(mem.dwTotalVirtual) / kMegabyte);
-  Append(text, "Vir Free : %3.fMB\n", static_cast<double>(mem.dwAvailVirtual) / kMegabyte);
-  Append(text, "HD Free : %3.fMB\n", static_cast<double>(diskFree) / kMegabyte);
+  AppendFormatted(text, "OS : %s\n", osName.c_str());
+  AppendFormatted(text, "CPU : %s %s %d\n", cpu.szVendor.c_str(), cpu.szBrand.c_str(),
+                  static_cast<int>(cpu.dClock * 0.000001));
+  AppendFormatted(text, "Mem Total : %.3fMB\n", static_cast<double>(mem.dwTotalPhys) / kMegabyte);
+  AppendFormatted(text, "Mem Free : %3.fMB\n", static_cast<double>(mem.dwAvailPhys) / kMegabyte);
+  AppendFormatted(text, "Vir Total : %.3fMB\n", static_cast<double>(mem.dwTotalVirtual) / kMegabyte);
+  AppendFormatted(text, "Vir Free : %3.fMB\n", static_cast<double>(mem.dwAvailVirtual) / kMegabyte);
+  AppendFormatted(text, "HD Free : %3.fMB\n", static_cast<double>(diskFree) / kMegabyte);
   return text;
 }
 
@@ -79,13 +80,13 @@ int ReportSystemInfo() {
 std::string FormatDisplayInfo() {
   std::string text;
   text += g_DDState.bWindowed ? "Mode : Window\n" : "Mode : Fullscreen\n";
-  Append(text, "Bpp : %d\n", g_DDState.nBpp);
+  AppendFormatted(text, "Bpp : %d\n", g_DDState.nBpp);
   if (g_lpDDData) {
     double total = 0, available = 0;
     VideoMemory(total, available);
-    Append(text, "VRAM Total : %.3fMB\n", total / kMegabyte);
-    Append(text, "VRAM Free : %.3fMB\n", available / kMegabyte);
-    Append(text, "RR : %u\n", static_cast<unsigned>(plat::desktop().refreshHz));
+    AppendFormatted(text, "VRAM Total : %.3fMB\n", total / kMegabyte);
+    AppendFormatted(text, "VRAM Free : %.3fMB\n", available / kMegabyte);
+    AppendFormatted(text, "RR : %u\n", static_cast<unsigned>(plat::desktop().refreshHz));
   }
   ReportDxDiag(text);
   return text;
@@ -97,13 +98,14 @@ int ReportDxDiag(std::string& text) {
   if (!g_lpD3DData) return 0;
   const plat::sysinfo::DisplayFacts facts = plat::sysinfo::displayFacts();
   if (facts.videoDriver.empty()) {
-    Append(text, "SDL %d.%d.%d\n", facts.sdlMajor, facts.sdlMinor, facts.sdlPatch);
+    AppendFormatted(text, "SDL %d.%d.%d\n", facts.sdlMajor, facts.sdlMinor, facts.sdlPatch);
   } else {
-    Append(text, "SDL %d.%d.%d %s\n", facts.sdlMajor, facts.sdlMinor, facts.sdlPatch, facts.videoDriver.c_str());
+    AppendFormatted(text, "SDL %d.%d.%d %s\n", facts.sdlMajor, facts.sdlMinor, facts.sdlPatch,
+                    facts.videoDriver.c_str());
   }
   double total = 0, available = 0;
   VideoMemory(total, available);
-  Append(text, "TextureMem : %dMB\n", static_cast<int>(std::min(available / kMegabyte, 2147483647.0)));
+  AppendFormatted(text, "TextureMem : %dMB\n", static_cast<int>(std::min(available / kMegabyte, 2147483647.0)));
 
   const plat::display::DeviceCaps& caps = g_lpD3DData->Caps;
   // The display driver is the kernel's (or, without one, the window system's) and is
@@ -113,16 +115,16 @@ int ReportDxDiag(std::string& text) {
   const plat::sysinfo::KernelVersion kernel = plat::sysinfo::kernelVersion();
   for (std::size_t i = 0; i < facts.displays.size(); ++i) {
     const plat::sysinfo::DisplayDevice& device = facts.displays[i];
-    Append(text, "---デバイス%d\n", static_cast<int>(i));
-    if (!device.name.empty()) Append(text, "Destination : %s\n", device.name.c_str());
-    Append(text, "VRAM : %.1f MB\n", total / kMegabyte);
+    AppendFormatted(text, "---デバイス%d\n", static_cast<int>(i));
+    if (!device.name.empty()) AppendFormatted(text, "Destination : %s\n", device.name.c_str());
+    AppendFormatted(text, "VRAM : %.1f MB\n", total / kMegabyte);
     if (!driver.empty())
-      Append(text, "Driver : %s %1d.%02d.%04d.%04d\n", driver.c_str(), kernel.part[0], kernel.part[1], kernel.part[2],
-             kernel.part[3]);
-    Append(text, "DDI : %d\n", caps.ddiVersion);
-    Append(text, "TextureMaxSize : (%d,%d)\n", caps.maxTextureWidth, caps.maxTextureHeight);
+      AppendFormatted(text, "Driver : %s %1d.%02d.%04d.%04d\n", driver.c_str(), kernel.part[0], kernel.part[1],
+                      kernel.part[2], kernel.part[3]);
+    AppendFormatted(text, "DDI : %d\n", caps.ddiVersion);
+    AppendFormatted(text, "TextureMaxSize : (%d,%d)\n", caps.maxTextureWidth, caps.maxTextureHeight);
     // The drawing pipeline blends with one texture stage.
-    Append(text, "TextureMaxBlend : (%d,%d)\n", 1, 1);
+    AppendFormatted(text, "TextureMaxBlend : (%d,%d)\n", 1, 1);
     if (caps.alphaFullscreenFlipOrDiscard) text += "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD\n";
     if (caps.pow2) text += "D3DPTEXTURECAPS_POW2\n";
     if (caps.squareOnly) text += "D3DPTEXTURECAPS_SQUAREONLY\n";

@@ -19,7 +19,7 @@
 
 namespace {
 
-void Operate(cActor& actor, cFlowRuntime& r, int nOp) {
+void OperateFlow(cActor& actor, cFlowRuntime& r, int nOp) {
   switch (nOp) {
     case FLOW_OP_RESTART:
       r.End(actor);
@@ -91,7 +91,7 @@ int ExecFlowOperation(cActor& actor, cCommandRuntime& runtime) {
   const int nID = CommandParam(c, P_FLOW_ID);
   cFlowRuntime* pCurrent = pScene->m_pCurFlow;
   if (nWhich == FLOW_TARGET_THIS) {
-    if (pCurrent) Operate(actor, *pCurrent, nOp);
+    if (pCurrent) OperateFlow(actor, *pCurrent, nOp);
     return 0;
   }
   for (int i = 0; i < actor.m_FlowRuntimes.Size(); ++i) {
@@ -100,7 +100,7 @@ int ExecFlowOperation(cActor& actor, cCommandRuntime& runtime) {
                            : nWhich == FLOW_TARGET_ID   ? r.m_pFlow && r.m_pFlow->m_nID != 0 && r.m_pFlow->m_nID == nID
                                                         : false;
     if (!bAffected) continue;
-    Operate(actor, r, nOp);
+    OperateFlow(actor, r, nOp);
     // A stage-start flow started here has run its commands and made other flows current.
     pScene->m_pCurActor = &actor;
     pScene->m_pCurFlow = pCurrent;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gamedata/CommandParams.h"
+#include "gamedata/EditLabels.h"
 
 namespace {
 
@@ -207,24 +208,16 @@ const cStatusLabel g_SystemValues[SYSTEM_VALUE_COUNT] = {
     {"残り人数", 0, 99, -99, 99, 0, 0, 1},
 };
 
-namespace {
-// The value names of the states: the same words the palette definitions show for their
+// The value names of the states are the words the palette definitions show for their
 // switches, flight, invincibility and enlargement.
-const char* const g_OffOnNames[3] = {"OFF", "ON", ""};
-const char* const g_FlightNames[5] = {"OFF", "ON (ブロックをすり抜ける)", "ON (ブロックに当たる)",
-                                      "ON (ブロックに当たると即死)", ""};
-const char* const g_InvincibleNames[4] = {"OFF", "ON (ショットが当たる)", "ON (ショットがすり抜ける)", ""};
-const char* const g_ScaleNames[11] = {"しない", "×4", "×9", "×16", "×25", "×36", "×49", "×64", "×81", "×100", ""};
-}  // namespace
-
 const cStateLabel g_CharaStates[CHARA_STATE_COUNT] = {
     {"消滅", 0, 0, g_SingleOnNames, 0},
-    {"透明", 0, 1, g_OffOnNames, 0},
-    {"向き固定", 0, 1, g_OffOnNames, 0},
-    {"飛行", 0, 3, g_FlightNames, 0},
+    {"透明", 0, 1, g_OnOffNames, 0},
+    {"向き固定", 0, 1, g_OnOffNames, 0},
+    {"飛行", 0, 3, g_FlyingNames, 0},
     {"無敵", 0, 2, g_InvincibleNames, 0},
     {"巨大化", 1, 10, g_ScaleNames, 1},
-    {"オートスクロールとシンクロ", 0, 1, g_OffOnNames, 0},
+    {"オートスクロールとシンクロ", 0, 1, g_OnOffNames, 0},
 };
 
 const char* const g_FacingStateNames[5] = {"左向き", "右向き", "ブロックに乗っている(ブロックキャラも含む)",

@@ -11,6 +11,7 @@
 #include "gfx/DDSurface.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
 #pragma GCC optimize("O3")
 #endif
 
@@ -335,3 +336,8 @@ bool DDMosaic(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t w
   }
   return true;
 }
+
+// The files compiled after this one in a batch keep the build's own options.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

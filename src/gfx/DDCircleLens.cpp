@@ -11,6 +11,7 @@
 #include "gfx/DDSurface.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
 #pragma GCC optimize("O3")
 #endif
 
@@ -262,3 +263,8 @@ bool DDBltRadial(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_
   }
   return true;
 }
+
+// The files compiled after this one in a batch keep the build's own options.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

@@ -4,6 +4,7 @@
 #include "gfx/PixelOps.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
 #pragma GCC optimize("O3")
 #endif
 
@@ -79,3 +80,8 @@ void ParkRenderTarget() {
 }
 
 }  // namespace ddfx
+
+// The files compiled after this one in a batch keep the build's own options.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

@@ -11,6 +11,7 @@
 #include "gfx/PixelOps.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
 #pragma GCC optimize("O3")
 #endif
 
@@ -126,3 +127,8 @@ std::int32_t DDChangeColor(DDSURFACEDATA* lpSD, std::int32_t x, std::int32_t y, 
   }
   return 1;
 }
+
+// The files compiled after this one in a batch keep the build's own options.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

@@ -12,6 +12,7 @@
 #include "gfx/PixelOps.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
 #pragma GCC optimize("O3")
 #endif
 
@@ -179,3 +180,8 @@ bool DDBltRotate(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_
   ddfx::ParkRenderTarget();
   return true;
 }
+
+// The files compiled after this one in a batch keep the build's own options.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

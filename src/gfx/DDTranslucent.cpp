@@ -24,6 +24,7 @@
 #endif
 
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
 #pragma GCC optimize("O3")
 #endif
 
@@ -1162,3 +1163,11 @@ bool DDBltHalf(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t 
   // Without a table of its own the blit mixes through the library's table.
   return HalfDirectDraw(dst, x, y, w, h, src, sx, sy, flags, blendTable ? blendTable : g_BlendTable);
 }
+
+// The files compiled after this one in a batch keep the build's own options.
+#undef DDTR_BYTE_PERMUTES
+#undef DDTR_WIDE_ROW
+#undef DDTR_PERMUTE_ROW
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

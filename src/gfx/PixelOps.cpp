@@ -13,6 +13,7 @@
 
 // The loops below are the program's hot path; let the compiler vectorise them fully.
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
 #pragma GCC optimize("O3")
 #endif
 
@@ -962,3 +963,11 @@ void drawMaskRaw(Surface& dst, int x, int y, const std::uint8_t* mask, int mw, i
 }
 
 }  // namespace pix
+
+// The files compiled after this one in a batch keep the build's own options.
+#undef PIX_AVX512_ROWS
+#undef PIX_HOT_ROW
+#undef PIX_WIDE_ROW
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

@@ -264,3 +264,6 @@ DisplayFacts displayFacts() {
 }
 
 }  // namespace plat::sysinfo
+
+// Not for the files compiled after this one in a batch.
+#undef PLAT_HAS_X86

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int GAUGE_WIDTH = 50;
+constexpr int ACTOR_GAUGE_WIDTH = 50;
 constexpr int MARK_COUNT = 120;
 
 int GiantScale(const cActor& actor) { return std::max<int>(actor.m_Def.m_nScale, 1); }
@@ -141,17 +141,17 @@ void cActor::DrawGauge(DDSURFACEDATA* target, cGauge& gauge, int bSp) {
   const int nStart = bPacked ? 208 : 128;
   const int nStep = bPacked ? 2 : 16;
   const int sx = bSp ? 64 : 0;
-  const int x = m_ScreenRect.left + m_nWidth / 2 - GAUGE_WIDTH / 2;
+  const int x = m_ScreenRect.left + m_nWidth / 2 - ACTOR_GAUGE_WIDTH / 2;
   const int y = m_ScreenRect.top - (bSp ? 7 : 3);
-  DDBlt(target, x, y, GAUGE_WIDTH, 2, accessory, sx, nStart, 1);
-  const int nBar = std::clamp(gauge.m_nLength, 0, GAUGE_WIDTH);
+  DDBlt(target, x, y, ACTOR_GAUGE_WIDTH, 2, accessory, sx, nStart, 1);
+  const int nBar = std::clamp(gauge.m_nLength, 0, ACTOR_GAUGE_WIDTH);
   if (nBar > 0) DDBlt(target, x, y, nBar, 2, accessory, sx, nStart + (nBar <= 16 ? 2 : 1) * nStep, 1);
   const int nDamage = static_cast<int>(gauge.m_dDamage);
   if (nDamage > 0) {
     const int w = std::min(nDamage, nBar);
     DDBlt(target, x + nBar - w, y, w, 2, accessory, sx + nBar - w, nStart + 4 * nStep, 1);
   } else if (nDamage < 0) {
-    const int w = std::min(-nDamage, GAUGE_WIDTH - nBar);
+    const int w = std::min(-nDamage, ACTOR_GAUGE_WIDTH - nBar);
     DDBlt(target, x + nBar, y, w, 2, accessory, sx + nBar, nStart + 3 * nStep, 1);
   }
   --gauge.m_nCounter;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/Screen.h"
+#include "gamedata/ClampedMath.h"
 #include "gfx/BmpTable.h"
 #include "gfx/DDBlt.h"
 #include "gfx/DDBlurMosaic.h"
@@ -19,14 +20,6 @@
 #include "stage/ImageRef.h"
 
 namespace {
-
-constexpr int WORK_B = 67;
-constexpr int WORK_A = 68;
-
-DDSURFACEDATA* WorkA() { return &g_SurfaceData[WORK_A]; }
-DDSURFACEDATA* WorkB() { return &g_SurfaceData[WORK_B]; }
-
-int AtLeastOne(int n) { return std::max(n, 1); }
 
 // What every routine reads of the actor and its cell.
 struct Cell {

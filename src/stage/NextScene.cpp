@@ -36,10 +36,6 @@ bool LoadNextPart(cStageScene& scene, int nPart) {
   return true;
 }
 
-void SetMenuRow(int nRow) {
-  if (g_StageLinks.setMenuRow) g_StageLinks.setMenuRow(nRow);
-}
-
 // A story stage (of its last part) is cleared: its switch, its best value and the map
 // entry's after-clear action.
 int StoryCleared() {

@@ -24,12 +24,7 @@
 
 namespace {
 
-constexpr int WORK_B = 67;
-constexpr int WORK_A = 68;
 constexpr int CLEAR_COLOUR = 16;
-
-DDSURFACEDATA* WorkA() { return &g_SurfaceData[WORK_A]; }
-DDSURFACEDATA* WorkB() { return &g_SurfaceData[WORK_B]; }
 
 void SaveTo(DDSURFACEDATA* work) { DDBlt(work, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, &BackBuffer, 0, 0, 0); }
 void ClearScreen() { DDFillRect(&BackBuffer, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, CLEAR_COLOUR); }
@@ -45,10 +40,6 @@ void PlayerCentre(int& cx, int& cy) {
   cx = p.m_ScreenRect.left + p.m_nWidth / 2;
   cy = p.m_ScreenRect.top + p.m_nHeight / 2;
 }
-
-// A count, size or time from the data that the effect divides by or steps with: below 1
-// counts as 1.
-int AtLeastOne(int n) { return std::max(n, 1); }
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr int STATUS_BAR_SHEET = 46;
 constexpr int HUD_ITEMS = 5;
 constexpr int HUD_Y = 3;
-constexpr int GAUGE_WIDTH = 50;
+constexpr int HUD_GAUGE_WIDTH = 50;
 
 enum { HUD_TOTAL_SCORE, HUD_STAGE_SCORE, HUD_HP, HUD_SP, HUD_LIVES };
 
@@ -31,15 +31,15 @@ bool IsGauge(int i) { return i == HUD_HP || i == HUD_SP; }
 int LabelWidth(const cEdHudItem& item) { return item.m_bIcon ? 16 : 16 * CountChars(item.m_strLabel); }
 
 int ItemWidth(int i, const cEdHudItem& item) {
-  return LabelWidth(item) + (IsGauge(i) ? GAUGE_WIDTH : 16 * item.m_nWidth);
+  return LabelWidth(item) + (IsGauge(i) ? HUD_GAUGE_WIDTH : 16 * item.m_nWidth);
 }
 
 // The gauge frame and its fill; the row for short fills keeps their ends drawn.
 void DrawGauge(DDSURFACEDATA* target, int x, int nValue, int nMax, int nSourceX, bool bNumber) {
   DDSURFACEDATA* accessory = &g_SurfaceData[BMP_ACCESSORY];
-  DDBlt(target, x, HUD_Y, GAUGE_WIDTH, 16, accessory, nSourceX, 128, 1);
+  DDBlt(target, x, HUD_Y, HUD_GAUGE_WIDTH, 16, accessory, nSourceX, 128, 1);
   const int nFill = nMax > 0 ? static_cast<int>(std::clamp<std::int64_t>(
-                                   static_cast<std::int64_t>(nValue) * GAUGE_WIDTH / nMax, 0, GAUGE_WIDTH))
+                                   static_cast<std::int64_t>(nValue) * HUD_GAUGE_WIDTH / nMax, 0, HUD_GAUGE_WIDTH))
                              : 0;
   if (nFill > 0) DDBlt(target, x, HUD_Y, nFill, 16, accessory, nSourceX, nFill > 16 ? 144 : 160, 1);
   if (bNumber) FontPrintf(&g_Fonts[FONT_SMALL], target, x, 6, "%d", nValue);

@@ -26,3 +26,8 @@ struct cStageLinks {
   std::function<void(int x, int y, int nFirst, int nCount, int bWithCursor)> drawMenuList;
 };
 extern cStageLinks g_StageLinks;
+
+// The top menu state's row on the shared cursor.
+inline void SetMenuRow(int nRow) {
+  if (g_StageLinks.setMenuRow) g_StageLinks.setMenuRow(nRow);
+}

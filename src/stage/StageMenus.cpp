@@ -36,10 +36,6 @@ struct cMenuFrame {
   int y = 0;
 };
 
-void SetMenuRow(int nRow) {
-  if (g_StageLinks.setMenuRow) g_StageLinks.setMenuRow(nRow);
-}
-
 cMenuFrame MoveMenu(const cPad& pad, int x, int nRows) {
   cMenuFrame f;
   if (g_StageLinks.moveMenuRows) g_StageLinks.moveMenuRows(pad, x, MENU_Y, MENU_PITCH, nRows, f.nRow, f.x, f.y);

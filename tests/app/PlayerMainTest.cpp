@@ -29,10 +29,11 @@
 #include "test_support/EditorListener.h"
 #include "test_support/SampleProject.h"
 #include "test_support/TempDir.h"
+#include "test_support/Text.h"
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using test_support::U8;
 
 std::string ReadNative(const std::string& path) {
   return plat::fs::readFile(plat::fs::fromNative(path)).value_or("<none>");

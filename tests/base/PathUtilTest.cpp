@@ -8,10 +8,11 @@
 
 #include "platform/fs.h"
 #include "test_support/TempDir.h"
+#include "test_support/Text.h"
 
 namespace {
 
-const std::string kHyo = "\x95\x5C";  // "表": its second byte is 0x5C
+using test_support::kHyo;  // "表": its second byte is 0x5C
 
 TEST(PathUtil, ExtensionsOfTheFileName) {
   struct Case {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/Text.h"
+
 namespace {
 
 // "あ" 82 A0, "い" 82 A2, "表" 95 5C.
-const std::string kA = "\x82\xA0", kI = "\x82\xA2", kHyo = "\x95\x5C";
+const std::string kA = "\x82\xA0", kI = "\x82\xA2";
+using test_support::kHyo;
 
 TEST(SjisText, CountCharsCountsDoubleByteCharactersOnceAndLineFeedsNot) {
   struct Case {

@@ -14,13 +14,13 @@
 #include "e2e/TinyStage.h"
 #include "gamedata/DataPaths.h"
 #include "gamedata/System.h"
-#include "platform/cp932.h"
 #include "test_support/EditorListener.h"
 #include "test_support/TempDir.h"
 
 namespace {
 
 namespace fs = e2e::fs;
+using e2e::Utf8FromCp932;
 
 // NoRecords: a database that says and holds no record. ShortList: "data\System.dat" with
 // the list of systemList cut to half its length. BossFacing: one placed character of the
@@ -46,10 +46,9 @@ struct Broken {
 
 void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
 
-std::string U8(const std::string& cp932) { return plat::cp932::toUtf8(cp932); }
 // A box or a report line as the user reads it: paths with '/'.
 std::string Shown(const std::string& cp932) {
-  std::string text = U8(cp932);
+  std::string text = Utf8FromCp932(cp932);
   for (char& c : text)
     if (c == '\\') c = '/';
   return text;
@@ -263,9 +262,9 @@ TEST_P(BrokenProject, EndsWithItsMessageAndWritesNothing) {
   EXPECT_EQ(static_cast<int>(c.boxes.size()), shown) << err;
   for (const std::string& box : c.boxes) {
     const std::string caption = box == kQuestion ? "デフォルトデータ作成の確認" : "エラー";
-    const std::string line = "[message box] " + U8(caption) + ": " + Shown(box) + "\n";
+    const std::string line = "[message box] " + Utf8FromCp932(caption) + ": " + Shown(box) + "\n";
     const std::size_t found = err.find(line, at);
-    EXPECT_NE(std::string::npos, found) << "box " << U8(box) << " missing or out of order in\n" << err;
+    EXPECT_NE(std::string::npos, found) << "box " << Utf8FromCp932(box) << " missing or out of order in\n" << err;
     if (found != std::string::npos) at = found + line.size();
   }
 
@@ -275,7 +274,9 @@ TEST_P(BrokenProject, EndsWithItsMessageAndWritesNothing) {
   if (!c.reported.empty()) { EXPECT_NE(std::string::npos, report.find("\n" + Shown(c.reported))) << report; }
   // Start-up ended before the game thread.
   const std::string debug = e2e::ReadLogUtf8(game / "EC_Game.txt");
-  if (!c.debugLine.empty()) { EXPECT_NE(std::string::npos, debug.find("\n" + U8(c.debugLine) + "\n")) << debug; }
+  if (!c.debugLine.empty()) {
+    EXPECT_NE(std::string::npos, debug.find("\n" + Utf8FromCp932(c.debugLine) + "\n")) << debug;
+  }
   EXPECT_EQ(std::string::npos, debug.find("\nJ\n")) << debug;
 
   EXPECT_TRUE(before == e2e::Snapshot(game)) << "files of the project changed";

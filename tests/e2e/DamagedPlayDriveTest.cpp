@@ -11,7 +11,6 @@
 #include "e2e/TinyStage.h"
 #include "gamedata/Vocabulary.h"
 #include "gamedata/WorldMap.h"
-#include "platform/cp932.h"
 #include "platform/fs.h"
 #include "records/PlayRecord.h"
 
@@ -19,7 +18,7 @@ namespace {
 
 using DamagedPlayDrive = e2e::SampleGameTest;
 
-std::string U8(const char* cp932) { return plat::cp932::toUtf8(cp932); }
+using e2e::Utf8FromCp932;
 
 // A stage file whose first count, the stage record's member count, is far more than the
 // record has: its load meets a bad member index.
@@ -40,8 +39,9 @@ TEST_F(DamagedPlayDrive, ABadIndexDuringPlayClosesWithABoxNamingTheStageFile) {
   EXPECT_EQ(1, *run.exitCode) << "a game ended by damaged data ends as a failure";
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(1u, boxes.size()) << run.stderrText;
-  EXPECT_NE(std::string::npos, boxes[0].find("data/stg4/Stage01-1.stg4_001 " +
-                                             U8("のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
+  EXPECT_NE(std::string::npos,
+            boxes[0].find("data/stg4/Stage01-1.stg4_001 " +
+                          Utf8FromCp932("のプレイ中にデータの誤りが見つかったため、ゲームを終了します！")))
       << boxes[0];
   EXPECT_LT(e2e::FrameStarting(run.trace, "quit 1"), 600) << "closed by the damage, not by the script";
   EXPECT_NE(std::string::npos, e2e::ReadLogUtf8(game_ / "Report_Game.txt").find("err V[300] ( 256 , 4 )"));
@@ -71,7 +71,8 @@ TEST_F(DamagedPlayDrive, AReplayCarryingABossFacingNeitherWayIsRefusedAtItsLoad)
       EXPECT_TRUE(boxes.empty()) << run.stderrText;
     } else {
       ASSERT_EQ(1u, boxes.size()) << run.stderrText;
-      EXPECT_NE(std::string::npos, boxes[0].find(std::string(c.file) + " " + U8("が読み込めません！"))) << boxes[0];
+      EXPECT_NE(std::string::npos, boxes[0].find(std::string(c.file) + " " + Utf8FromCp932("が読み込めません！")))
+          << boxes[0];
     }
   }
 }
@@ -93,7 +94,7 @@ TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWit
   ASSERT_EQ(2u, boxes.size()) << run.stderrText;
   for (const std::string& box : boxes)
     EXPECT_NE(std::string::npos,
-              box.find(U8("ステージファイル data/stg4/Stage01-1.stg4_001 の読み込みに失敗しました！")))
+              box.find(Utf8FromCp932("ステージファイル data/stg4/Stage01-1.stg4_001 の読み込みに失敗しました！")))
         << box;
   // The press is read on its first frame; the stage is loaded on the next.
   EXPECT_EQ((std::vector<int>{151, 171}), e2e::FramesStarting(run.trace, "box "));
@@ -121,7 +122,8 @@ TEST_F(DamagedPlayDrive, ADamagedChallengeStageChosenOnTheListKeepsTheList) {
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(2u, boxes.size()) << run.stderrText;  // one for each choice
   for (const std::string& box : boxes)
-    EXPECT_NE(std::string::npos, box.find(U8("ステージファイル data/stg4/c01-1.stg4_001 の読み込みに失敗しました！")))
+    EXPECT_NE(std::string::npos,
+              box.find(Utf8FromCp932("ステージファイル data/stg4/c01-1.stg4_001 の読み込みに失敗しました！")))
         << box;
   EXPECT_EQ((std::vector<int>{150, 200}), e2e::FramesStarting(run.trace, e2e::SoundEvent(syssound::Refused)));
   EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());

@@ -9,7 +9,6 @@
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
 #include "gamedata/Stage.h"
-#include "platform/cp932.h"
 #include "records/KeyLog.h"
 #include "records/PlayRecord.h"
 
@@ -17,7 +16,7 @@ namespace {
 
 using DamagedReplayDrive = e2e::SampleGameTest;
 
-std::string U8(const char* cp932Literal) { return plat::cp932::toUtf8(cp932Literal); }
+using e2e::Utf8FromCp932;
 
 // A file of the current format (513) whose first count, a record's member count, is far
 // more than the record has: the loader meets a bad member index.
@@ -89,7 +88,7 @@ TEST_F(DamagedReplayDrive, AReplayThatDoesNotLoadLeadsBackToTheTitle) {
     EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
     const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
     ASSERT_EQ(2u, boxes.size()) << run.stderrText;
-    for (const std::string& box : boxes) EXPECT_NE(std::string::npos, box.find(U8(c.box) + " -> ")) << box;
+    for (const std::string& box : boxes) EXPECT_NE(std::string::npos, box.find(Utf8FromCp932(c.box) + " -> ")) << box;
     EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
     EXPECT_GE(e2e::FrameOf(run.trace, "quit 0"), 200);
   }
@@ -140,8 +139,9 @@ TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
     EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
     const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
     ASSERT_EQ(1u, boxes.size()) << run.stderrText;
-    EXPECT_NE(std::string::npos, boxes[0].find(U8(c.box) + " -> ")) << boxes[0];
-    EXPECT_EQ(120, e2e::FrameOf(run.trace, "file " + U8("ステージファイルの選択") + " -> cancel")) << run.stderrText;
+    EXPECT_NE(std::string::npos, boxes[0].find(Utf8FromCp932(c.box) + " -> ")) << boxes[0];
+    EXPECT_EQ(120, e2e::FrameOf(run.trace, "file " + Utf8FromCp932("ステージファイルの選択") + " -> cancel"))
+        << run.stderrText;
     EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
     EXPECT_TRUE(e2e::EventsStarting(run.trace, "scene 0 -> ").empty());
     EXPECT_EQ(200, e2e::FrameOf(run.trace, "quit 0"));

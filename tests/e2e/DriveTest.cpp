@@ -19,8 +19,7 @@ namespace {
 
 namespace fs = e2e::fs;
 
-// Master volume by step of the sound-volume option, in hundredths of a decibel.
-constexpr int kVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
+using e2e::kVolume;
 
 // The lines appear in this order (others may come between).
 ::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
@@ -37,7 +36,8 @@ constexpr int kVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150
   return ::testing::AssertionSuccess();
 }
 
-int Count(const std::vector<std::string>& lines, const std::string& prefix) {
+// The number of lines that start with prefix.
+int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
   int n = 0;
   for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
   return n;
@@ -93,7 +93,7 @@ TEST_F(Drive, OptionsEditedByKeysAreSavedAndInEffectAtTheNextStart) {
   // in silence until the close request.
   EXPECT_TRUE(InOrder(e2e::TraceEvents(run.trace),
                       {"sound 2" + vol2, "bgm stop", "write user_data/Option.dat ok", "scene 5 -> 0", "quit 0"}));
-  EXPECT_EQ(2, Count(e2e::TraceEvents(run.trace), "bgm play"));
+  EXPECT_EQ(2, CountStarting(e2e::TraceEvents(run.trace), "bgm play"));
   ASSERT_FALSE(run.trace.empty());
   EXPECT_GE(std::stoi(run.trace.back()), 360) << run.trace.back();
 
@@ -108,8 +108,8 @@ TEST_F(Drive, OptionsEditedByKeysAreSavedAndInEffectAtTheNextStart) {
   const e2e::DrivenRun second = Start("60 DOWN press 6\n", "80");
   ASSERT_EQ(std::optional<int>(0), second.exitCode) << second.stderrText;
   EXPECT_TRUE(InOrder(second.trace, {"1 scene -1 -> 0", "60 sound 0" + vol2}));
-  EXPECT_EQ(0, Count(e2e::TraceEvents(second.trace), "bgm"));
-  EXPECT_EQ(0, Count(e2e::TraceEvents(second.trace), "write"));
+  EXPECT_EQ(0, CountStarting(e2e::TraceEvents(second.trace), "bgm"));
+  EXPECT_EQ(0, CountStarting(e2e::TraceEvents(second.trace), "write"));
 }
 
 TEST_F(Drive, AnEmptySlotOfTheContinueListIsRefusedAndCancelReturnsToTheMenu) {
@@ -131,8 +131,8 @@ TEST_F(Drive, AnEmptySlotOfTheContinueListIsRefusedAndCancelReturnsToTheMenu) {
   for (const std::string& l : run.trace)
     if (l.find(" sound ") != std::string::npos) played.push_back(l.substr(0, l.find("vol")));
   EXPECT_EQ(sounds, played);
-  EXPECT_EQ(1, Count(e2e::TraceEvents(run.trace), "scene"));
-  EXPECT_EQ(0, Count(e2e::TraceEvents(run.trace), "write"));
+  EXPECT_EQ(1, CountStarting(e2e::TraceEvents(run.trace), "scene"));
+  EXPECT_EQ(0, CountStarting(e2e::TraceEvents(run.trace), "write"));
 }
 
 TEST_F(Drive, TheExitItemClosesThePlayerWithCodeZero) {
@@ -179,7 +179,7 @@ TEST_F(Drive, ATapBetweenTwoFramesIsOnePressOfTheSecondAndNoLater) {
   const int nPlay = e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY));
   ASSERT_GT(nPlay, 0) << "the stage was not played";
   EXPECT_LT(nPlay, 300 - 60);
-  EXPECT_EQ(0, Count(e2e::TraceEvents(run.trace), e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
+  EXPECT_EQ(0, CountStarting(e2e::TraceEvents(run.trace), e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
 }
 
 TEST_F(Drive, ABadKeyScriptIsRefusedWithItsLineBeforeThePlayerStarts) {

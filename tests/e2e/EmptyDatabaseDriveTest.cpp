@@ -8,12 +8,13 @@
 
 #include "e2e/SampleGameTest.h"
 #include "stage/StageScene.h"
+#include "test_support/Text.h"
 
 namespace {
 
 using EmptyDatabaseDrive = e2e::SampleGameTest;
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using test_support::U8;
 
 TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUsed) {
   struct Case {

@@ -9,12 +9,13 @@
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
+#include "test_support/Text.h"
 
 namespace {
 
 namespace fs = e2e::fs;
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using test_support::U8;
 
 class FailureExit : public e2e::SampleGameTest {
  protected:

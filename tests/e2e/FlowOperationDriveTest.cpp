@@ -23,16 +23,9 @@ enum Id { NO_ID = 0, ID_A = 1, ID_B, ID_C, ID_D, ID_E };
 constexpr int TRIGGER_ALWAYS = 0;
 constexpr int TRIGGER_BY_OPERATION = 19;
 
-cEdCommand Command(int type, int time, std::vector<std::int32_t> params = {}) {
-  cEdCommand c;
-  c.m_nType = static_cast<std::int8_t>(type);
-  c.m_nTime = static_cast<std::int16_t>(time);
-  for (std::int32_t p : params) c.m_Params.push_back(p);
-  c.Normalize();
-  return c;
+cEdCommand Operate(int nOperation, int nWhich, int nId = 0) {
+  return e2e::EditorCommand(CMD_FLOW, 0, {nOperation, nWhich, nId});
 }
-
-cEdCommand Operate(int nOperation, int nWhich, int nId = 0) { return Command(CMD_FLOW, 0, {nOperation, nWhich, nId}); }
 
 cEdCommand Parallel(cEdCommand c) {
   c.m_bParallel = 1;
@@ -41,7 +34,7 @@ cEdCommand Parallel(cEdCommand c) {
 
 // One step that takes 2^bit off the hero's SP.
 cEdCommand Tick(int bit) {
-  cEdCommand c = Command(CMD_CODE, 0);
+  cEdCommand c = e2e::EditorCommand(CMD_CODE, 0);
   c.m_strText = "pl.sp = pl.sp - " + std::to_string(1 << bit);
   return c;
 }
@@ -70,10 +63,10 @@ int FrameOf(int m) { return 31 * (m + 1); }
 std::vector<cEdFlow> TenFlows() {
   std::vector<cEdCommand> control;
   for (const Step& s : SCHEDULE) {
-    control.push_back(Command(CMD_WAIT, 5));
+    control.push_back(e2e::EditorCommand(CMD_WAIT, 5));
     control.push_back(Operate(s.operation, s.which, s.id));
   }
-  control.push_back(Command(CMD_WAIT, 30000));
+  control.push_back(e2e::EditorCommand(CMD_WAIT, 30000));
   return {
       Flow(TRIGGER_ALWAYS, NO_ID, control),
       Flow(TRIGGER_ALWAYS, ID_A, {Tick(0)}),

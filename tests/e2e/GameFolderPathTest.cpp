@@ -16,14 +16,15 @@
 #include "e2e/PlayerProcess.h"
 #include "e2e/TinyStage.h"
 #include "test_support/TempDir.h"
+#include "test_support/Text.h"
 
 namespace {
 
 namespace fs = e2e::fs;
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using test_support::U8;
 
-e2e::DriveOptions Drive(int quitAt, std::vector<std::string> args = {}, std::vector<std::string> answers = {}) {
+e2e::DriveOptions QuittingAt(int quitAt, std::vector<std::string> args = {}, std::vector<std::string> answers = {}) {
   e2e::DriveOptions o;
   o.quitAt = std::to_string(quitAt);
   o.args = std::move(args);
@@ -53,14 +54,14 @@ TEST_P(GameFolderPath, StartsTestPlaysAndSavesAndPlaysAReplay) {
   SCOPED_TRACE(game.string() + " (" + std::to_string(game.string().size()) + " bytes)");
 
   // The title, then the close: the report log lies in the game folder.
-  const e2e::DrivenRun start = e2e::RunDriven(game, Work("start"), "", Drive(120));
+  const e2e::DrivenRun start = e2e::RunDriven(game, Work("start"), "", QuittingAt(120));
   EXPECT_EQ(std::optional<int>(0), start.exitCode) << start.stderrText;
   EXPECT_EQ(0u, e2e::ReadLogUtf8(game / "Report_Game.txt").find("App : ver 513\n"));
   EXPECT_EQ(std::string::npos, start.stderrText.find("[message box]")) << start.stderrText;
 
   // A stage named on the command line is test-played to its clear.
   ASSERT_TRUE(e2e::WriteGoalStage(game, "Goal-1", 300));
-  const e2e::DrivenRun test = e2e::RunDriven(game, Work("test"), "", Drive(300, {"data\\stg4\\Goal-1.stg4"}));
+  const e2e::DrivenRun test = e2e::RunDriven(game, Work("test"), "", QuittingAt(300, {"data\\stg4\\Goal-1.stg4"}));
   EXPECT_EQ(std::optional<int>(0), test.exitCode) << test.stderrText;
   EXPECT_GT(e2e::FrameStarting(test.trace, "stage start data/stg4/Goal-1.stg4_001"), 0) << test.stderrText;
   EXPECT_GT(e2e::FrameStarting(test.trace, "stage end clear"), 0) << test.stderrText;
@@ -69,11 +70,11 @@ TEST_P(GameFolderPath, StartsTestPlaysAndSavesAndPlaysAReplay) {
   // chooser, which hands back the full path.
   ASSERT_TRUE(e2e::WriteGoalStage(game, "c01-1", 300));
   const std::string toStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
-  const e2e::DrivenRun probe = e2e::RunDriven(game, Work("probe"), toStage, Drive(300));
+  const e2e::DrivenRun probe = e2e::RunDriven(game, Work("probe"), toStage, QuittingAt(300));
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
   const e2e::DrivenRun saved = e2e::RunDriven(game, Work("save"), toStage + std::to_string(nEnd + 70) + " F1 press 1\n",
-                                              Drive(nEnd + 120, {}, {"file=Mine.rpl4_513"}));
+                                              QuittingAt(nEnd + 120, {}, {"file=Mine.rpl4_513"}));
   EXPECT_EQ(std::optional<int>(0), saved.exitCode) << saved.stderrText;
   const fs::path replay = game / "user_data" / "rpl4" / "Mine.rpl4_513";
   EXPECT_EQ(nEnd + 70, e2e::FrameStarting(saved.trace, "write " + replay.string() + " ok")) << saved.stderrText;
@@ -81,7 +82,8 @@ TEST_P(GameFolderPath, StartsTestPlaysAndSavesAndPlaysAReplay) {
 
   // "リプレイ" from the title plays it from the same full path.
   const std::string toReplay = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
-  const e2e::DrivenRun played = e2e::RunDriven(game, Work("replay"), toReplay, Drive(400, {}, {"file=Mine.rpl4_513"}));
+  const e2e::DrivenRun played =
+      e2e::RunDriven(game, Work("replay"), toReplay, QuittingAt(400, {}, {"file=Mine.rpl4_513"}));
   EXPECT_EQ(std::optional<int>(0), played.exitCode) << played.stderrText;
   const std::vector<std::string> starts = e2e::EventsStarting(played.trace, "stage start ");
   ASSERT_EQ(1u, starts.size()) << played.stderrText;
@@ -162,7 +164,7 @@ TEST_F(BeyondPathMax, TheChoosersWorkInTheGamesOwnFolders) {
   const e2e::DrivenRun saved = e2e::RunDriven(
       game_, work / "save",
       "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n260 RIGHT press 60\n400 F1 press 1\n",
-      Drive(450, {}, {"file=" + replay}));
+      QuittingAt(450, {}, {"file=" + replay}));
   const bool atTheRoot = fs::exists("/" + replay);
   if (atTheRoot) std::remove(("/" + replay).c_str());
   EXPECT_FALSE(atTheRoot);
@@ -184,7 +186,8 @@ TEST_F(BeyondPathMax, TheChoosersWorkInTheGamesOwnFolders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    const e2e::DrivenRun run = e2e::RunDriven(game_, work / c.answer.substr(5, 10), c.keys, Drive(200, {}, {c.answer}));
+    const e2e::DrivenRun run =
+        e2e::RunDriven(game_, work / c.answer.substr(5, 10), c.keys, QuittingAt(200, {}, {c.answer}));
     EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
     EXPECT_GT(e2e::FrameStarting(run.trace, c.start + " part 1"), 0) << run.stderrText;
     EXPECT_EQ(std::string::npos, run.stderrText.find("[message box]")) << run.stderrText;
@@ -208,7 +211,8 @@ TEST(GameFolderNames, TheGameStartsFromEach) {
     const fs::path game = e2e::FreshSampleCopy(folder);
     ASSERT_FALSE(game.empty());
     e2e::CopyDefaultToData(game);
-    const e2e::DrivenRun run = e2e::RunDriven(game, fs::path(tmp.path()) / "work" / std::to_string(n++), "", Drive(90));
+    const e2e::DrivenRun run =
+        e2e::RunDriven(game, fs::path(tmp.path()) / "work" / std::to_string(n++), "", QuittingAt(90));
     EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
     EXPECT_GT(e2e::FrameStarting(run.trace, "scene -1 -> "), -1) << run.stderrText;
     EXPECT_EQ(std::string::npos, run.stderrText.find("[message box]")) << run.stderrText;

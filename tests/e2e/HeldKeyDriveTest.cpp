@@ -33,8 +33,7 @@ constexpr int HELD = 0;  // a press as long as the run's presses
 constexpr int ANY = -1;  // an event anywhere before the next press
 // The hero's jump: the sample's sound 1, entry 16 + 1 of the sound table.
 constexpr int kJumpSound = 17;
-// Master volume by step of the sound-volume option, in hundredths of a decibel.
-constexpr int kVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
+using e2e::kVolume;
 
 struct Event {
   int offset;  // frames after the press, or ANY

@@ -18,11 +18,7 @@ namespace fs = e2e::fs;
 
 class KeyConfigDrive : public e2e::SampleGameTest {};
 
-std::string I32(std::int32_t v) {
-  std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
-  return out;
-}
+using e2e::I32;
 
 // The file as the kit's key settings write it: twelve bindings of 8 bytes (i32 device, 8
 // for the keyboard; u16 virtual-key code; 2 unused), then the binding count, the

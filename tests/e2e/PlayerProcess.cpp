@@ -67,6 +67,14 @@ std::string ReadLogUtf8(const fs::path& p) {
   return out;
 }
 
+std::string Utf8FromCp932(const std::string& cp932) { return plat::cp932::toUtf8(cp932); }
+
+std::string I32(std::int32_t v) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+  return out;
+}
+
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
   std::error_code ec;

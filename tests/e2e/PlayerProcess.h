@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -33,6 +34,12 @@ std::string ReadFile(const fs::path& p);
 bool WriteFile(const fs::path& p, const std::string& bytes);
 // The report and debug logs converted to UTF-8 with LF line ends.
 std::string ReadLogUtf8(const fs::path& p);
+// A text of the program's own (CP932) in UTF-8, as the logs, boxes and trace show it.
+std::string Utf8FromCp932(const std::string& cp932);
+// The four bytes of a 32-bit number as the player's files store it (little-endian).
+std::string I32(std::int32_t v);
+// The master volume of each step of the sound-volume option, in hundredths of a decibel.
+inline constexpr int kVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
 // Story slot n ("user_data\\story\\StoryNN.dat") of a game folder as the game saved it.
 ::testing::AssertionResult LoadStorySlot(const fs::path& game, int n, cPlayRecord& out);
 

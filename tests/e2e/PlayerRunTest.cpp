@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "e2e/PlayerProcess.h"
-#include "platform/cp932.h"
 #include "ui/BootDialog.h"
 #include "test_support/TempDir.h"
 
@@ -21,7 +20,7 @@ namespace {
 using e2e::fs::path;
 
 // The system's texts are Shift-JIS literals; the logs and boxes are compared as UTF-8.
-std::string U8(const char* cp932) { return plat::cp932::toUtf8(cp932); }
+using e2e::Utf8FromCp932;
 
 int CountOf(const std::string& text, const std::string& what) {
   int n = 0;
@@ -30,7 +29,7 @@ int CountOf(const std::string& text, const std::string& what) {
 }
 
 // The lines appear in this order (others may come between).
-::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& lines) {
+::testing::AssertionResult TextHasInOrder(const std::string& text, const std::vector<std::string>& lines) {
   std::size_t at = 0;
   for (const std::string& line : lines) {
     std::size_t found = text.find(line + "\n", at);
@@ -81,7 +80,7 @@ TEST_F(PlayerRun, FirstStartMakesTheDataRunsAndClosesInOrder) {
   EXPECT_EQ(defaults, e2e::Snapshot(game_ / "data")) << "the data folder is a copy of the default data";
   const std::string err = player.Stderr();
   EXPECT_EQ(1, CountOf(err, "[message box]")) << err;
-  EXPECT_EQ(1, CountOf(err, U8("データが存在しません！デフォルトデータを作成しますか？"))) << err;
+  EXPECT_EQ(1, CountOf(err, Utf8FromCp932("データが存在しません！デフォルトデータを作成しますか？"))) << err;
 
   const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
   EXPECT_EQ(0u, report.find("App : ver 513\nOS : ")) << report;
@@ -91,8 +90,9 @@ TEST_F(PlayerRun, FirstStartMakesTheDataRunsAndClosesInOrder) {
   }
 
   const std::string debug = e2e::ReadLogUtf8(game_ / "EC_Game.txt");
-  EXPECT_TRUE(InOrder(debug, {"G", "H", U8("DDInit成功"), "I", "J", U8("WM_CLOSE 成功！"), "thPause.Exit()",
-                              "thGame.Exit()", "WM_DESTROY", U8("UnInitGame後"), U8("ReleaseMutex後")}))
+  EXPECT_TRUE(TextHasInOrder(
+      debug, {"G", "H", Utf8FromCp932("DDInit成功"), "I", "J", Utf8FromCp932("WM_CLOSE 成功！"), "thPause.Exit()",
+              "thGame.Exit()", "WM_DESTROY", Utf8FromCp932("UnInitGame後"), Utf8FromCp932("ReleaseMutex後")}))
       << debug;
 }
 
@@ -104,7 +104,7 @@ TEST_F(PlayerRun, TestPlaysTheNewestVariantOfTheStageOnTheCommandLine) {
   const std::string err = player.Stderr();
   EXPECT_EQ(0, CountOf(err, "[message box]")) << err;
   const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
-  EXPECT_EQ(std::string::npos, report.find(U8("の読み込みに失敗"))) << report;
+  EXPECT_EQ(std::string::npos, report.find(Utf8FromCp932("の読み込みに失敗"))) << report;
 }
 
 // A test process that is killed (an interrupted run, a crash) takes its player with it.
@@ -150,7 +150,8 @@ TEST_F(PlayerRun, AStageFileThatIsNowhereLeadsToTheTitle) {
   e2e::PlayerProcess player(game_, Work(), {.args = {"data\\stg4\\Nothing.stg4"}, .uiAnswers = {}, .env = {}});
   RunFramesAndClose(player, 30);
   const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
-  EXPECT_NE(std::string::npos, report.find(U8("「data/stg4/Nothing.stg4」の読み込みに失敗しました！\n"))) << report;
+  EXPECT_NE(std::string::npos, report.find(Utf8FromCp932("「data/stg4/Nothing.stg4」の読み込みに失敗しました！\n")))
+      << report;
   EXPECT_EQ(0, CountOf(player.Stderr(), "[message box]"));
 }
 
@@ -160,7 +161,7 @@ TEST_F(PlayerRun, WithoutSystemIniTheDefaultsApplyAfterTheBox) {
   e2e::PlayerProcess player(game_, Work(), {.args = {}, .uiAnswers = {"ok"}, .env = {}});
   RunFramesAndClose(player, 30);
   const std::string err = player.Stderr();
-  EXPECT_EQ(1, CountOf(err, U8("System.ini の読み込みに失敗しました！"))) << err;
+  EXPECT_EQ(1, CountOf(err, Utf8FromCp932("System.ini の読み込みに失敗しました！"))) << err;
   const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
   // The project's defaults: Direct3D in a window at the desktop's depth.
   EXPECT_NE(std::string::npos, report.find("\nMode : Window\nBpp : 32\n")) << report;

@@ -22,16 +22,8 @@ namespace fs = e2e::fs;
 constexpr int MOVE_RIGHT = 3;
 constexpr int COMPARE_AT_LEAST = 2;
 
-cEdCommand Command(int type, int time) {
-  cEdCommand c;
-  c.m_nType = static_cast<std::int8_t>(type);
-  c.m_nTime = static_cast<std::int16_t>(time);
-  c.Normalize();
-  return c;
-}
-
 cEdCommand Code(const std::string& text) {
-  cEdCommand c = Command(CMD_CODE, 0);
+  cEdCommand c = e2e::EditorCommand(CMD_CODE, 0);
   c.m_strText = text;
   return c;
 }
@@ -72,9 +64,9 @@ cEdFlow RandomWalk() {
 cEdFlow LateScroll() {
   cEdFlow flow;
   flow.m_nTrigger = 0;
-  flow.m_Commands.push_back(Command(CMD_WAIT, 10));
+  flow.m_Commands.push_back(e2e::EditorCommand(CMD_WAIT, 10));
   flow.m_Commands.push_back(Code("scrlx = 10"));
-  flow.m_Commands.push_back(Command(CMD_WAIT, 30000));
+  flow.m_Commands.push_back(e2e::EditorCommand(CMD_WAIT, 30000));
   return flow;
 }
 

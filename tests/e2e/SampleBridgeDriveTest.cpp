@@ -23,12 +23,12 @@ namespace {
 namespace fs = e2e::fs;
 
 // Frames of play from the first (game frame 91 in a test play): keys held, jumps held.
-struct Hold {
+struct HoldSpan {
   int from, to;
 };
 struct Way {
   const char* name;
-  std::vector<Hold> right;
+  std::vector<HoldSpan> right;
   std::vector<std::pair<int, int>> jumps;  // play frame, frames held
   bool bSurvives;
 };
@@ -40,7 +40,7 @@ constexpr double CellX(int cell) { return (cell + 10) * 32.0; }
 // To the spring: over the slow cloud and the bricks, wait for the view, then onto the belt
 // that pushes back and off it onto the spring at play frame 823.
 const std::vector<std::pair<int, int>> kToSpring = {{193, 15}, {650, 15}};
-const Hold kFirstRun = {-20, 245};
+const HoldSpan kFirstRun = {-20, 245};
 
 class SampleBridgeDrive : public ::testing::TestWithParam<Way> {};
 
@@ -51,9 +51,9 @@ TEST_P(SampleBridgeDrive, PastTheSpringTheSpikesAndTheBelt) {
   e2e::CopyDefaultToData(game);
   const Way& way = GetParam();
   std::vector<std::pair<int, std::string>> events;
-  std::vector<Hold> right = {kFirstRun};
+  std::vector<HoldSpan> right = {kFirstRun};
   right.insert(right.end(), way.right.begin(), way.right.end());
-  for (const Hold& h : right) {
+  for (const HoldSpan& h : right) {
     events.push_back({90 + h.from, "RIGHT down"});
     events.push_back({90 + h.to, "RIGHT up"});
   }

@@ -13,12 +13,13 @@ namespace {
 
 namespace fs = e2e::fs;
 
-struct PlayLine {
+// What a "play" line of the trace counts.
+struct PlayCounts {
   int frame = 0, hp = 0, chars = 0, shots = 0;
 };
 
 // "<frame> play <n> x <x> y <y> hp <hp> sp <sp> chars <c> items <i> shots <s> view ..."
-bool ParsePlay(const std::string& line, PlayLine& out) {
+bool ParsePlay(const std::string& line, PlayCounts& out) {
   const std::size_t at = line.find(' ');
   if (at == std::string::npos || line.compare(at, 6, " play ") != 0) return false;
   out.frame = std::stoi(line);
@@ -50,7 +51,7 @@ TEST(ShotDrive, TheHeroShootsTheWalkerDead) {
 
   int firstShots = -1, walkerGone = -1, minHp = 1000;
   for (const std::string& line : run.trace) {
-    PlayLine p;
+    PlayCounts p;
     if (!ParsePlay(line, p)) continue;
     if (p.shots > 0 && firstShots < 0) firstShots = p.frame;
     if (p.chars == 0 && walkerGone < 0) walkerGone = p.frame;

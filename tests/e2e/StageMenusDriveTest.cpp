@@ -57,7 +57,7 @@ std::vector<PlayAt> Plays(const std::vector<std::string>& trace) {
 }
 
 // The sounds played in the game frames from..to, as "<frame> sound <n>".
-std::vector<std::string> Sounds(const std::vector<std::string>& trace, int from, int to) {
+std::vector<std::string> SoundsBetween(const std::vector<std::string>& trace, int from, int to) {
   std::vector<std::string> out;
   for (const std::string& line : trace) {
     const int frame = std::atoi(line.c_str());
@@ -207,7 +207,7 @@ TEST_F(StageMenusDrive, TheContinueMenuRetriesOrGivesUpForTheMap) {
   // The cursor's sound for the move, the confirm for the choice.
   EXPECT_EQ((std::vector<std::string>{std::to_string(nDown) + " " + e2e::SoundEvent(syssound::Cursor),
                                       std::to_string(nGiveUp) + " " + e2e::SoundEvent(syssound::Confirm)}),
-            Sounds(run.trace, nDown, nGiveUp));
+            SoundsBetween(run.trace, nDown, nGiveUp));
 }
 
 // The pause menu of a test play (free play: three rows, the cursor on "resume"): each
@@ -242,7 +242,7 @@ TEST_F(StageMenusDrive, ThePauseMenuStopsThePlayAndLeavesByEachOfItsRows) {
     const e2e::DrivenRun run = Run(std::to_string(PAUSE_AT) + " SPACE press 6\n" + c.keys, 260, args);
     EXPECT_EQ(PAUSE_AT, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));
     EXPECT_EQ(CHOOSE_AT, e2e::FrameOf(run.trace, c.phase));
-    const std::vector<std::string> sounds = Sounds(run.trace, PAUSE_AT, CHOOSE_AT);
+    const std::vector<std::string> sounds = SoundsBetween(run.trace, PAUSE_AT, CHOOSE_AT);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(std::to_string(PAUSE_AT) + " " + e2e::SoundEvent(syssound::MenuOpen), sounds.front());
     EXPECT_EQ(at + " " + c.sound, sounds.back());

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "gamedata/DataPaths.h"
 #include "gamedata/Database.h"
@@ -111,6 +112,12 @@ cEdCommand MakeCommand(int type, int time, std::vector<std::int32_t> params, con
   c.m_nTime = static_cast<std::int16_t>(time);
   for (std::int32_t p : params) c.m_Params.push_back(p);
   c.m_strText = text;
+  return c;
+}
+
+cEdCommand EditorCommand(int type, int time, std::vector<std::int32_t> params) {
+  cEdCommand c = MakeCommand(type, time, std::move(params));
+  c.Normalize();
   return c;
 }
 

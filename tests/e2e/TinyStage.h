@@ -42,6 +42,8 @@ void MakeAutoScrolling(cEdStage& stage, int nWidth, int nSpeed);
 
 // A flow command as given (not normalised): type, time, parameters and text.
 cEdCommand MakeCommand(int type, int time, std::vector<std::int32_t> params, const char* text = "");
+// A flow command without text, normalised as the editor saves it.
+cEdCommand EditorCommand(int type, int time, std::vector<std::int32_t> params = {});
 // An item command (type as the flow commands number it), normalised as the editor saves it.
 cEdCommand ItemCommand(int type, std::vector<std::int32_t> params);
 // The item commands "the stage's score + n" and "stage clear, with the result".

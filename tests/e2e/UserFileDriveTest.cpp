@@ -19,18 +19,15 @@
 #include "platform/fs.h"
 #include "records/PlayRecord.h"
 #include "sound/SystemSounds.h"
+#include "test_support/Text.h"
 
 namespace {
 
 namespace fs = e2e::fs;
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using test_support::U8;
 
-std::string I32(std::int32_t v) {
-  std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
-  return out;
-}
+using e2e::I32;
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> out;

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "e2e/PlayerProcess.h"
-#include "platform/cp932.h"
 #include "test_support/EditorListener.h"
 #include "test_support/TempDir.h"
 
@@ -23,7 +22,7 @@ namespace {
 
 using e2e::fs::path;
 
-std::string U8(const char* cp932) { return plat::cp932::toUtf8(cp932); }
+using e2e::Utf8FromCp932;
 
 class UserMachineStart : public ::testing::Test {
  protected:
@@ -72,7 +71,7 @@ TEST_F(UserMachineStart, APipeInPlaceOfALogNeverHoldsTheStart) {
     e2e::PlayerProcess player(game_, Work(c.file),
                               {.args = {}, .uiAnswers = {"ok"}, .env = {{"PELLMOOR_DEBUG_LOG", c.debugLog}}});
     EXPECT_EQ(std::optional<int>(c.exitCode), RunAndClose(player)) << player.Stderr();
-    const bool refused = player.Stderr().find(U8("を作成できません！")) != std::string::npos;
+    const bool refused = player.Stderr().find(Utf8FromCp932("を作成できません！")) != std::string::npos;
     EXPECT_EQ(c.box, refused) << player.Stderr();
     EXPECT_TRUE(e2e::fs::is_fifo(fifo)) << "the pipe is left as it was";
     e2e::fs::remove(fifo);
@@ -85,8 +84,8 @@ TEST_F(UserMachineStart, AReportLogThatCannotBeMadeIsToldWithTheSystemsReason) {
   e2e::fs::create_directory(game_ / "Report_Game.txt");
   e2e::PlayerProcess player(game_, Work("work"), {.args = {}, .uiAnswers = {"ok"}, .env = {}});
   EXPECT_EQ(std::optional<int>(1), player.Wait(60000)) << player.Stderr();
-  EXPECT_NE(std::string::npos,
-            player.Stderr().find("Report_Game.txt " + U8("を作成できません！") + "\n" + std::strerror(EISDIR) + "\n"))
+  EXPECT_NE(std::string::npos, player.Stderr().find("Report_Game.txt " + Utf8FromCp932("を作成できません！") + "\n" +
+                                                    std::strerror(EISDIR) + "\n"))
       << player.Stderr();
 }
 
@@ -106,7 +105,7 @@ TEST_F(UserMachineStart, WithoutALockFolderTheGameFolderHoldsTheLockAndASecondSt
   { std::ofstream(inFlight) << "being written"; }
   e2e::PlayerProcess second(game_, Work("second"), {.args = {}, .uiAnswers = {"ok"}, .env = noLockFolder});
   EXPECT_EQ(std::optional<int>(1), second.Wait(30000)) << second.Stderr();
-  EXPECT_NE(std::string::npos, second.Stderr().find(U8("既に起動しています"))) << second.Stderr();
+  EXPECT_NE(std::string::npos, second.Stderr().find(Utf8FromCp932("既に起動しています"))) << second.Stderr();
   EXPECT_TRUE(e2e::fs::exists(inFlight));
 
   first.RequestClose();
@@ -200,8 +199,8 @@ TEST_F(UserMachineStart, ACloseWhileStartUpAsksEndsTheStartQuietly) {
     for (const auto& entry : e2e::fs::directory_iterator(game))
       EXPECT_NE(0u, entry.path().filename().string().rfind(".~pellmoor-", 0)) << "no half copy: " << entry.path();
     const std::string err = player.Stderr();
-    EXPECT_EQ(std::string::npos, err.find(U8("エラー"))) << err;
-    EXPECT_EQ(std::string::npos, e2e::ReadLogUtf8(game / "Report_Game.txt").find(U8("失敗")));
+    EXPECT_EQ(std::string::npos, err.find(Utf8FromCp932("エラー"))) << err;
+    EXPECT_EQ(std::string::npos, e2e::ReadLogUtf8(game / "Report_Game.txt").find(Utf8FromCp932("失敗")));
   }
 }
 
@@ -215,10 +214,11 @@ TEST_F(UserMachineStart, AFatalStartErrorIsShownWhenTheDiskTakesNoMoreLog) {
   EXPECT_EQ(std::optional<int>(1), player.Wait(30000));
   // The log keeps the program's own path form; the box shows the user's, with '/'.
   EXPECT_EQ(std::string::npos,
-            e2e::ReadLogUtf8(game_ / "Report_Game.txt").find(U8("data\\System.dat の読み込みに失敗…")))
+            e2e::ReadLogUtf8(game_ / "Report_Game.txt").find(Utf8FromCp932("data\\System.dat の読み込みに失敗…")))
       << "the log could not take it";
-  const std::string error = U8("data/System.dat の読み込みに失敗…");
-  EXPECT_NE(std::string::npos, player.Stderr().find("[message box] " + U8("エラー") + ": " + error)) << player.Stderr();
+  const std::string error = Utf8FromCp932("data/System.dat の読み込みに失敗…");
+  EXPECT_NE(std::string::npos, player.Stderr().find("[message box] " + Utf8FromCp932("エラー") + ": " + error))
+      << player.Stderr();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct MapRun {
   fs::path frames;
 };
 
-int Count(const std::vector<std::string>& trace, const std::string& event) {
+int CountEvent(const std::vector<std::string>& trace, const std::string& event) {
   int n = 0;
   for (const std::string& l : trace) n += l.substr(l.find(' ') + 1) == event ? 1 : 0;
   return n;
@@ -164,7 +164,7 @@ TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
   ASSERT_EQ(std::optional<int>(0), second.exitCode) << second.stderrText;
   const int continued = e2e::FrameOf(second.trace, "scene 0 -> 1");
   ASSERT_GT(continued, 0);
-  EXPECT_EQ(1, Count(second.trace, "bgm play bgm/WorldMap.mid loop 1"));
+  EXPECT_EQ(1, CountEvent(second.trace, "bgm play bgm/WorldMap.mid loop 1"));
   const auto again = FrameAt(second, continued + 60);
   ASSERT_TRUE(again);
   EXPECT_TRUE(SameAroundHero(*first, *again));
@@ -184,7 +184,7 @@ TEST_F(WorldMapDrive, AStageFileThatIsMissingShowsTheBoxAndTheHeroStaysOnTheMap)
         EXPECT_NE(std::string::npos, l.find(reinterpret_cast<const char*>(part.c_str()))) << l;
     }
   EXPECT_EQ(1, boxes);
-  EXPECT_EQ(0, Count(run.trace, "scene 1 -> 4"));
+  EXPECT_EQ(0, CountEvent(run.trace, "scene 1 -> 4"));
   const std::vector<std::string> expected = {"scene -1 -> 0", "bgm play bgm/Title.mid loop 1", "scene 0 -> 1",
                                              "bgm play bgm/WorldMap.mid loop 1", "bgm stop"};
   EXPECT_EQ(expected, Events(run.trace));

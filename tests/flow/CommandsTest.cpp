@@ -24,17 +24,7 @@
 namespace flowtest {
 namespace {
 
-cEdCommand Cmd(int type, int time, bool parallel, std::vector<std::int32_t> params = {}, std::string text = "") {
-  cEdCommand c;
-  c.m_nType = static_cast<std::int8_t>(type);
-  c.m_nTime = static_cast<std::int16_t>(time);
-  c.m_bParallel = parallel ? 1 : 0;
-  for (std::int32_t p : params) c.m_Params.push_back(p);
-  c.m_strText = text;
-  return c;
-}
-
-cEdCommand CodeCmd(const std::string& text) { return Cmd(CMD_CODE, 0, true, {}, text); }
+cEdCommand CodeCmd(const std::string& text) { return Cmd(CMD_CODE, 0, {}, true, text); }
 
 // "ステータスの操作" on a stage variable: S[n] op= x with a constant operand.
 cEdCommand StageVarCmd(int n, int op, int x) {
@@ -44,7 +34,7 @@ cEdCommand StageVarCmd(int n, int op, int x) {
   p[2] = n;
   p[5] = op;
   p[7] = x;
-  return Cmd(CMD_STATUS, 0, false, p);
+  return Cmd(CMD_STATUS, 0, p);
 }
 
 class CommandsTest : public FlowFixture {
@@ -145,11 +135,11 @@ TEST_F(CommandsTest, InstantStatusOperationRunsOncePerFrameAtAnySubStepCount) {
 }
 
 TEST_F(CommandsTest, TypesWithoutAnExecutorOnlyTakeTheirRunTime) {
-  cEdCommand odd = Cmd(1, 0, false);
+  cEdCommand odd = Cmd(1, 0);
   odd.m_nType = 50;
-  cEdCommand negative = Cmd(1, 0, false);
+  cEdCommand negative = Cmd(1, 0);
   negative.m_nType = -3;
-  Give({Flow(0, {Cmd(CMD_WAIT, 1, false), odd, negative})});
+  Give({Flow(0, {Cmd(CMD_WAIT, 1), odd, negative})});
   const double x = chara_.m_dX;
   int nSteps = 0;
   chara_.FireFlowTrigger(0);
@@ -166,7 +156,7 @@ TEST_F(CommandsTest, MovementSetUp) {
   SetSubSteps(2);
   chara_.m_nLevel = 2;
   auto Move = [](int type, auto&& set) {
-    cEdCommand c = Cmd(type, 3, false);
+    cEdCommand c = Cmd(type, 3);
     c.NewMove();
     set(*c.m_pMove);
     return c;
@@ -224,14 +214,14 @@ TEST_F(CommandsTest, MovementSetUp) {
 
 TEST_F(CommandsTest, SetUpNeverDividesByZeroNorWraps) {
   auto Move = [](int mode, int time, int speed) {
-    cEdCommand c = Cmd(CMD_MOVE_STRAIGHT, time, false);
+    cEdCommand c = Cmd(CMD_MOVE_STRAIGHT, time);
     c.NewMove();
     c.m_pMove->m_nTimingMode = static_cast<std::uint8_t>(mode);
     c.m_pMove->m_nDistance = 4;
     c.m_pMove->m_nSpeed = static_cast<std::int16_t>(speed);
     return c;
   };
-  cEdCommand huge = Cmd(CMD_WAIT, 32767, false);
+  cEdCommand huge = Cmd(CMD_WAIT, 32767);
   huge.m_nTimePerLevel = 32767;
   chara_.m_nLevel = 32767;
   SetSubSteps(100);
@@ -244,11 +234,11 @@ TEST_F(CommandsTest, SetUpNeverDividesByZeroNorWraps) {
 TEST_F(CommandsTest, AnimationEndsWhenItsCommandStarts) {
   SetSubSteps(2);
   SetAnime(1, {{2, 0}, {3, 0}, {1, 1}, {1, 0}});  // 30 frames before the locking frame
-  cEdCommand late = Cmd(CMD_WAIT, 4, false);
+  cEdCommand late = Cmd(CMD_WAIT, 4);
   late.m_nAnime = 1;
   cEdCommand early = late;
   // Before the first: a parallel command that does not hold the flow, then 60 frames.
-  Give({Flow(0, {Cmd(CMD_WAIT, 50, true), Cmd(CMD_WAIT, 10, false), late}), Flow(0, {Cmd(CMD_WAIT, 2, false), early})});
+  Give({Flow(0, {Cmd(CMD_WAIT, 50, {}, true), Cmd(CMD_WAIT, 10), late}), Flow(0, {Cmd(CMD_WAIT, 2), early})});
   ASSERT_EQ(R(0).m_AnimeLinks.size(), 1u);
   const cFlowAnimeLink a = R(0).m_AnimeLinks[0];
   EXPECT_EQ(a.m_nStart, (60 - 30) * 2);
@@ -278,7 +268,7 @@ TEST_F(CommandsTest, AnimationEndsWhenItsCommandStarts) {
 
 TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
   SetAnime(2, {{1, 0}, {1, 0}});
-  cEdCommand anime = Cmd(CMD_ANIME, 0, false, {2});
+  cEdCommand anime = Cmd(CMD_ANIME, 0, {2});
   Give({Flow(0, {anime})});
   chara_.FireFlowTrigger(0);
   chara_.RunFlowPass(0);
@@ -300,7 +290,7 @@ TEST_F(CommandsTest, StageStartFlowRestartingItselfEndsIdle) {
     self.m_bAbort = 1;
     return 0;
   };
-  Give({Flow(18, {Cmd(CMD_FLOW, 0, true), CodeCmd("C1 = C1 + 1")})});
+  Give({Flow(18, {Cmd(CMD_FLOW, 0, {}, true), CodeCmd("C1 = C1 + 1")})});
   chara_.FireFlowTrigger(18);
   EXPECT_EQ(R(0).m_bRunning, 0);
   EXPECT_EQ(C(1), 0);
@@ -325,7 +315,8 @@ TEST_F(CommandsTest, NestedStageStartsAreCappedAndRestoreTheCurrentFlow) {
     return 0;
   };
   std::vector<cEdFlow> flows;
-  for (int i = 0; i < 20; ++i) flows.push_back(Flow(18, {Cmd(CMD_FLOW, 0, true), Cmd(CMD_STAGE_CLEAR, 0, true)}));
+  for (int i = 0; i < 20; ++i)
+    flows.push_back(Flow(18, {Cmd(CMD_FLOW, 0, {}, true), Cmd(CMD_STAGE_CLEAR, 0, {}, true)}));
   Give(flows);
   chara_.FireFlowTrigger(18);
   // Sixteen nest; the seventeenth is refused with a report line; the trigger then starts
@@ -344,7 +335,7 @@ TEST_F(CommandsTest, ChangeBackgroundShowsHidesAndFlips) {
     int layer, mode, visible;
   } rows[] = {{2, 1, 0}, {2, 2, 1}, {2, 2, 0}, {2, 0, 1}, {2, 7, 1}, {0, 1, 1}, {3, 1, 1}, {-1, 1, 1}};
   for (const auto& r : rows) {
-    CmdChangeBackground(chara_, Cmd(CMD_BACKGROUND, 0, false, {r.layer, r.mode}));
+    CmdChangeBackground(chara_, Cmd(CMD_BACKGROUND, 0, {r.layer, r.mode}));
     EXPECT_EQ(g_Stage.m_Backgrounds[1].m_bVisible, r.visible) << r.layer << " " << r.mode;
     EXPECT_EQ(g_Stage.m_Backgrounds[0].m_bVisible, 1);
   }
@@ -352,7 +343,7 @@ TEST_F(CommandsTest, ChangeBackgroundShowsHidesAndFlips) {
 
 TEST_F(CommandsTest, SoundAndMusicRequests) {
   WatchWindow();
-  cEdCommand sound = Cmd(CMD_SOUND, 0, false, {5});
+  cEdCommand sound = Cmd(CMD_SOUND, 0, {5});
   sound.m_nSound = 9;  // the command's own sound is not the one played
   sound.m_bSoundOnScreen = 1;
   chara_.m_bOnScreen = 0;
@@ -371,7 +362,7 @@ TEST_F(CommandsTest, SoundAndMusicRequests) {
 
   sent_.clear();
   g_PlayRecord.m_bStageBgmLoop = 1;
-  CmdPlayBgm(chara_, Cmd(CMD_BGM, 0, false, {0, 0}));
+  CmdPlayBgm(chara_, Cmd(CMD_BGM, 0, {0, 0}));
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0].id, appmsg::PlayMusic);
   EXPECT_EQ(sent_[0].w, 4u);
@@ -391,11 +382,11 @@ TEST_F(CommandsTest, FlowChangeDuringThePlayersOwnPassWaitsForItsEnd) {
   hero.m_SwitchEnded.assign(27, 0);
   hero.m_SwitchStarted.assign(27, 0);
   hero.m_Def.m_Flows.clear();
-  hero.m_Def.m_Flows.push_back(Flow(0, {Cmd(CMD_GET_ITEM, 0, false)}));
+  hero.m_Def.m_Flows.push_back(Flow(0, {Cmd(CMD_GET_ITEM, 0)}));
   hero.BuildFlows(hero.m_Def.m_Flows, 0, 0, -1);
   static cEdCommand s_change;
-  s_change = Cmd(ITEM_CMD_FLOW_CHANGE, 0, false, {0, 0});
-  s_change.m_Flows.push_back(Flow(19, {Cmd(CMD_WAIT, 1, false)}));
+  s_change = Cmd(ITEM_CMD_FLOW_CHANGE, 0, {0, 0});
+  s_change.m_Flows.push_back(Flow(19, {Cmd(CMD_WAIT, 1)}));
   static int s_flowsSeen = 0;
   // Taking an item whose list changes the flows, from inside the hero's own flow.
   executors_[CMD_GET_ITEM] = [](cActor& a, cCommandRuntime&) {

@@ -15,14 +15,6 @@
 namespace flowtest {
 namespace {
 
-cEdCommand Cmd(int type, int time, std::vector<std::int32_t> params = {}) {
-  cEdCommand c;
-  c.m_nType = static_cast<std::int8_t>(type);
-  c.m_nTime = static_cast<std::int16_t>(time);
-  for (std::int32_t p : params) c.m_Params.push_back(p);
-  return c;
-}
-
 // S[n] += 1, in one step.
 cEdCommand CountCmd(int n, int type = CMD_STATUS) {
   std::vector<std::int32_t> p(18, 0);
@@ -51,7 +43,7 @@ constexpr int kItemStatus = CMD_STATUS - ITEM_TYPE_OFFSET;
 constexpr int kItemGetItem = CMD_GET_ITEM - ITEM_TYPE_OFFSET;
 
 // Flows here are told apart by their ID, not by a switch.
-cEdFlow Flow(int trigger, std::vector<cEdCommand> commands, int id = 0) {
+cEdFlow FlowWithId(int trigger, std::vector<cEdCommand> commands, int id = 0) {
   return flowtest::Flow(trigger, std::move(commands), 0, id);
 }
 
@@ -120,7 +112,8 @@ TEST_F(ControlCommandsTest, FlowOperationOnAnotherFlowFollowsTheTableOfOperation
     S(1) = 0;
     cEdCommand op = FlowOp(row.op, 2, 1);
     op.m_bParallel = 1;
-    Give({Flow(19, {CountCmd(1), Cmd(CMD_WAIT, 2)}, 1), Flow(18, {op}), Flow(19, {Cmd(CMD_WAIT, 5)}, 2)});
+    Give({FlowWithId(19, {CountCmd(1), Cmd(CMD_WAIT, 2)}, 1), FlowWithId(18, {op}),
+          FlowWithId(19, {Cmd(CMD_WAIT, 5)}, 2)});
     // Started as by an earlier operation, and stepped into the wait.
     TheStage().m_pCurActor = &chara_;
     R(0).Start();
@@ -161,8 +154,8 @@ TEST_F(ControlCommandsTest, FlowOperationOnAnotherFlowFollowsTheTableOfOperation
 }
 
 TEST_F(ControlCommandsTest, ResumeContinuesAPausedFlowWhereItStood) {
-  Give({Flow(19, {CountCmd(1), Cmd(CMD_WAIT, 1), CountCmd(1)}, 3), Flow(19, {FlowOp(2, 2, 3)}),
-        Flow(19, {FlowOp(3, 2, 3)})});
+  Give({FlowWithId(19, {CountCmd(1), Cmd(CMD_WAIT, 1), CountCmd(1)}, 3), FlowWithId(19, {FlowOp(2, 2, 3)}),
+        FlowWithId(19, {FlowOp(3, 2, 3)})});
   TheStage().m_pCurActor = &chara_;
   R(0).Start();
   Step(2);  // counted, 1 of the 6 waiting steps gone
@@ -182,7 +175,7 @@ TEST_F(ControlCommandsTest, ResumeContinuesAPausedFlowWhereItStood) {
 
 TEST_F(ControlCommandsTest, FlowOperationOnItselfAndOnGroups) {
   // "開始" on itself: it begins again from its first command in its next step.
-  Give({Flow(0, {CountCmd(1), FlowOp(0, 0), CountCmd(2)})});
+  Give({FlowWithId(0, {CountCmd(1), FlowOp(0, 0), CountCmd(2)})});
   Step(6);
   EXPECT_EQ(S(1), 3);
   EXPECT_EQ(S(2), 0);
@@ -190,7 +183,7 @@ TEST_F(ControlCommandsTest, FlowOperationOnItselfAndOnGroups) {
 
   // "再開" on itself changes nothing; a pause of itself ends its step at once.
   S(1) = S(2) = 0;
-  Give({Flow(0, {FlowOp(3, 0), FlowOp(2, 0), CountCmd(1)})});
+  Give({FlowWithId(0, {FlowOp(3, 0), FlowOp(2, 0), CountCmd(1)})});
   Step(5);
   EXPECT_EQ(R(0).m_bPaused, 1);
   EXPECT_EQ(S(1), 0);
@@ -207,8 +200,9 @@ TEST_F(ControlCommandsTest, FlowOperationOnItselfAndOnGroups) {
       {7, 2, {}},
   };
   for (const auto& row : rows) {
-    std::vector<cEdFlow> flows{Flow(19, {FlowOp(1, row.which, row.id), Cmd(CMD_WAIT, 5)})};
-    for (int i = 1; i < 10; ++i) flows.push_back(Flow(19, {Cmd(CMD_WAIT, 5)}, i % 3 == 2 ? 2 : (i % 3 == 1 ? 0 : 1)));
+    std::vector<cEdFlow> flows{FlowWithId(19, {FlowOp(1, row.which, row.id), Cmd(CMD_WAIT, 5)})};
+    for (int i = 1; i < 10; ++i)
+      flows.push_back(FlowWithId(19, {Cmd(CMD_WAIT, 5)}, i % 3 == 2 ? 2 : (i % 3 == 1 ? 0 : 1)));
     Give(flows);
     TheStage().m_pCurActor = &chara_;
     for (int i = 0; i < 10; ++i) R(i).Start();
@@ -243,7 +237,7 @@ TEST_F(ControlCommandsTest, StageClearChoosesTheNextPartAndTheMapCell) {
     TheStage().m_nEndRequest = 0;
     cEdCommand clear = Cmd(CMD_STAGE_CLEAR, 0);
     for (std::int32_t p : row.params) clear.m_Params.push_back(p);
-    Give({Flow(0, {clear})});
+    Give({FlowWithId(0, {clear})});
     Step(1);
     EXPECT_EQ(TheStage().m_nEndRequest, 1);
     EXPECT_EQ(TheStage().m_nNextPart, row.next) << row.params[0];
@@ -266,11 +260,11 @@ TEST_F(ControlCommandsTest, GoalItemRaisesTheScoreAndClearsTheStage) {
   // Given by a character's flow, its result is the stage's end request; an item that
   // ends nothing resets it.
   g_PlayRecord.m_nStageScore = 0;
-  Give({Flow(0, {Cmd(CMD_GET_ITEM, 0, {1, 1})})});
+  Give({FlowWithId(0, {Cmd(CMD_GET_ITEM, 0, {1, 1})})});
   Step(1);
   EXPECT_EQ(TheStage().m_nEndRequest, 1);
   EXPECT_EQ(g_PlayRecord.m_nStageScore, 500);
-  Give({Flow(0, {Cmd(CMD_GET_ITEM, 0, {1, 2})})});
+  Give({FlowWithId(0, {Cmd(CMD_GET_ITEM, 0, {1, 2})})});
   Step(1);
   EXPECT_EQ(TheStage().m_nEndRequest, 0);
   EXPECT_EQ(S(2), 1);
@@ -343,7 +337,7 @@ TEST_F(ControlCommandsTest, SecondStatusOperationSetsTheStateFlags) {
 
 TEST_F(ControlCommandsTest, VanishingRemovesACharacterAndKillsTheHero) {
   chara_.m_nHp = 100;
-  Give({Flow(0, {Cmd(CMD_STATUS2, 0, {0, 0, 0}), CountCmd(1)})});
+  Give({FlowWithId(0, {Cmd(CMD_STATUS2, 0, {0, 0, 0}), CountCmd(1)})});
   chara_.FireFlowTrigger(0);
   EXPECT_EQ(chara_.RunFlowPass(0), 1);  // gone: its update ends here
   EXPECT_EQ(chara_.m_bVanished, 1);

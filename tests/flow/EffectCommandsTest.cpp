@@ -21,13 +21,6 @@ namespace {
 
 using stagetest::ScopedEffectData;
 
-cEdCommand Cmd(int type, std::vector<std::int32_t> params) {
-  cEdCommand c;
-  c.m_nType = static_cast<std::int8_t>(type);
-  for (std::int32_t p : params) c.m_Params.push_back(p);
-  return c;
-}
-
 class EffectCommandsTest : public FlowFixture {
  protected:
   void SetUp() override {
@@ -93,7 +86,7 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     scene_->m_Effects.clear();
-    Run(Cmd(CMD_EFFECT, {e, r.placement, r.cx, r.cy, r.dx, r.dy, 50, 0}));
+    Run(Cmd(CMD_EFFECT, 0, {e, r.placement, r.cx, r.cy, r.dx, r.dy, 50, 0}));
     ASSERT_EQ(scene_->m_Effects.size(), 1u);
     const cEffect& fx = scene_->m_Effects.front();
     EXPECT_EQ(std::tuple(fx.m_nWidth, fx.m_nHeight, fx.m_bStretched, fx.m_bHalting), std::tuple(17, 17, 1, 0));
@@ -101,15 +94,15 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
     EXPECT_DOUBLE_EQ(fx.m_dY, r.y);
   }
   // Number 0 takes every running effect away.
-  Run(Cmd(CMD_EFFECT, {e, 0, 0, 0, 0, 0, 100, 0}));
+  Run(Cmd(CMD_EFFECT, 0, {e, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_EQ(scene_->m_Effects.size(), 2u);
   EXPECT_EQ(scene_->m_Effects.back().m_bStretched, 0);
-  Run(Cmd(CMD_EFFECT, {0, 0, 0, 0, 0, 0, 100, 0}));
+  Run(Cmd(CMD_EFFECT, 0, {0, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(scene_->m_Effects.empty());
   // A damaged cell 2^30 pixels wide at 50 %: 2^29, though percent times width passes an int.
   const int wide = data_.AddEffect(1 << 30, 33, {{0, 1}});
   data_.Build();
-  Run(Cmd(CMD_EFFECT, {wide, 0, 0, 0, 0, 0, 50, 0}));
+  Run(Cmd(CMD_EFFECT, 0, {wide, 0, 0, 0, 0, 0, 50, 0}));
   ASSERT_EQ(scene_->m_Effects.size(), 1u);
   EXPECT_EQ(scene_->m_Effects.front().m_nWidth, 1 << 29);
   EXPECT_EQ(closes_, 0);
@@ -119,21 +112,21 @@ TEST_F(EffectCommandsTest, CharacterAndScreenEffectsStartWithTheirRunModes) {
   const int grow = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {5, 32, 64});
   const int shake = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {10, 4, 4});
   data_.Build();
-  Run(Cmd(CMD_CHARA_EFFECT, {grow, EFFECT_RUN_REVERSED, 1}));
+  Run(Cmd(CMD_CHARA_EFFECT, 0, {grow, EFFECT_RUN_REVERSED, 1}));
   EXPECT_EQ(std::tuple(chara_.m_CharaEffect.m_nIndex, chara_.m_CharaEffect.m_nMode, chara_.m_CharaEffect.m_bLoop),
             std::tuple(grow, 1, 1));
   EXPECT_DOUBLE_EQ(chara_.m_CharaEffect.m_dValue, 64.0);
-  Run(Cmd(CMD_SCR_EFFECT, {shake, EFFECT_RUN_ROUND_TRIP, 0}));
+  Run(Cmd(CMD_SCR_EFFECT, 0, {shake, EFFECT_RUN_ROUND_TRIP, 0}));
   EXPECT_EQ(std::tuple(scene_->m_ScreenEffect.m_nIndex, scene_->m_ScreenEffect.m_nMode), std::tuple(shake, 2));
-  Run(Cmd(CMD_SCREEN_COLOR, {255, 128, 0, 60, 0, 5, 1, 3}));
+  Run(Cmd(CMD_SCREEN_COLOR, 0, {255, 128, 0, 60, 0, 5, 1, 3}));
   const cScreenColor& c = scene_->m_ScreenColor;
   EXPECT_EQ(std::tuple(c.m_nRed, c.m_nGreen, c.m_nBlue, c.m_nStrength, c.m_nFrames, c.m_bFlash, c.m_nFlashCount,
                        c.m_bActive, c.m_nAlpha),
             std::tuple(255, 128, 0, 60, 30, 1, 3, 1, 0));
   // The same bodies serve item lists: item commands 13 to 17 are types 28 to 32.
   cVector<cEdCommand> list;
-  list.push_back(Cmd(CMD_CHARA_EFFECT - ITEM_TYPE_OFFSET, {grow, 0, 0}));
-  list.push_back(Cmd(CMD_SCR_EFFECT - ITEM_TYPE_OFFSET, {0, 0, 0}));
+  list.push_back(Cmd(CMD_CHARA_EFFECT - ITEM_TYPE_OFFSET, 0, {grow, 0, 0}));
+  list.push_back(Cmd(CMD_SCR_EFFECT - ITEM_TYPE_OFFSET, 0, {0, 0, 0}));
   Player().m_Def.m_nMaxHP = 10;
   Player().m_nHp = 10;
   EXPECT_EQ(Player().RunItemCommands(list), 0);
@@ -147,7 +140,7 @@ TEST_F(EffectCommandsTest, APictureIsShownSizedAndPlacedAndAMissingOneIsSkipped)
   g_Database.m_Pictures.resize(4);
   g_Database.m_Pictures[3].m_strFile = root_ + "\\missing.bmp";
   // 150 % of 40 x 20, at a screen block, in front, for 2 tenths.
-  Run(Cmd(CMD_PICTURE, {2, 3, 1, 2, 0, 0, 1, 150, 2, 2, 0}));
+  Run(Cmd(CMD_PICTURE, 0, {2, 3, 1, 2, 0, 0, 1, 150, 2, 2, 0}));
   ASSERT_EQ(scene_->m_Pictures.size(), 1u);
   const cPicture& p = scene_->m_Pictures.front();
   EXPECT_EQ(std::tuple(p.m_nWidth, p.m_nHeight, p.m_bStretched, p.m_nLayer, p.m_nMode, p.m_nFrames),
@@ -156,7 +149,7 @@ TEST_F(EffectCommandsTest, APictureIsShownSizedAndPlacedAndAMissingOneIsSkipped)
   EXPECT_DOUBLE_EQ(p.m_dY, 64 + 352);
   EXPECT_EQ(g_PictureSurfaces.size(), 1u);
   // The bitmap that is not there: a report line, no picture, and the game goes on.
-  Run(Cmd(CMD_PICTURE, {3, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0}));
+  Run(Cmd(CMD_PICTURE, 0, {3, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0}));
   EXPECT_EQ(scene_->m_Pictures.size(), 1u);
   EXPECT_EQ(g_PictureSurfaces.size(), 1u);
   EXPECT_EQ(g_PictureSurfaceInfos.size(), 1u);
@@ -169,10 +162,10 @@ TEST_F(EffectCommandsTest, APictureIsShownSizedAndPlacedAndAMissingOneIsSkipped)
   EXPECT_TRUE(scene_->m_Pictures.empty());
   EXPECT_TRUE(g_PictureSurfaces.empty());
   // Number 0 takes every picture down.
-  Run(Cmd(CMD_PICTURE, {2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));
-  Run(Cmd(CMD_PICTURE, {2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));
+  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));
+  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));
   EXPECT_EQ(scene_->m_Pictures.size(), 2u);
-  Run(Cmd(CMD_PICTURE, {0}));
+  Run(Cmd(CMD_PICTURE, 0, {0}));
   EXPECT_TRUE(scene_->m_Pictures.empty());
   EXPECT_TRUE(g_PictureSurfaces.empty());
 }
@@ -183,10 +176,10 @@ TEST_F(EffectCommandsTest, DamagedTimesLastTheLongestCount) {
   ASSERT_TRUE(graphics_.Open(false, false));
   WritePicture(2, 40, 20);
   constexpr int kTenths = 1 << 29;
-  Run(Cmd(CMD_PICTURE, {2, 0, 0, 0, 0, 0, 0, 100, 2, kTenths, 0}));
+  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 0, 100, 2, kTenths, 0}));
   ASSERT_EQ(scene_->m_Pictures.size(), 1u);
   EXPECT_EQ(scene_->m_Pictures.front().m_nFrames, std::numeric_limits<std::int32_t>::max());
-  Run(Cmd(CMD_SCREEN_COLOR, {255, 0, 0, 100, 0, kTenths, 0, 0}));
+  Run(Cmd(CMD_SCREEN_COLOR, 0, {255, 0, 0, 100, 0, kTenths, 0, 0}));
   EXPECT_EQ(scene_->m_ScreenColor.m_nFrames, std::numeric_limits<std::int32_t>::max());
 }
 
@@ -205,7 +198,7 @@ TEST_F(EffectCommandsTest, AHaltingPictureTakesDownItsOwnPicture) {
     return true;
   };
   g_bActive = 1;
-  Run(Cmd(CMD_PICTURE, {2, 0, 0, 0, 0, 0, 1, 100, 2, 1, 1}));  // timed, halting
+  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 2, 1, 1}));  // timed, halting
   g_bActive = 0;
   ASSERT_EQ(scene_->m_Pictures.size(), 1u);
   EXPECT_EQ(scene_->m_Pictures.front().m_nIndex, 7);

@@ -69,6 +69,19 @@ class FlowFixture : public test_support::LogCapture {
   std::optional<test_support::GameStateGuard> guard_;
 };
 
+// A flow command: its type, time in tenths of a second, parameters, whether it runs
+// alongside the commands after it, and its text.
+inline cEdCommand Cmd(int type, int time = 0, std::vector<std::int32_t> params = {}, bool parallel = false,
+                      std::string text = "") {
+  cEdCommand c;
+  c.m_nType = static_cast<std::int8_t>(type);
+  c.m_nTime = static_cast<std::int16_t>(time);
+  c.m_bParallel = parallel ? 1 : 0;
+  for (std::int32_t p : params) c.m_Params.push_back(p);
+  c.m_strText = text;
+  return c;
+}
+
 // A flow of the given trigger and commands, as the editor saves it.
 inline cEdFlow Flow(int trigger, std::vector<cEdCommand> commands, int sw = 0, int id = 0) {
   cEdFlow f;

@@ -21,13 +21,7 @@ namespace flowtest {
 namespace {
 
 // A command of type 1 (or another) lasting time tenths of a second; parallel or blocking.
-cEdCommand Cmd(int time, bool parallel, int type = 1) {
-  cEdCommand c;
-  c.m_nType = static_cast<std::int8_t>(type);
-  c.m_nTime = static_cast<std::int16_t>(time);
-  c.m_bParallel = parallel ? 1 : 0;
-  return c;
-}
+cEdCommand Lasting(int time, bool parallel, int type = 1) { return Cmd(type, time, {}, parallel); }
 
 class FlowRuntimeTest : public FlowFixture {
  protected:
@@ -66,7 +60,7 @@ class FlowRuntimeTest : public FlowFixture {
 };
 
 TEST_F(FlowRuntimeTest, BuildTakesTimesAndSpeedsByLevel) {
-  cEdCommand move = Cmd(3, false);
+  cEdCommand move = Lasting(3, false);
   move.m_nTimePerLevel = 1;
   move.m_pMove.reset(new cEdMove);
   move.m_pMove->m_nSpeed = 20;
@@ -75,7 +69,7 @@ TEST_F(FlowRuntimeTest, BuildTakesTimesAndSpeedsByLevel) {
   move.m_pMove->m_nMaxSpeed = 40;
   chara_.m_nLevel = 2;
   g_SubSteps = 2;  // the fixture's frame scale is 2
-  Give({Flow(0, {Cmd(0, false), move})});
+  Give({Flow(0, {Lasting(0, false), move})});
   EXPECT_EQ(R(0).m_Commands[0].m_nTotal, 0);
   EXPECT_EQ(R(0).m_Commands[1].m_nTotal, (1 * 2 + 3) * 2 * 6);
   EXPECT_DOUBLE_EQ(R(0).m_Commands[1].m_dSpeed, 40 * 0.1 / 2);
@@ -94,7 +88,7 @@ TEST_F(FlowRuntimeTest, DamagedTimesAndLevelsSaturate) {
       {0, 1000, 7, 1000, 1000 * 6000},  // nothing overflows: the plain product
   };
   for (const auto& c : cases) {
-    cEdCommand wait = Cmd(0, false);
+    cEdCommand wait = Lasting(0, false);
     wait.m_nTimePerLevel = c.perLevel;
     wait.m_nTime = c.time;
     wait.m_pMove.reset(new cEdMove);
@@ -108,7 +102,7 @@ TEST_F(FlowRuntimeTest, DamagedTimesAndLevelsSaturate) {
 }
 
 TEST_F(FlowRuntimeTest, CommandRunsItsTotalStepsAndAtLeastOne) {
-  Give({Flow(0, {Cmd(0, false), Cmd(3, false)})});
+  Give({Flow(0, {Lasting(0, false), Lasting(3, false)})});
   int nFrames = 0;
   do {
     Frame();
@@ -121,7 +115,7 @@ TEST_F(FlowRuntimeTest, CommandRunsItsTotalStepsAndAtLeastOne) {
 }
 
 TEST_F(FlowRuntimeTest, ParallelCommandsStartWithTheBlockingOneAndAreCutOffByIt) {
-  Give({Flow(0, {Cmd(5, true, 2), Cmd(1, true, 3), Cmd(2, false, 4)})});
+  Give({Flow(0, {Lasting(5, true, 2), Lasting(1, true, 3), Lasting(2, false, 4)})});
   Frame();
   EXPECT_EQ(log_, (std::vector<int>{502, 103, 204}));
   int nFrames = 1;
@@ -135,7 +129,7 @@ TEST_F(FlowRuntimeTest, ParallelCommandsStartWithTheBlockingOneAndAreCutOffByIt)
 }
 
 TEST_F(FlowRuntimeTest, NextCommandAfterABlockingOneStartsInTheFollowingStep) {
-  Give({Flow(0, {Cmd(0, false, 2), Cmd(0, false, 3), Cmd(0, false, 4)})});
+  Give({Flow(0, {Lasting(0, false, 2), Lasting(0, false, 3), Lasting(0, false, 4)})});
   Frame();
   EXPECT_EQ(log_, (std::vector<int>{2}));
   Frame();
@@ -145,7 +139,7 @@ TEST_F(FlowRuntimeTest, NextCommandAfterABlockingOneStartsInTheFollowingStep) {
 }
 
 TEST_F(FlowRuntimeTest, SwitchKeepsTriggerZeroFlowsApart) {
-  Give({Flow(0, {Cmd(0, false, 2)}, 5), Flow(0, {Cmd(0, false, 3)}, 5)});
+  Give({Flow(0, {Lasting(0, false, 2)}, 5), Flow(0, {Lasting(0, false, 3)}, 5)});
   chara_.ResetFlowTriggerFlags();
   chara_.FireFlowTrigger(0);
   EXPECT_TRUE(R(0).m_bRunning);
@@ -161,7 +155,7 @@ TEST_F(FlowRuntimeTest, SwitchKeepsTriggerZeroFlowsApart) {
 }
 
 TEST_F(FlowRuntimeTest, FiringNeedsTheTriggerAndTheConditions) {
-  cEdFlow f = Flow(7, {Cmd(5, false)});
+  cEdFlow f = Flow(7, {Lasting(5, false)});
   cEdCondition c;
   c.m_nKind = 1;
   c.m_nIndex = 2;
@@ -178,7 +172,7 @@ TEST_F(FlowRuntimeTest, FiringNeedsTheTriggerAndTheConditions) {
 }
 
 TEST_F(FlowRuntimeTest, StagePlayTriggersStartFlowsWithTheHeldDirection) {
-  Give({Flow(TRIGGER_BLOCK_BELOW, {Cmd(5, false)})});
+  Give({Flow(TRIGGER_BLOCK_BELOW, {Lasting(5, false)})});
   g_Pads[0].m_wDirection = cPad::DirDown | cPad::DirLeft;
   g_Pads[0].RecordCommandHistory();
   flowhook::FireTrigger(chara_, TRIGGER_BLOCK_ABOVE);
@@ -189,7 +183,7 @@ TEST_F(FlowRuntimeTest, StagePlayTriggersStartFlowsWithTheHeldDirection) {
 }
 
 TEST_F(FlowRuntimeTest, PauseKeepsTheCommandWhereItWas) {
-  Give({Flow(0, {Cmd(1, false, 2), Cmd(0, false, 3)})});
+  Give({Flow(0, {Lasting(1, false, 2), Lasting(0, false, 3)})});
   Frame();
   Frame();
   R(0).Pause();
@@ -203,7 +197,7 @@ TEST_F(FlowRuntimeTest, PauseKeepsTheCommandWhereItWas) {
 }
 
 TEST_F(FlowRuntimeTest, StageStartFlowRunsItsInstantCommandsAndIsIdle) {
-  Give({Flow(18, {Cmd(0, true, 20), Cmd(0, false, 21), Cmd(3, true, 1), Cmd(0, true, 30)})});
+  Give({Flow(18, {Lasting(0, true, 20), Lasting(0, false, 21), Lasting(3, true, 1), Lasting(0, true, 30)})});
   chara_.FireFlowTrigger(18);
   EXPECT_EQ(log_, (std::vector<int>{20, 30}));
   EXPECT_FALSE(R(0).m_bRunning);
@@ -212,7 +206,7 @@ TEST_F(FlowRuntimeTest, StageStartFlowRunsItsInstantCommandsAndIsIdle) {
 }
 
 TEST_F(FlowRuntimeTest, FlowPassEndsForAnActorOutOfHpExceptDeathFlows) {
-  Give({Flow(0, {Cmd(5, false, 2)}), Flow(3, {Cmd(5, false, 3)})});
+  Give({Flow(0, {Lasting(5, false, 2)}), Flow(3, {Lasting(5, false, 3)})});
   chara_.FireFlowTrigger(0);
   chara_.FireFlowTrigger(3);
   chara_.m_nHp = 0;
@@ -225,7 +219,8 @@ TEST_F(FlowRuntimeTest, FlowPassEndsForAnActorOutOfHpExceptDeathFlows) {
 }
 
 TEST_F(FlowRuntimeTest, DeletingGroupsAndRequestedFlowsKeepsTheRestLinked) {
-  Give({Flow(1, {Cmd(0, false, 2)}, 0, 4), Flow(1, {Cmd(0, false, 3)}, 0, 5), Flow(1, {Cmd(0, false, 4)}, 0, 4)});
+  Give({Flow(1, {Lasting(0, false, 2)}, 0, 4), Flow(1, {Lasting(0, false, 3)}, 0, 5),
+        Flow(1, {Lasting(0, false, 4)}, 0, 4)});
   EXPECT_EQ(chara_.DeleteFlowsOfGroup(9), -1);
   EXPECT_EQ(chara_.m_FlowRuntimes.Size(), 3);
   EXPECT_EQ(chara_.DeleteFlowsOfGroup(4), 0);
@@ -235,7 +230,7 @@ TEST_F(FlowRuntimeTest, DeletingGroupsAndRequestedFlowsKeepsTheRestLinked) {
   EXPECT_EQ(R(0).m_pFlow->m_nID, 5);
   EXPECT_EQ(R(0).m_nIndex, 0);
 
-  Give({Flow(1, {Cmd(0, false, 2)}), Flow(1, {Cmd(0, false, 3)})});
+  Give({Flow(1, {Lasting(0, false, 2)}), Flow(1, {Lasting(0, false, 3)})});
   R(0).m_bDeleteRequested = 1;
   chara_.m_bFlowDeleted = 1;
   chara_.RunFlowPass(0);
@@ -246,9 +241,9 @@ TEST_F(FlowRuntimeTest, DeletingGroupsAndRequestedFlowsKeepsTheRestLinked) {
 }
 
 TEST_F(FlowRuntimeTest, InsertedFlowsGoAtTheIndexOrAtTheEnd) {
-  Give({Flow(1, {Cmd(0, false, 2)}), Flow(1, {Cmd(0, false, 3)})});
+  Give({Flow(1, {Lasting(0, false, 2)}), Flow(1, {Lasting(0, false, 3)})});
   cVector<cEdFlow> extra;
-  extra.push_back(Flow(1, {Cmd(0, false, 9)}));
+  extra.push_back(Flow(1, {Lasting(0, false, 9)}));
   EXPECT_EQ(chara_.BuildFlows(extra, 0, 1, 1), 1);
   EXPECT_EQ(chara_.BuildFlows(extra, 0, 1, 7), 1);
   ASSERT_EQ(chara_.m_FlowRuntimes.Size(), 4);

@@ -7,9 +7,8 @@
 #include "stage/MessagePopup.h"
 #include "test_support/Graphics.h"
 
+namespace flowtest {
 namespace {
-
-using namespace flowtest;
 
 constexpr int kItemMessage = CMD_MESSAGE - ITEM_TYPE_OFFSET;
 
@@ -112,3 +111,4 @@ TEST_F(MessageCommandsTest, TheMessagesOfOneItemListOrFlowContinueOneWindow) {
 }
 
 }  // namespace
+}  // namespace flowtest

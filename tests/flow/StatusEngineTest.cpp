@@ -210,13 +210,13 @@ TEST_F(StatusOperationTest, ShortParameterListDoesNothing) {
 }
 
 // A status condition: subject, operator and constant operand.
-struct Cond {
+struct StatusCond {
   int subject = 0, varKind = 0, whose = 0, status = 0, index = 0, compare = 0, value = 0, percent = 0;
 };
 
 class StatusConditionTest : public FlowFixture {
  protected:
-  bool Eval(const Cond& c, cActor& a) {
+  bool Eval(const StatusCond& c, cActor& a) {
     cEdCondition e;
     e.m_nKind = 4;
     e.m_nSubject = static_cast<std::int8_t>(c.subject);
@@ -239,7 +239,7 @@ TEST_F(StatusConditionTest, Table) {
   chara_.m_nHp = 51;
   g_PlayRecord.m_nStageScore = 500;
   struct Row {
-    Cond c;
+    StatusCond c;
     bool want;
   } rows[] = {
       {{.subject = 1, .index = 5, .compare = 0, .value = 7}, true},

@@ -24,7 +24,7 @@ namespace {
 
 using namespace gfxtest;
 
-constexpr std::int32_t kSheets[] = {45, 49, 50};
+constexpr std::int32_t kMapMenuSheets[] = {45, 49, 50};
 
 class MapMenuSceneTest : public fe::SceneFixture<cMapMenuScene> {
  protected:
@@ -36,13 +36,13 @@ class MapMenuSceneTest : public fe::SceneFixture<cMapMenuScene> {
   }
   void TearDown() override {
     scene_.reset();
-    for (std::int32_t id : kSheets) DDReleaseSurface(&g_SurfaceData[id]);
+    for (std::int32_t id : kMapMenuSheets) DDReleaseSurface(&g_SurfaceData[id]);
     SceneFixture::TearDown();
   }
   // The scene releases its sheets when it goes: each scene gets them anew.
   void StartToMenu() {
     scene_.reset();
-    for (std::int32_t id : kSheets) {
+    for (std::int32_t id : kMapMenuSheets) {
       ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[id], 96, 32, 1, 1, 0, 0, false));
       DDFillRectColor(&g_SurfaceData[id], 0, 0, 96, 32, 0x00101010u);
     }

@@ -82,4 +82,8 @@ class SceneFixture : public gfxtest::GfxFixture {
   std::optional<test_support::GameStateGuard> guard_;
 };
 
+// The colour a test paints the cursor's cell of the accessory sheet with: no other
+// picture of a menu has it.
+constexpr std::uint32_t kCursorColour = 0x00FF00FFu;
+
 }  // namespace fe

@@ -22,9 +22,9 @@
 namespace {
 
 using namespace gfxtest;
+using fe::kCursorColour;
 
-constexpr std::int32_t kSheets[] = {45, 49};
-constexpr std::uint32_t kCursorColour = 0x00FF00FFu;
+constexpr std::int32_t kStageSelectSheets[] = {45, 49};
 
 class StageSelectSceneTest : public fe::SceneFixture<cStageSelectScene> {
  protected:
@@ -41,14 +41,14 @@ class StageSelectSceneTest : public fe::SceneFixture<cStageSelectScene> {
   }
   void TearDown() override {
     scene_.reset();
-    for (std::int32_t id : kSheets) DDReleaseSurface(&g_SurfaceData[id]);
+    for (std::int32_t id : kStageSelectSheets) DDReleaseSurface(&g_SurfaceData[id]);
     g_StartStage = cEdStage();
     SceneFixture::TearDown();
   }
   // The scene releases its sheets when it goes: each scene gets them anew.
   void StartToList() {
     scene_.reset();
-    for (std::int32_t id : kSheets) {
+    for (std::int32_t id : kStageSelectSheets) {
       ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[id], 128, 32, 1, 1, 0, 0, false));
       DDFillRectColor(&g_SurfaceData[id], 0, 0, 128, 32, 0x00101010u);
     }

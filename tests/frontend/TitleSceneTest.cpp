@@ -29,9 +29,9 @@
 namespace {
 
 using namespace gfxtest;
+using fe::kCursorColour;
 
 constexpr std::uint32_t kTitleColour = 0x00204080u;
-constexpr std::uint32_t kCursorColour = 0x00FF00FFu;
 
 class TitleSceneTest : public fe::SceneFixture<cTitleScene> {
  protected:

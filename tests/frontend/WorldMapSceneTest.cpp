@@ -31,7 +31,7 @@ namespace {
 
 using namespace gfxtest;
 
-constexpr std::int32_t kSheets[] = {45, 49, BMP_MAP_CHIPS, BMP_MAP_ICONS, BMP_MAP_BACK, BMP_MAP_IMAGE};
+constexpr std::int32_t kWorldMapSheets[] = {45, 49, BMP_MAP_CHIPS, BMP_MAP_ICONS, BMP_MAP_BACK, BMP_MAP_IMAGE};
 constexpr std::uint32_t kChip0 = 0x00000010u;
 constexpr std::uint32_t kChip7 = 0x00000070u;
 constexpr std::uint32_t kIcon = 0x00100000u;
@@ -77,7 +77,7 @@ class WorldMapSceneTest : public fe::SceneFixture<cWorldMapScene> {
   }
   void TearDown() override {
     scene_.reset();
-    for (std::int32_t id : kSheets) DDReleaseSurface(&g_SurfaceData[id]);
+    for (std::int32_t id : kWorldMapSheets) DDReleaseSurface(&g_SurfaceData[id]);
     plat::setPostObserver(nullptr);
     SetFullScreenBoxRoute(nullptr);
     SetDataRefs(nullptr);
@@ -107,7 +107,7 @@ class WorldMapSceneTest : public fe::SceneFixture<cWorldMapScene> {
   // The sheets, each a scene gets anew: chips 0 and 7, the icons' normal and cleared
   // column in row 1, a back picture, the hero's cells and the life icon.
   static void MakeSheets() {
-    for (std::int32_t id : kSheets) DDReleaseSurface(&g_SurfaceData[id]);
+    for (std::int32_t id : kWorldMapSheets) DDReleaseSurface(&g_SurfaceData[id]);
     ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[45], 32, 32, 0, 1, 0, 0, false));
     ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[49], 128, 128, 1, 1, 0, 0, false));
     ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[BMP_MAP_CHIPS], 160, 64, 1, 1, 0, 0, false));

@@ -12,12 +12,8 @@
 namespace {
 
 using rt::Bytes;
-
-std::vector<std::string> g_Boxes;
-int CaptureBox(std::string_view text, std::string_view, int) {
-  g_Boxes.emplace_back(text);
-  return plat::answer::Ok;
-}
+using rt::CaptureBox;
+using rt::g_Boxes;
 
 // Each test starts with the default database and a fresh folder; boxes are captured.
 class DatabaseTest : public rt::RecordFixture {

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/Log.h"
 #include "gamedata/Record.h"
 #include "platform/fs.h"
 #include "platform/messaging.h"
+#include "platform/winnum.h"
 #include "test_support/TempDir.h"
 
 namespace rt {
@@ -84,6 +87,14 @@ inline std::uint32_t ReadU32At(const std::string& s, std::size_t at) {
   return v;
 }
 inline void WriteU32At(std::string& s, std::size_t at, std::uint32_t v) { std::memcpy(s.data() + at, &v, 4); }
+
+// The texts of the boxes shown on the full-screen route, in order, each answered OK:
+// SetFullScreenBoxRoute(CaptureBox) collects them, the test clears them first.
+inline std::vector<std::string> g_Boxes;
+inline int CaptureBox(std::string_view text, std::string_view, int) {
+  g_Boxes.emplace_back(text);
+  return plat::answer::Ok;
+}
 
 // Runs each test in a fresh folder (the current directory) with its own report log,
 // counting close requests; restores the globals of the format afterwards.

@@ -17,11 +17,8 @@
 
 namespace {
 
-std::vector<std::string> g_Boxes;
-int CaptureBox(std::string_view text, std::string_view, int) {
-  g_Boxes.emplace_back(text);
-  return plat::answer::Ok;
-}
+using rt::CaptureBox;
+using rt::g_Boxes;
 
 class StageLoadTest : public rt::PaletteFixture {
  protected:

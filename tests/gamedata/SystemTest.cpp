@@ -47,7 +47,7 @@ std::string OldSystemBody(cEdSystem& s, std::uint32_t v) {
   return out.Bytes();
 }
 
-cEdSystem LoadedAs(cEdSystem stored, std::uint32_t v) {
+cEdSystem SystemLoadedAs(cEdSystem stored, std::uint32_t v) {
   cEdSystem loaded;
   EXPECT_TRUE(rt::LoadBody(loaded, OldSystemBody(stored, v), v)) << v;
   return loaded;
@@ -172,8 +172,8 @@ TEST_F(SystemTest, UpgradedSwitches) {
   for (const Case& c : cases) {
     cEdSystem stored;
     stored.*c.member = 7;
-    EXPECT_EQ(LoadedAs(stored, c.version - 1).*c.member, c.upgraded) << c.version;
-    EXPECT_EQ(LoadedAs(stored, c.version).*c.member, 7) << c.version;
+    EXPECT_EQ(SystemLoadedAs(stored, c.version - 1).*c.member, c.upgraded) << c.version;
+    EXPECT_EQ(SystemLoadedAs(stored, c.version).*c.member, 7) << c.version;
   }
 }
 
@@ -196,14 +196,14 @@ TEST_F(SystemTest, UpgradedLists) {
                                               "t12", "t13", "t14", "t15", "t16", "リトライ", "マップへ戻る",
                                               "t17", "t18", "t19", "t20"};
          // clang-format on
-         EXPECT_EQ(TextsOf(LoadedAs(stored, 160)), expected);
+         EXPECT_EQ(TextsOf(SystemLoadedAs(stored, 160)), expected);
        }},
       {"version 165: 22 carry-over items become 25",
        [] {
          cEdSystem stored;
          stored.m_CarryOver.clear();
          for (int i = 0; i < 22; ++i) stored.m_CarryOver.push_back(static_cast<std::uint8_t>(100 + i));
-         cEdSystem s = LoadedAs(stored, 165);
+         cEdSystem s = SystemLoadedAs(stored, 165);
          cVector<std::uint8_t> expected = {100, 101, 102, 103, 104, 105, 106, 107, 108, 0,   109, 110, 111,
                                            112, 113, 0,   114, 115, 1,   116, 117, 118, 119, 120, 121};
          EXPECT_EQ(s.m_CarryOver, expected);
@@ -214,7 +214,7 @@ TEST_F(SystemTest, UpgradedLists) {
          stored.m_MapMenu.resize(3);
          stored.m_MapMenu[1].m_strText = "戻";
          stored.m_MapMenu[2].m_bEnabled = 0;
-         cEdSystem s = LoadedAs(stored, 168);
+         cEdSystem s = SystemLoadedAs(stored, 168);
          ASSERT_EQ(s.m_MapMenu.size(), 4u);
          EXPECT_EQ(std::tuple(s.m_MapMenu[1].m_bEnabled, s.m_MapMenu[1].m_strText), std::tuple(1, "オートセーブ"));
          EXPECT_EQ(s.m_MapMenu[2].m_strText, "戻");
@@ -222,38 +222,38 @@ TEST_F(SystemTest, UpgradedLists) {
        }},
       {"version 180: game modes rank neither HP nor SP; 185 has no game modes stored",
        [] {
-         cEdSystem s = LoadedAs(cEdSystem(), 180);
+         cEdSystem s = SystemLoadedAs(cEdSystem(), 180);
          EXPECT_EQ(s.m_GameModes[GAME_MODE_STORY].m_RankedQuantities, (cVector<std::uint8_t>{1, 1, 1, 0, 0}));
          EXPECT_EQ(s.CountRankedQuantities(GAME_MODE_FREE), 3);
-         EXPECT_EQ(LoadedAs(cEdSystem(), 185).CountRankedQuantities(GAME_MODE_FREE), 5);
+         EXPECT_EQ(SystemLoadedAs(cEdSystem(), 185).CountRankedQuantities(GAME_MODE_FREE), 5);
        }},
       {"version 190: unlimited lives only in replays",
        [] {
-         EXPECT_EQ(LoadedAs(cEdSystem(), 190).m_UnlimitedLives, (cVector<std::int32_t>{0, 0, 0, 1}));
+         EXPECT_EQ(SystemLoadedAs(cEdSystem(), 190).m_UnlimitedLives, (cVector<std::int32_t>{0, 0, 0, 1}));
        }},
       {"version 186: transparent colour green",
        [] {
-         cEdSystem s = LoadedAs(cEdSystem(), 186);
+         cEdSystem s = SystemLoadedAs(cEdSystem(), 186);
          EXPECT_EQ(std::tuple(s.m_nTransparentR, s.m_nTransparentG, s.m_nTransparentB), std::tuple(0, 177, 0));
        }},
       {"version 201: every scene's music loops",
        [] {
          cEdSystem stored;
          stored.m_SceneBgmLoop = {0, 0, 1, 0};
-         EXPECT_EQ(LoadedAs(stored, 201).m_SceneBgmLoop, (cVector<std::uint8_t>{1, 1, 1, 1}));
-         EXPECT_EQ(LoadedAs(stored, 202).m_SceneBgmLoop, (cVector<std::uint8_t>{0, 0, 1, 0}));
+         EXPECT_EQ(SystemLoadedAs(stored, 201).m_SceneBgmLoop, (cVector<std::uint8_t>{1, 1, 1, 1}));
+         EXPECT_EQ(SystemLoadedAs(stored, 202).m_SceneBgmLoop, (cVector<std::uint8_t>{0, 0, 1, 0}));
        }},
       {"version 203: gauges show their numbers",
        [] {
-         EXPECT_EQ(LoadedAs(cEdSystem(), 203).m_HudItems[2].m_bShowNumber, 1);
-         EXPECT_EQ(LoadedAs(cEdSystem(), 204).m_HudItems[2].m_bShowNumber, 0);
+         EXPECT_EQ(SystemLoadedAs(cEdSystem(), 203).m_HudItems[2].m_bShowNumber, 1);
+         EXPECT_EQ(SystemLoadedAs(cEdSystem(), 204).m_HudItems[2].m_bShowNumber, 0);
        }},
       {"version 285: the Direct3D setting comes first, automatic VSync is 2",
        [] {
          cEdSystem stored;
          stored.m_Settings.erase(stored.m_Settings.begin());
          stored.m_Settings[2].m_nDefault = 3;
-         cEdSystem s = LoadedAs(stored, 285);
+         cEdSystem s = SystemLoadedAs(stored, 285);
          std::vector<std::pair<std::string, int>> settings;
          for (const cEdSetting& e : s.m_Settings) settings.emplace_back(e.m_strName, e.m_nDefault);
          EXPECT_EQ(
@@ -265,12 +265,12 @@ TEST_F(SystemTest, UpgradedLists) {
        [] {
          cEdSystem stored;
          stored.m_nColorMode = 1;
-         EXPECT_EQ(LoadedAs(stored, 288).m_bPaletteCycle, 0);
+         EXPECT_EQ(SystemLoadedAs(stored, 288).m_bPaletteCycle, 0);
          stored.m_nColorMode = 0;
-         EXPECT_EQ(LoadedAs(stored, 288).m_bPaletteCycle, 1);
+         EXPECT_EQ(SystemLoadedAs(stored, 288).m_bPaletteCycle, 1);
        }},
       {"version 500: nothing carried is dropped",
-       [] { EXPECT_EQ(LoadedAs(cEdSystem(), 500).m_CarryReset, cVector<std::uint8_t>(25)); }},
+       [] { EXPECT_EQ(SystemLoadedAs(cEdSystem(), 500).m_CarryReset, cVector<std::uint8_t>(25)); }},
       {"versions 221 to 259 store one more member, which is read and dropped",
        [] {
          cEdSystem stored;
@@ -297,7 +297,7 @@ TEST_F(SystemTest, UpgradedLists) {
 TEST_F(SystemTest, SceneMusicOutsideTheMusicDatabaseBecomesNone) {
   cEdSystem stored;
   stored.m_SceneBgm = {3, 4, -1, 1};  // four music entries
-  cEdSystem s = LoadedAs(stored, 513);
+  cEdSystem s = SystemLoadedAs(stored, 513);
   EXPECT_EQ(s.m_SceneBgm, (cVector<std::int32_t>{3, 0, 0, 1}));
   refs_.refs.databases[DB_BGM] = 2;
   rt::SaveBody(s);
@@ -407,7 +407,7 @@ TEST_F(SystemTest, ProjectRefsAnswerFromTheLoadedProject) {
   // System.dat is checked against the installed project.
   cEdSystem stored;
   stored.m_SceneBgm = {6, 7, 0, 0};
-  EXPECT_EQ(LoadedAs(stored, 513).m_SceneBgm, (cVector<std::int32_t>{6, 0, 0, 0}));
+  EXPECT_EQ(SystemLoadedAs(stored, 513).m_SceneBgm, (cVector<std::int32_t>{6, 0, 0, 0}));
 }
 
 }  // namespace

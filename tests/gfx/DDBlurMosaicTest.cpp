@@ -6,8 +6,6 @@ namespace {
 using namespace gfxtest;
 using DDBlurMosaicTest = EffectFixture;
 
-std::uint16_t P565(int r, int g, int b) { return std::uint16_t(r << 11 | g << 5 | b); }
-
 // The blur as defined, pixel by pixel: the 2hr x 2vr box from (-hr, -vr) to (hr - 1,
 // vr - 1), samples inside the rectangle only, transparent ones left out with flags 1.
 std::vector<std::uint32_t> ReferenceBlur(const std::vector<std::uint32_t>& src, int srcW,

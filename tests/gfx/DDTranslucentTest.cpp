@@ -16,7 +16,6 @@ void FillTable(std::uint8_t* t) {
     for (int b = 0; b < 256; ++b) t[a * 256 + b] = Table(a, b);
 }
 
-std::uint16_t P565(int r, int g, int b) { return std::uint16_t(r << 11 | g << 5 | b); }
 std::uint16_t P1555(int r, int g, int b) { return std::uint16_t(0x8000 | r << 10 | g << 5 | b); }
 
 TEST_F(DDTranslucentTest, DirectDrawAlphaPerDepthAndLevel) {

@@ -48,6 +48,8 @@ inline int Bpp(Mode m) {
     default: return 32;
   }
 }
+// A 16-bit pixel of 5 bits red, 6 green and 5 blue.
+inline std::uint16_t P565(int r, int g, int b) { return std::uint16_t(r << 11 | g << 5 | b); }
 
 class GfxFixture : public ::testing::Test {
  protected:

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "test_support/TempDir.h"
+#include "test_support/Text.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
+using test_support::kHyo;
+using test_support::U8;
 
-// "ソ" and "表" end in the byte 0x5C, the same as the path separator.
+// "ソ" ends in the byte 0x5C, the same as the path separator (as "表", kHyo, does).
 const std::string kSo = "\x83\x5C";
-const std::string kHyo = "\x95\x5C";
-
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 void WriteNative(const std::string& path, const std::string& bytes) {
   stdfs::create_directories(stdfs::path(path).parent_path());

@@ -9,11 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/HeldKeys.h"
+
 namespace {
 
 using plat::input::InputProbe;
 using plat::input::JoyState;
 using plat::input::KeyLayout;
+using test_support::HeldCodes;
 namespace vk = plat::vk;
 
 SDL_Event KeyEvent(bool down, SDL_Scancode sc, SDL_Keycode key, bool repeat = false) {
@@ -28,13 +31,6 @@ SDL_Event KeyEvent(bool down, SDL_Scancode sc, SDL_Keycode key, bool repeat = fa
 
 void Key(bool down, SDL_Scancode sc, SDL_Keycode key = 0, bool repeat = false) {
   plat::input::feedEvent(KeyEvent(down, sc, key ? key : SDL_SCANCODE_TO_KEYCODE(sc), repeat));
-}
-
-std::vector<int> HeldCodes() {
-  std::vector<int> held;
-  for (int c = 0; c < 256; ++c)
-    if (plat::input::keyDown(static_cast<std::uint16_t>(c))) held.push_back(c);
-  return held;
 }
 
 class InputFixture : public ::testing::Test {

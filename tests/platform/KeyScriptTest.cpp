@@ -10,6 +10,7 @@
 
 #include "platform/input.h"
 #include "platform/modal_ui.h"
+#include "test_support/HeldKeys.h"
 
 namespace plat::key_script {
 void PrintTo(const Event& e, std::ostream* os) {
@@ -21,14 +22,8 @@ namespace {
 
 using plat::input::InputProbe;
 using plat::key_script::Event;
+using test_support::HeldCodes;
 namespace vk = plat::vk;
-
-std::vector<int> HeldCodes() {
-  std::vector<int> held;
-  for (int c = 0; c < 256; ++c)
-    if (plat::input::keyDown(static_cast<std::uint16_t>(c))) held.push_back(c);
-  return held;
-}
 
 TEST(KeyScript, ReadsEventsByFrameWithPressesReleasedAmongLaterLines) {
   const std::string script =

@@ -35,9 +35,7 @@ struct Records {
 class MidiStreamFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::audio::DeviceConfig c;
-    c.backend = plat::audio::Backend::Manual;
-    device = Device::open(c, nullptr);
+    device = manualDevice();
     device->installSynth(std::make_unique<RecordingSynth>(&log));
     MidiStatus st;
     stream = MidiStream::open(

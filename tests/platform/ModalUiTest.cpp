@@ -16,6 +16,7 @@
 #include "platform/sys.h"
 #include "platform/window.h"
 #include "test_support/TempDir.h"
+#include "test_support/Text.h"
 #include "platform/TestHooks.h"
 
 namespace {
@@ -26,9 +27,10 @@ using plat::ui::Dialog;
 using plat::ui::DialogTemplate;
 namespace script = plat::ui_script;
 
-enum : int { kEdit = 10, kOk = 11, kCancel = 12 };
+// The controls of the small dialog.
+enum : int { kSmallEdit = 10, kSmallOk = 11, kSmallCancel = 12 };
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using test_support::U8;
 
 DialogTemplate Small() {
   DialogTemplate t;
@@ -38,9 +40,9 @@ DialogTemplate Small() {
   t.caption = true;
   t.title = "small";
   t.controls = {
-      ControlSpec{kEdit, ControlKind::Edit, "", 8, 8, 80, 13, true},
-      ControlSpec{kOk, ControlKind::DefPushButton, "OK", 8, 34, 40, 14, true},
-      ControlSpec{kCancel, ControlKind::PushButton, "Cancel", 60, 34, 40, 14, false},
+      ControlSpec{kSmallEdit, ControlKind::Edit, "", 8, 8, 80, 13, true},
+      ControlSpec{kSmallOk, ControlKind::DefPushButton, "OK", 8, 34, 40, 14, true},
+      ControlSpec{kSmallCancel, ControlKind::PushButton, "Cancel", 60, 34, 40, 14, false},
   };
   return t;
 }
@@ -73,10 +75,10 @@ class ModalUi : public ::testing::Test {
       if (m.id == plat::wm::InitDialog) return 1;
       if (m.id == plat::wm::Command && (m.w >> 16) == 0) {
         const int id = static_cast<int>(m.w & 0xFFFF);
-        if (id == kOk || id == kCancel) {
-          text_ = d.itemText(kEdit);
+        if (id == kSmallOk || id == kSmallCancel) {
+          text_ = d.itemText(kSmallEdit);
           endedBy_ = id;
-          d.end(id == kOk ? 1 : 0);
+          d.end(id == kSmallOk ? 1 : 0);
         }
       }
       if (m.id == plat::wm::Close) {
@@ -259,7 +261,7 @@ TEST_F(ModalUi, ADialogAskedForByAnotherThreadRunsOnTheWindowThreadAndServesSend
     // A send from a third thread while the dialog is up: the dialog's loop serves it.
     sender = std::thread([&, token = d.token()] {
       served = plat::send(target, plat::Msg{0x401, 0, 0});
-      plat::post(token, plat::Msg{plat::wm::Command, kOk, kOk});
+      plat::post(token, plat::Msg{plat::wm::Command, kSmallOk, kSmallOk});
     });
   });
   std::atomic<int> result{-1};
@@ -284,7 +286,7 @@ TEST_F(ModalUi, OwnWindowShowsTheDialogAndTakesItsMouse) {
   script::pushCall([&](Dialog& d) {
     ASSERT_TRUE(plat::ui::captureShown(px, &width, &height));
     // A click on "OK" in the dialog's own window.
-    const plat::ui::PixelRect r = d.itemRect(kOk);
+    const plat::ui::PixelRect r = d.itemRect(kSmallOk);
     SDL_Event ev{};
     ev.type = SDL_MOUSEBUTTONDOWN;
     ev.button.button = SDL_BUTTON_LEFT;
@@ -333,7 +335,7 @@ TEST_F(ModalUi, OverTheGameWindowTheDialogCoversThePictureAndTheWindowGetsNoKeys
     key.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&key);
     // Then a click on "Cancel", in the window's coordinates.
-    const plat::ui::PixelRect r = d.itemRect(kCancel);
+    const plat::ui::PixelRect r = d.itemRect(kSmallCancel);
     int wx = 0, wy = 0, fx = -1, fy = -1;
     for (wx = 0; wx < 2000 && fx < 200 + d.clientLeft() + r.x + 3; ++wx)
       plat::Presenter::instance().windowToFrame(wx, 0, &fx, &fy);
@@ -350,7 +352,7 @@ TEST_F(ModalUi, OverTheGameWindowTheDialogCoversThePictureAndTheWindowGetsNoKeys
     SDL_PushEvent(&ev);
   });
   EXPECT_EQ(plat::ui::runModalDialog(Small(), Proc()), 0);
-  EXPECT_EQ(endedBy_, kCancel);
+  EXPECT_EQ(endedBy_, kSmallCancel);
   ASSERT_EQ(width, 640);
   ASSERT_EQ(height, 480);
   EXPECT_EQ(px[10 * 640 + 10], 0x00FF00u);               // the game picture

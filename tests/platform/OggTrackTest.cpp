@@ -14,12 +14,6 @@ using namespace test_support;
 using plat::audio::Device;
 using plat::audio::OggTrack;
 
-std::shared_ptr<Device> manualDevice() {
-  plat::audio::DeviceConfig c;
-  c.backend = plat::audio::Backend::Manual;
-  return Device::open(c, nullptr);
-}
-
 float tone(int frame, int channel, int rate) {
   return 0.5f * std::sin(2 * 3.14159265 * 440.0 * frame / rate) * (channel ? 0.5f : 1.0f);
 }

@@ -14,12 +14,6 @@ using plat::audio::Device;
 using plat::audio::SoundBuffer;
 using plat::audio::WavFormat;
 
-std::shared_ptr<Device> manualDevice() {
-  plat::audio::DeviceConfig c;
-  c.backend = plat::audio::Backend::Manual;
-  return Device::open(c, nullptr);
-}
-
 WavFormat pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
   WavFormat f;
   f.formatTag = 1;

@@ -305,4 +305,7 @@ TEST_F(RecordLayoutTest, Options) {
   layouttable::ExpectFields(back, table, 0);
 }
 
+#undef AT
+#undef TEXT_AT
+
 }  // namespace

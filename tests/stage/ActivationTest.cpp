@@ -15,10 +15,9 @@
 
 namespace {
 
-constexpr int HERO = 0;
-constexpr int CHARA = 1;
-
-double Px(int cell) { return 320 + 32 * cell; }
+using stagetest::CHARA;
+using stagetest::HERO;
+using stagetest::Px;
 
 class ActivationTest : public stagetest::StageFixture {
  protected:

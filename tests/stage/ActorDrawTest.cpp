@@ -10,19 +10,19 @@
 
 namespace {
 
+using stagetest::ACCESSORY;
+using stagetest::BLOCK_SHEET;
 using stagetest::cTestActor;
 using stagetest::DrawFixture;
 using stagetest::Mark;
 using stagetest::MarkRow;
 using stagetest::MarkTag;
 
-constexpr int BLOCK_SHEET = 2;
 constexpr int CHARA_SHEET = 4;           // 4 + 2k left, 5 + 2k right
 constexpr int CHARA_STRETCH_SHEET = 22;  // the same sheets for stretching
 constexpr int ITEM_SHEET = 40;
 constexpr int ITEM_MINI_SHEET = 42;
 constexpr int MARK_SHEET = 43;
-constexpr int ACCESSORY = 49;
 
 // Screen position of objects placed by Put: map pixel (420, 400) with the view at (320, 320).
 constexpr int SX = 100;

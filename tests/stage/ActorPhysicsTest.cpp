@@ -11,13 +11,10 @@
 
 namespace {
 
+using stagetest::CHARA;
+using stagetest::HERO;
+using stagetest::Px;
 using stagetest::StageFixture;
-
-constexpr int HERO = 0;
-constexpr int CHARA = 1;
-
-// Stage 40 x 15: stage cell (cx, cy) covers map pixels 320 + 32 cx .. + 31.
-double Px(int cell) { return 320 + 32 * cell; }
 
 class ActorPhysicsTest : public StageFixture {
  protected:

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int HERO = 0;
+using stagetest::HERO;
 
 class BlockCharaSqueezeTest : public stagetest::StageFixture {
  protected:

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int HERO = 0;
-constexpr int CHARA = 1;
+using stagetest::CHARA;
+using stagetest::HERO;
+using stagetest::Px;
+
 constexpr int TRIGGER_BLOCK_CHARA = 5;
 constexpr int TRIGGER_ON_BLOCK_CHARA = 6;
 constexpr int TRIGGER_HERO_RIDES = 16;
 constexpr int TRIGGER_CHARA_RIDES = 17;
-
-double Px(int cell) { return 320 + 32 * cell; }
 
 class BlockCharasTest : public stagetest::StageFixture, public ::testing::WithParamInterface<int> {
  protected:

@@ -10,11 +10,12 @@
 
 namespace {
 
+using stagetest::CHARA;
 using stagetest::cTestActor;
+using stagetest::HERO;
+using stagetest::Px;
 using stagetest::StageFixture;
 
-constexpr int HERO = 0;
-constexpr int CHARA = 1;
 // A character of a player-operated definition: control kind 0, but not the hero.
 constexpr int OPERATED = 2;
 
@@ -29,9 +30,6 @@ cActor& ActorFor(int actor, stagetest::cTestActor& other) {
   return other;
 }
 int KindOf(int actor) { return actor == CHARA ? 1 : 0; }
-
-// Stage 40 x 15: stage cell (cx, cy) covers map pixels 320 + 32 cx .. + 31.
-double Px(int cell) { return 320 + 32 * cell; }
 
 class BlockMapTest : public StageFixture {};
 

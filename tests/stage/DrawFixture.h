@@ -16,6 +16,10 @@
 
 namespace stagetest {
 
+// Sheets of the fixed table: the blocks' and the accessories' (cursors and icons).
+constexpr int BLOCK_SHEET = 2;
+constexpr int ACCESSORY = 49;
+
 // A pixel value no fill produces: pixel (x, y) of a sheet marked with tag t is
 // t << 24 | y << 12 | x.
 inline std::uint32_t Mark(int x, int y, int tag = 1) {

@@ -17,6 +17,7 @@
 #include "gfx/DDTranslucent.h"
 #include "gfx/PixelOps.h"
 #include "stage/CharaEffectDraw.h"
+#include "stage/DrawFixture.h"
 #include "stage/EffectData.h"
 #include "stage/ImageRef.h"
 #include "stage/StageFixture.h"
@@ -25,14 +26,12 @@
 
 namespace {
 
+using stagetest::Mark;  // pixel (x, y) of a marked surface, tag 1
 using stagetest::ScopedEffectData;
 using stagetest::StageFixture;
 
 constexpr int WORK_B = 67;
 constexpr int WORK_A = 68;
-
-// A pixel value no fill produces: pixel (x, y) of a marked surface.
-std::uint32_t Mark(int x, int y) { return 0x01000000u | std::uint32_t(y) << 12 | std::uint32_t(x); }
 
 class EffectDrawTest : public StageFixture {
  protected:

@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr int HERO = 0;
-constexpr int CHARA = 1;
+using stagetest::CHARA;
+using stagetest::HERO;
+using stagetest::Px;
+
 constexpr int TRIGGER_CHARA_HIT = 4;
 constexpr int TRIGGER_ITEM_HIT = 8;
-
-double Px(int cell) { return 320 + 32 * cell; }
 
 class HitPassTest : public stagetest::StageFixture {
  protected:

@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace stagetest;
+using stagetest::DrawFixture;
+using stagetest::MarkTag;
 
 constexpr int BMP_ACCESSORY = 49;
 constexpr int SHEET_ITEM_MINI = 42;

@@ -19,7 +19,7 @@ namespace {
 constexpr int SHOT_SHEET = 20;
 
 // A value no fill produces: pixel (x, y) of marked surface k.
-std::uint32_t Mark(int k, int x, int y) {
+std::uint32_t SurfaceMark(int k, int x, int y) {
   return 0x01000000u | std::uint32_t(k) << 20 | std::uint32_t(y) << 10 | std::uint32_t(x);
 }
 
@@ -42,7 +42,7 @@ class ShotDrawTest : public stagetest::StageFixture {
     cSurfaceLock lock(sd);
     ASSERT_TRUE(lock.IsLocked());
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) pix::putRaw(*lock.m_lpSurface, x, y, Mark(k, x, y));
+      for (int x = 0; x < w; ++x) pix::putRaw(*lock.m_lpSurface, x, y, SurfaceMark(k, x, y));
   }
   static std::uint32_t Screen(int x, int y) {
     cSurfaceLock lock(&BackBuffer);
@@ -78,7 +78,7 @@ TEST_F(ShotDrawTest, AShotDrawsTheSheetCellOfItsGraphicAndPattern) {
     s.Draw(&BackBuffer, 1);
     const int x = c.graphic / 30 * 32 + c.pattern * 16, y = c.graphic % 30 * 16;
     for (auto [dx, dy] : {std::pair{0, 0}, {15, 15}, {7, 3}})
-      EXPECT_EQ(Screen(s.m_ScreenRect.left + dx, s.m_ScreenRect.top + dy), Mark(c.sheet, x + dx, y + dy));
+      EXPECT_EQ(Screen(s.m_ScreenRect.left + dx, s.m_ScreenRect.top + dy), SurfaceMark(c.sheet, x + dx, y + dy));
   }
 }
 
@@ -116,8 +116,8 @@ TEST_F(ShotDrawTest, ASwordDrawsFromTheSurfacesOfItsTypeAndFacing) {
     EXPECT_EQ(s.m_nWidth, 8 * c.scale);
     s.CalcScreenRect();
     s.Draw(&BackBuffer, 0);
-    EXPECT_EQ(Screen(s.m_ScreenRect.left, s.m_ScreenRect.top), Mark(c.surface, 10, 20));
-    EXPECT_EQ(Screen(s.m_ScreenRect.right, s.m_ScreenRect.bottom), Mark(c.surface, 17, 23));
+    EXPECT_EQ(Screen(s.m_ScreenRect.left, s.m_ScreenRect.top), SurfaceMark(c.surface, 10, 20));
+    EXPECT_EQ(Screen(s.m_ScreenRect.right, s.m_ScreenRect.bottom), SurfaceMark(c.surface, 17, 23));
   }
 }
 

@@ -13,13 +13,13 @@
 
 namespace {
 
+using stagetest::ACCESSORY;
+using stagetest::BLOCK_SHEET;
 using stagetest::DrawFixture;
 using stagetest::Mark;
 
-constexpr int BLOCK_SHEET = 2;
 constexpr int FIRST_LAYER = 55;
 constexpr int STATUS_BAR = 46;
-constexpr int ACCESSORY = 49;
 constexpr int WORD = 51;
 
 class StageDrawTest : public DrawFixture {

@@ -39,6 +39,14 @@ class cTestActor : public cActor {
   }
 };
 
+// The actor kinds the tests place (Place's nKind): the hero's and a character's.
+constexpr int HERO = 0;
+constexpr int CHARA = 1;
+
+// The map pixel where stage cell `cell` begins, across or down: the map has a margin of
+// ten cells of 32 pixels around the stage.
+inline double Px(int cell) { return 320 + 32 * cell; }
+
 struct TriggerCall {
   const cActor* actor;
   int trigger;

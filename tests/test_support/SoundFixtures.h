@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,13 @@ inline std::vector<std::pair<std::uint64_t, int>> noteOns(const std::vector<Synt
   for (const auto& e : log)
     if (e.kind == SynthEvent::Short && (e.status & 0xF0) == 0x90 && e.d2 > 0) r.emplace_back(e.frame, e.d1);
   return r;
+}
+
+// A device of its own that plays only the frames the test renders.
+inline std::shared_ptr<plat::audio::Device> manualDevice() {
+  plat::audio::DeviceConfig c;
+  c.backend = plat::audio::Backend::Manual;
+  return plat::audio::Device::open(c, nullptr);
 }
 
 // Renders frames from a manual device into interleaved stereo.
