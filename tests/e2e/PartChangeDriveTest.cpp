@@ -62,12 +62,11 @@ class PartChangeDrive : public e2e::SampleGameTest {
   }
 
   using Run = e2e::DumpedRun;
-  // Free play of the stage file from the title (its fourth row), its frames dumped. The
-  // menu is tapped through: every frame of the run is written, so the way to play is short.
+  // Free play of the stage file from the title (its fourth row), its frames dumped.
   Run Play(const std::string& name) {
     return e2e::RunDumped(game_, fs::path(tmp_.path()), name,
-                          "60 DOWN press 1\n62 DOWN press 1\n64 DOWN press 1\n66 Z press 1\n",
-                          {.quitAt = "110", .args = {}, .uiAnswers = {"file=" + name + "-1.stg4_001"}, .env = {}});
+                          "60 DOWN press 6\n68 DOWN press 6\n76 DOWN press 6\n84 Z press 6\n",
+                          {.quitAt = "128", .args = {}, .uiAnswers = {"file=" + name + "-1.stg4_001"}, .env = {}});
   }
   static std::optional<plat::bmp::Bitmap> FrameAt(const Run& run, int frame) { return e2e::DumpedFrame(run, frame); }
   // Pixels of screen cell (ax, ay) of frame a that differ from those of cell (bx, by) of
