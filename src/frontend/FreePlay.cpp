@@ -12,8 +12,6 @@
 #include "gamedata/System.h"
 #include "stage/StageScene.h"
 
-namespace {}  // namespace
-
 bool StartStageFile(std::string_view path, int mode) {
   std::string name(path);
   ResetPlayRecord(g_PlayRecord);

@@ -1,5 +1,4 @@
 #include "stage/ActorPhysics.h"
-#include "stage/ObjectGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "stage/Actor.h"
 #include "stage/BlockMap.h"
 #include "stage/FlowHooks.h"
+#include "stage/ObjectGeometry.h"
 #include "stage/Shot.h"
 #include "stage/StageScene.h"
 

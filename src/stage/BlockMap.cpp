@@ -1,5 +1,4 @@
 #include "stage/BlockMap.h"
-#include "stage/ObjectGeometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "stage/Chara.h"
 #include "stage/FlowHooks.h"
 #include "stage/ImageRef.h"
+#include "stage/ObjectGeometry.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
 #include "stage/TestHooks.h"

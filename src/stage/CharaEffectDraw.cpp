@@ -1,5 +1,4 @@
 #include "stage/CharaEffectDraw.h"
-#include "stage/ObjectGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "gfx/DDTranslucent.h"
 #include "stage/Actor.h"
 #include "stage/ImageRef.h"
+#include "stage/ObjectGeometry.h"
 
 namespace {
 

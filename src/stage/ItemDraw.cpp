@@ -8,8 +8,6 @@
 #include "stage/ImageRef.h"
 #include "stage/Item.h"
 
-namespace {}  // namespace
-
 void cItem::Draw(DDSURFACEDATA* target, int bAdvance) {
   if (m_Def.m_bTransparent) return;
   const int nPattern = bAdvance ? m_Anime.Tick() : m_Anime.GetPattern();

@@ -18,9 +18,9 @@
 #include "gfx/DDPresent.h"
 #include "gfx/DDRotate.h"
 #include "gfx/DDSurface.h"
+#include "stage/ObjectGeometry.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
-#include "stage/ObjectGeometry.h"
 
 namespace {
 

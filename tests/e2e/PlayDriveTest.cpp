@@ -18,35 +18,6 @@ namespace {
 
 namespace fs = e2e::fs;
 
-// One "play" line of the trace: the state as the frame's logic begins.
-struct PlayLine {
-  int frame = 0;  // the play frame
-  double x = 0, y = 0;
-  int hp = 0;
-  int items = 0;
-  double viewX = 0, viewY = 0;
-};
-
-std::vector<PlayLine> PlayLines(const std::vector<std::string>& trace) {
-  std::vector<PlayLine> out;
-  for (const std::string& event : e2e::TraceEvents(trace)) {
-    if (event.rfind("play ", 0) != 0) continue;
-    PlayLine p;
-    const char* s = event.c_str() + 5;
-    char* end = nullptr;
-    p.frame = static_cast<int>(std::strtol(s, &end, 10));
-    p.x = std::strtod(std::strstr(end, " x ") + 3, nullptr);
-    p.y = std::strtod(std::strstr(end, " y ") + 3, nullptr);
-    p.hp = std::atoi(std::strstr(end, " hp ") + 4);
-    p.items = std::atoi(std::strstr(end, " items ") + 7);
-    const char* view = std::strstr(end, " view ") + 6;
-    p.viewX = std::strtod(view, &end);
-    p.viewY = std::strtod(end, nullptr);
-    out.push_back(p);
-  }
-  return out;
-}
-
 class PlayDrive : public e2e::SampleGameTest {
  protected:
   // A run to the close request at quitAt; it ends cleanly, without a sanitizer's report.
@@ -123,7 +94,7 @@ TEST_F(PlayDrive, AFallLandsInTheFrameThePhysicsGiveAtEveryHitTestLevel) {
     ASSERT_GT(gravity, 0);
     const e2e::DrivenRun run = Run(name, "", 200);
     ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-    const std::vector<PlayLine> lines = PlayLines(run.trace);
+    const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
     ASSERT_GT(lines.size(), 100u);
     const Fall fall = Simulate(level, gravity, 1, 13, static_cast<int>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -160,7 +131,7 @@ TEST_F(PlayDrive, ADeadlyFloorKillsTheHeroAsItLands) {
   EXPECT_EQ(GameFrameOf(run.trace, "hero dead"), nDeath);
   EXPECT_EQ(GameFrameOf(run.trace, e2e::SoundEvent(syssound::PlayerDies)), nDeath);
   // Dead, it moves no more.
-  const std::vector<PlayLine> lines = PlayLines(run.trace);
+  const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
   ASSERT_GT(lines.size(), static_cast<std::size_t>(fall.landedIn + 5));
   EXPECT_EQ(lines.back().y, lines[fall.landedIn].y);
 }
@@ -196,7 +167,7 @@ TEST_F(PlayDrive, AnItemIsTakenInTheFrameOfContact) {
   }));
   const e2e::DrivenRun run = Run("Coin", "20 RIGHT down\n", 150);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-  const std::vector<PlayLine> lines = PlayLines(run.trace);
+  const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
   const double coinLeft = (8 + 10) * 32 + 2 + 0.5;
   std::size_t k = 0;
   while (k < lines.size() && static_cast<int>(lines[k].x) + 15 < coinLeft) ++k;
@@ -222,9 +193,9 @@ TEST_F(PlayDrive, AWalkerHitsTheHeroAtTheIntervalsItsInvincibilityAllowsUntilDea
   }));
   const e2e::DrivenRun run = Run("Walker", "", 250);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-  const std::vector<PlayLine> lines = PlayLines(run.trace);
+  const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
   auto firstWithHp = [&](int hp) {
-    for (const PlayLine& l : lines)
+    for (const e2e::PlayLine& l : lines)
       if (l.hp == hp) return l.frame;
     return -1;
   };
@@ -260,10 +231,10 @@ TEST_F(PlayDrive, ASpringBlockLaunchesTheHeroAgainAndAgainWithItsSound) {
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
   const std::vector<int> springs = e2e::FramesStarting(run.trace, e2e::SoundEvent(syssound::Spring));
   ASSERT_GE(springs.size(), 3u);
-  const std::vector<PlayLine> lines = PlayLines(run.trace);
+  const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
   const double rest = (12 + 10) * 32 + 8;
   double top = rest;
-  for (const PlayLine& l : lines) {
+  for (const e2e::PlayLine& l : lines) {
     top = std::min(top, l.y);
     EXPECT_EQ(l.x, lines[0].x);
   }
@@ -290,7 +261,7 @@ TEST_F(PlayDrive, AConveyorCarriesTheHeroToAWallAndItStopsThere) {
   }));
   const e2e::DrivenRun run = Run("Conveyor", "", 250);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-  const std::vector<PlayLine> lines = PlayLines(run.trace);
+  const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
   ASSERT_GT(lines.size(), 200u);
   for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i].x, lines[i - 1].x) << lines[i].frame;
   const int nWallLeft = (12 + 10) * 32;
@@ -316,7 +287,7 @@ TEST_F(PlayDrive, RidingABlockCharacterKeepsTheHeroOnIt) {
   }));
   const e2e::DrivenRun run = Run("Ride", "", 200);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-  const std::vector<PlayLine> lines = PlayLines(run.trace);
+  const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
   ASSERT_GT(lines.size(), 150u);
   double moved = 0;
   for (std::size_t i = 40; i < lines.size(); ++i) {
@@ -375,7 +346,7 @@ TEST_F(PlayDrive, AutomaticScrollingCrushesTheHeroAgainstAWall) {
     }));
     const e2e::DrivenRun run = Run(name, "", 200);
     ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-    const std::vector<PlayLine> lines = PlayLines(run.trace);
+    const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
     ASSERT_GT(lines.size(), 20u);
     ASSERT_EQ(lines[0].viewX, 320);  // the view starts at the stage's left
     const Push push = SimulatePush(level, 60, lines[0].x, 320, 15, (20 + 10) * 32, 200);
@@ -412,7 +383,7 @@ TEST_F(PlayDrive, AutomaticScrollingDownCrushesTheHeroAgainstTheFloor) {
   }));
   const e2e::DrivenRun run = Run("CrushDown", "", 150);
   ASSERT_TRUE(run.exitCode.has_value()) << run.stderrText;
-  const std::vector<PlayLine> lines = PlayLines(run.trace);
+  const std::vector<e2e::PlayLine> lines = e2e::PlayLines(run.trace);
   ASSERT_GT(lines.size(), 20u);
   ASSERT_EQ(lines[0].viewY, 320);
   // Standing on row 2: the 24-pixel body's top is 8 below the top of row 1.

@@ -293,6 +293,26 @@ std::vector<int> FramesStarting(const std::vector<std::string>& lines, const std
   return out;
 }
 
+std::vector<PlayLine> PlayLines(const std::vector<std::string>& trace) {
+  std::vector<PlayLine> out;
+  for (const std::string& event : e2e::TraceEvents(trace)) {
+    if (event.rfind("play ", 0) != 0) continue;
+    PlayLine p;
+    const char* s = event.c_str() + 5;
+    char* end = nullptr;
+    p.frame = static_cast<int>(std::strtol(s, &end, 10));
+    p.x = std::strtod(std::strstr(end, " x ") + 3, nullptr);
+    p.y = std::strtod(std::strstr(end, " y ") + 3, nullptr);
+    p.hp = std::atoi(std::strstr(end, " hp ") + 4);
+    p.items = std::atoi(std::strstr(end, " items ") + 7);
+    const char* view = std::strstr(end, " view ") + 6;
+    p.viewX = std::strtod(view, &end);
+    p.viewY = std::strtod(end, nullptr);
+    out.push_back(p);
+  }
+  return out;
+}
+
 std::string SoundEvent(int entry) { return "sound " + std::to_string(entry) + " "; }
 
 std::string StagePhaseEvent(int nFrom, int nTo) {

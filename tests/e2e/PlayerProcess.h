@@ -120,6 +120,17 @@ int FrameOf(const std::vector<std::string>& lines, const std::string& event);
 int FrameStarting(const std::vector<std::string>& lines, const std::string& prefix);
 // The game frames of every line whose event starts with prefix, in order.
 std::vector<int> FramesStarting(const std::vector<std::string>& lines, const std::string& prefix);
+// One "play" line of the trace (PELLMOOR_TRACE_FRAMES=1): the hero and the view as the
+// play frame's logic begins.
+struct PlayLine {
+  int frame = 0;  // the play frame
+  double x = 0, y = 0;
+  int hp = 0;
+  int items = 0;
+  double viewX = 0, viewY = 0;
+};
+// Every play line of the trace, in order.
+std::vector<PlayLine> PlayLines(const std::vector<std::string>& lines);
 // The start of the trace event of sound-table entry (a syssound::Sound, or 16 + a
 // database sound), "sound <entry> ": a prefix that matches that entry alone.
 std::string SoundEvent(int entry);
