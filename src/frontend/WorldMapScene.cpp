@@ -417,13 +417,9 @@ void cWorldMapScene::ConfirmEnter() {
   const cPad& pad = g_Pads[0];
   if (m_nStep == WORLDMAP_STEP_ENTER) {
     RequestSystemSound(syssound::Confirm);
+    // A stage that does not load gets its box, and the question opens after it all the
+    // same; either answer then leaves it as "no" does.
     m_bStageLoaded = LoadEntryStage();
-    if (!m_bStageLoaded) {
-      // Its box was the answer: no question about a stage that cannot be played.
-      LeaveQuestion();
-      Draw(true);
-      return;
-    }
     g_MenuCursor.m_pTop->m_nRow = 1;  // the answer that stays on the map
     m_nStep = WORLDMAP_STEP_ANSWER;
   }

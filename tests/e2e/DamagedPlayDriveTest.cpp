@@ -1,16 +1,21 @@
 // Damaged data met after start-up: a bad index while a stage plays closes the game with a
 // box that names the stage file, a replay that carries a damaged stage is refused at its
 // load instead of crashing its playback, and a damaged stage chosen on the world map or
-// the stage list is refused with one box while the menu stays.
+// the stage list is refused with one box a choice while the menu stays (the map's entry
+// question opens after the box and enters nothing).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "e2e/FrameDump.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
 #include "gamedata/Vocabulary.h"
 #include "gamedata/WorldMap.h"
+#include "platform/bmp.h"
 #include "platform/fs.h"
 #include "records/PlayRecord.h"
 
@@ -77,34 +82,73 @@ TEST_F(DamagedPlayDrive, AReplayCarryingABossFacingNeitherWayIsRefusedAtItsLoad)
   }
 }
 
-TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapKeepsTheHeroOnTheMapWithTheGameWhole) {
+// Whether the 16 x 16 cursor of Accessory.bmp (its cell at 64, 0, transparent where it has
+// the colour of the cell's corner) stands at (x, y) of the frame.
+bool SmallCursorAt(const plat::bmp::Bitmap& frame, const plat::bmp::Bitmap& accessory, int x, int y) {
+  const std::uint32_t clear = accessory.rgbAt(64, 0);
+  int opaque = 0;
+  for (int dy = 0; dy < 16; ++dy)
+    for (int dx = 0; dx < 16; ++dx) {
+      const std::uint32_t sprite = accessory.rgbAt(64 + dx, dy);
+      if (sprite == clear) continue;
+      ++opaque;
+      if (frame.rgbAt(x + dx, y + dy) != sprite) return false;
+    }
+  return opaque > 20;
+}
+
+TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapGivesOneBoxAPressAndAQuestionThatEntersNothing) {
   ASSERT_TRUE(DamageMemberCount(game_ / "data" / "stg4" / "Stage01-1.stg4_001"));
-  // Z on the first stage twice: each press gives the box and no question opens (a question
-  // would take the second Z as its answer, "やっぱりやめる" being chosen, without a box).
+  // The first stage chosen three times, each giving its box and then the question: left
+  // by "やっぱりやめる", by "ステージに挑む" and by cancel.
   const std::string keys =
       "60 Z press 6\n"                                                      // "はじめから"
-      "150 Z press 6\n170 Z press 6\n"                                      // the first stage, twice
-      "200 X press 6\n"                                                     // the map menu
-      "250 Z press 6\n260 DOWN press 6\n270 DOWN press 6\n280 Z press 6\n"  // "セーブ", slot 3
-      "290 UP press 6\n300 Z press 6\n";                                    // "セーブする"
-  const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / "run", keys,
-                                            {.quitAt = "370", .args = {}, .uiAnswers = {"ok", "ok"}, .env = {}});
-  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+      "150 Z press 6\n170 Z press 6\n"                                      // the first stage, "やっぱりやめる"
+      "190 Z press 6\n200 UP press 6\n210 Z press 6\n"                      // again, "ステージに挑む"
+      "230 Z press 6\n250 X press 6\n"                                      // again, cancelled
+      "270 X press 6\n"                                                     // the map menu
+      "320 Z press 6\n330 DOWN press 6\n340 DOWN press 6\n350 Z press 6\n"  // "セーブ", slot 3
+      "360 UP press 6\n370 Z press 6\n";                                    // "セーブする"
+  const e2e::DumpedRun run = e2e::RunDumped(game_, game_.parent_path(), "map", keys,
+                                            {.quitAt = "440", .args = {}, .uiAnswers = {"ok", "ok", "ok"}, .env = {}});
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
-  ASSERT_EQ(2u, boxes.size()) << run.stderrText;
+  ASSERT_EQ(3u, boxes.size());
   for (const std::string& box : boxes)
     EXPECT_NE(std::string::npos,
               box.find(Utf8FromCp932("ステージファイル data/stg4/Stage01-1.stg4_001 の読み込みに失敗しました！")))
         << box;
-  // The press is read on its first frame; the stage is loaded on the next.
-  EXPECT_EQ((std::vector<int>{151, 171}), e2e::FramesStarting(run.trace, "box "));
+  // A choice is read on the press's first frame; the stage is loaded on the next, and its
+  // box comes before the question.
+  EXPECT_EQ((std::vector<int>{151, 191, 231}), e2e::FramesStarting(run.trace, "box "));
+  // Each question takes the next key: its answer's confirm, or the cancel.
+  std::vector<std::string> sounds;
+  for (const std::string& l : run.trace)
+    if (l.find(" sound ") != std::string::npos && std::atoi(l.c_str()) >= 150 && std::atoi(l.c_str()) < 275)
+      sounds.push_back(l.substr(0, l.find("vol")));
+  const auto at = [](int frame, int sound) { return std::to_string(frame) + " " + e2e::SoundEvent(sound); };
+  EXPECT_EQ(
+      (std::vector<std::string>{at(151, syssound::Confirm), at(170, syssound::Confirm), at(191, syssound::Confirm),
+                                at(200, syssound::Cursor), at(210, syssound::Confirm), at(231, syssound::Confirm),
+                                at(250, syssound::Cancel), at(270, syssound::MenuOpen)}),
+      sounds);
   EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
   EXPECT_EQ(-1, e2e::FrameOf(run.trace, "scene 1 -> 4"));
+
+  // The question's cursor: on its second row "やっぱりやめる" when it opens, on the first
+  // after UP. The box of the two texts of 7 characters and the cursor's column is 8 x 16
+  // pixels wide, centred on x 304: x 240; its rows at y 260 and 276.
+  const auto accessory = plat::bmp::load(plat::fs::fromNative((game_ / "bmp" / "Accessory.bmp").string()));
+  const auto opened = e2e::DumpedFrame(run, 165), moved = e2e::DumpedFrame(run, 205);
+  ASSERT_TRUE(accessory && opened && moved);
+  EXPECT_TRUE(SmallCursorAt(*opened, *accessory, 240, 276));
+  EXPECT_FALSE(SmallCursorAt(*opened, *accessory, 240, 260));
+  EXPECT_TRUE(SmallCursorAt(*moved, *accessory, 240, 260));
+  EXPECT_FALSE(SmallCursorAt(*moved, *accessory, 240, 276));
+
   // The map still answers: its menu saves the game, which stands on the first point; the
-  // failed entry wrote nothing.
-  EXPECT_EQ(std::vector<std::string>{"write user_data/story/Story03.dat ok"}, e2e::EventsStarting(run.trace, "write "))
-      << run.stderrText;
-  EXPECT_EQ(370, e2e::FrameOf(run.trace, "quit 0"));
+  // failed entries wrote nothing.
+  EXPECT_EQ(std::vector<std::string>{"write user_data/story/Story03.dat ok"}, e2e::EventsStarting(run.trace, "write "));
+  EXPECT_EQ(440, e2e::FrameOf(run.trace, "quit 0"));
   cPlayRecord saved;
   ASSERT_TRUE(e2e::LoadStorySlot(game_, 3, saved));
   EXPECT_EQ(16, saved.m_nMapX);

@@ -264,11 +264,15 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
        HELD,
        "the map again, where the menu does not open while X is held",
        {Sound(0, Cancel), {ANY, "scene 2 -> 1"}}},
-      {1120, "Z", kShortPress, "the entry question", {Sound(1, Confirm)}},
-      {1140, "UP", kShortPress, "on entering the stage", {Sound(0, Cursor)}},
+      // C and V count once a press, held or not; the sample ranks every quantity in story
+      // mode, so V always has a next ranking to show.
+      {1120, "C", HELD, "the map's ranking panel shown, once", {Sound(0, RankingPanel)}},
+      {1160, "V", HELD, "the panel's next ranking, once", {Sound(0, RankingPanel)}},
+      {1200, "Z", kShortPress, "the entry question", {Sound(1, Confirm)}},
+      {1220, "UP", kShortPress, "on entering the stage", {Sound(0, Cursor)}},
       // A short press: the map's last frames see the key let go, so the first menu of the
       // stage opens with nothing held before it.
-      {1160,
+      {1240,
        "Z",
        kShortPress,
        "the stage",
@@ -278,14 +282,14 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
         Phase(ANY, STAGE_PHASE_FADE_IN, STAGE_PHASE_START),
         Phase(ANY, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
       // The time runs out at play frame 180; the menu follows the hero's fall.
-      {1419,
+      {1499,
        "Z",
        HELD,
        "the continue menu, opened while Z is held: nothing is chosen",
        {Phase(ANY, STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE)}},
-      {1460, "DOWN", HELD, "the continue menu's cursor", Sounds(Cursor, moves)},
-      {1500, "UP", kShortPress, "on continuing", {Sound(0, Cursor)}},
-      {1520,
+      {1540, "DOWN", HELD, "the continue menu's cursor", Sounds(Cursor, moves)},
+      {1580, "UP", kShortPress, "on continuing", {Sound(0, Cursor)}},
+      {1600,
        "Z",
        HELD,
        "the stage again, once",
@@ -293,29 +297,29 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
         Phase(0, STAGE_PHASE_CONTINUE, STAGE_PHASE_START),
         {0, "stage start"},
         Phase(1, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
-      {1560,
+      {1640,
        "SPACE",
        HELD,
        "the pause menu, once",
        {Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
-      {1600, "DOWN", HELD, "the pause menu's cursor", Sounds(Cursor, moves)},
-      {1640, "DOWN", kShortPress, "on resuming", {Sound(0, Cursor)}},
-      {1660,
+      {1680, "DOWN", HELD, "the pause menu's cursor", Sounds(Cursor, moves)},
+      {1720, "DOWN", kShortPress, "on resuming", {Sound(0, Cursor)}},
+      {1740,
        "Z",
        HELD,
        "play resumed, once; the hero does not jump while Z is held",
        {Sound(0, Confirm), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
-      {1700,
+      {1780,
        "SPACE",
        kShortPress,
        "the pause menu",
        {Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
-      {1720,
+      {1800,
        "X",
        HELD,
        "play resumed by cancel, once",
        {Sound(0, Cancel), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
-      {1881,
+      {1961,
        "Z",
        HELD,
        "the game over, left with Z held into it; the title takes nothing while Z is held",
@@ -324,14 +328,14 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
         Phase(ANY, STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT),
         {ANY, "scene 4 -> 0"}}},
   };
-  const std::vector<std::string> trace = Run(presses, 1930, {"ok", "text=ABC+ok"});
+  const std::vector<std::string> trace = Run(presses, 2010, {"ok", "text=ABC+ok"});
   ExpectWindows(presses, trace);
 
   // A menu that opens while the key is held: its first frame within the hold.
   const int nContinue = e2e::FrameOf(trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE)) + 1;
-  EXPECT_TRUE(nContinue >= 1419 && nContinue < 1419 + GetParam()) << "the continue menu opened at " << nContinue;
+  EXPECT_TRUE(nContinue >= 1499 && nContinue < 1499 + GetParam()) << "the continue menu opened at " << nContinue;
   const int nGameOver = e2e::FrameOf(trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_GAME_OVER)) + 1;
-  EXPECT_TRUE(nGameOver >= 1881 && nGameOver < 1881 + GetParam()) << "the game over opened at " << nGameOver;
+  EXPECT_TRUE(nGameOver >= 1961 && nGameOver < 1961 + GetParam()) << "the game over opened at " << nGameOver;
   // The game over takes button 1 down, held or not: it leaves in its first frame.
   EXPECT_EQ(nGameOver, e2e::FrameOf(trace, e2e::StagePhaseEvent(STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT)));
 
@@ -359,11 +363,12 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
        "the stage list, which starts no stage while Z is held",
        {Sound(0, Confirm), {ANY, "scene 0 -> 3"}}},
       {150, "C", HELD, "the ranking panel shown, once", {Sound(0, RankingPanel)}},
-      {190, "DOWN", HELD, "the list's cursor on the second and last stage", Sounds(Cursor, moves)},
-      {230, "UP", HELD, "back on the first", Sounds(Cursor, moves)},
+      {190, "V", HELD, "the panel's next ranking, once", {Sound(0, RankingPanel)}},
+      {230, "DOWN", HELD, "the list's cursor on the second and last stage", Sounds(Cursor, moves)},
+      {270, "UP", HELD, "back on the first", Sounds(Cursor, moves)},
       // A short press: the list's last frames see the key let go, and the stage's waits
       // start with nothing held before them.
-      {270,
+      {310,
        "Z",
        kShortPress,
        "the first stage",
@@ -374,26 +379,26 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
         Phase(ANY, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
       // The message comes at play frame 61 and waits 10 frames before it takes a key: a
       // press of 30 frames from 3 frames before it is held 17 frames beyond that.
-      {349,
+      {389,
        "Z",
        HELD,
        "a jump; the message opens while Z is held and stays",
        {Sound(0, kJumpSound), Sound(3, Message)}},
-      {390, "Z", HELD, "the message closed, once; the picture after it stays while Z is held", {Sound(0, Confirm)}},
+      {430, "Z", HELD, "the message closed, once; the picture after it stays while Z is held", {Sound(0, Confirm)}},
       // The effect's 18 frames are drawn and the wait ends at the test of the 19th.
-      {430,
+      {470,
        "Z",
        HELD,
        "the picture closed; the effect holds the game, whatever the key, and the stage is clear",
        {Sound(0, Confirm), {19, clear}, Phase(19, STAGE_PHASE_PLAY, STAGE_PHASE_GAME_END)}},
       // The save key acts in every frame it is down and its dialog takes no frames in a
       // drive, so it is tapped.
-      {490,
+      {530,
        "F1",
        1,
        "the replay saved",
        {Sound(0, Confirm), {0, "file -> user_data/rpl4/Held.rpl4_513"}, {0, "write user_data/rpl4/Held.rpl4_513 ok"}}},
-      {530,
+      {570,
        "F3",
        HELD,
        "the ranking entry, once: the name asked, the tables saved and shown",
@@ -401,9 +406,9 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
         Sound(0, RankingEntry),
         {0, "ranking entry ABC"},
         {0, "write user_data/challenge/c01.rkg ok"}}},
-      {570, "V", HELD, "the tables' next quantity, once", {Sound(0, RankingPanel)}},
-      {610, "Z", HELD, "the tables closed; the result is not left while Z is held", {Sound(0, Confirm)}},
-      {650,
+      {610, "V", HELD, "the tables' next quantity, once", {Sound(0, RankingPanel)}},
+      {650, "Z", HELD, "the tables closed; the result is not left while Z is held", {Sound(0, Confirm)}},
+      {690,
        "Z",
        HELD,
        "the result left for the list, which starts no stage while Z is held",
@@ -412,12 +417,12 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
         {0, "game end next scene 3"},
         Phase(0, STAGE_PHASE_GAME_END, STAGE_PHASE_FADE_OUT),
         {ANY, "scene 4 -> 3"}}},
-      {710, "X", kShortPress, "the title", {Sound(0, Cancel), {ANY, "scene 3 -> 0"}}},
-      {750, "DOWN", kShortPress, "the title's cursor", {Sound(0, Cursor)}},
-      {760, "DOWN", kShortPress, "on the replay", {Sound(0, Cursor)}},
+      {750, "X", kShortPress, "the title", {Sound(0, Cancel), {ANY, "scene 3 -> 0"}}},
+      {790, "DOWN", kShortPress, "the title's cursor", {Sound(0, Cursor)}},
+      {800, "DOWN", kShortPress, "on the replay", {Sound(0, Cursor)}},
       // A short press: the title's last frames see the key let go, so the replay's pause
       // menu opens with nothing held before it.
-      {780,
+      {820,
        "Z",
        kShortPress,
        "the replay",
@@ -429,28 +434,28 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
         Phase(ANY, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
       // The replay's play takes its keys from the replay; the menus and waits take them
       // from the player.
-      {900, "Z", HELD, "Z held in the replay's play", {}},
-      {901, "DOWN", HELD, "DOWN held in the replay's play", {}},
+      {940, "Z", HELD, "Z held in the replay's play", {}},
+      {941, "DOWN", HELD, "DOWN held in the replay's play", {}},
       // Neither held key is a choice in the menu. The held direction's repeat counts from
       // the menu's first frame, the one after the press: held 30 frames, it moves the
       // cursor in the menu's 18th and 24th frames.
-      {902, "SPACE", kShortPress, "the pause menu, opened while Z and DOWN are held: it stays",
+      {942, "SPACE", kShortPress, "the pause menu, opened while Z and DOWN are held: it stays",
        Sounds(Cursor, GetParam() == kShortPress ? std::vector<int>{} : std::vector<int>{18, 24}) +
            std::vector<Event>{Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
-      {940, "X", kShortPress, "the replay resumed", {Sound(0, Cancel), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
+      {980, "X", kShortPress, "the replay resumed", {Sound(0, Cancel), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
       // The replay jumps at the play frame the game did, 3 frames before its message.
-      {977,
+      {1017,
        "Z",
        HELD,
        "the replay's message opens while Z is held and stays",
        {Sound(0, kJumpSound), Sound(3, Message)}},
-      {1020, "Z", HELD, "the replay's message closed, once; its picture stays while Z is held", {Sound(0, Confirm)}},
-      {1060,
+      {1060, "Z", HELD, "the replay's message closed, once; its picture stays while Z is held", {Sound(0, Confirm)}},
+      {1100,
        "Z",
        HELD,
        "the replay's picture closed; its effect and result",
        {Sound(0, Confirm), {19, clear}, Phase(19, STAGE_PHASE_PLAY, STAGE_PHASE_GAME_END)}},
-      {1140,
+      {1180,
        "Z",
        HELD,
        "the replay's result left: the replay plays once more",
@@ -460,7 +465,7 @@ TEST_P(HeldKeyDrive, ChallengeListWaitsResultRankingAndReplay) {
         {ANY, "stage start"},
         Phase(ANY, STAGE_PHASE_FADE_IN, STAGE_PHASE_START)}},
   };
-  ExpectWindows(presses, Run(presses, 1180, {"file=Held.rpl4_513", "text=ABC+ok", "file=Held.rpl4_513"}));
+  ExpectWindows(presses, Run(presses, 1220, {"file=Held.rpl4_513", "text=ABC+ok", "file=Held.rpl4_513"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, HeldKeyDrive, ::testing::Values(kShortPress, kLongPress));

@@ -378,17 +378,22 @@ TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
   EXPECT_EQ(Cell(), std::make_pair(5, 5));
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
 
-  // A stage that does not load: the box, and the hero stands on the map with no question;
-  // each new press gives the box again.
+  // A stage that does not load: the box, then the question with "no" preselected; "yes"
+  // answers as "no" does, and each new press gives one box again.
   Step(cPad::DirRight);
   for (std::size_t boxes : {1u, 2u}) {
     Press();
     Frame();
     ASSERT_EQ(g_Boxes.size(), boxes);
     EXPECT_EQ(g_Boxes.back(), "ステージファイル data\\stg4\\gone-1.stg4 が読み込めません！");
+    ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
+    EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
+    Frame(0, cPad::DirUp);
+    Press();
     EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
     EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
     EXPECT_EQ(Cell(), std::make_pair(6, 5));
+    EXPECT_EQ(g_Boxes.size(), boxes);
   }
   EXPECT_EQ(closes_, 0);
 
@@ -452,13 +457,19 @@ TEST_F(WorldMapSceneTest, WalkingOntoAStageOpensTheBoxAndNoStepsBack) {
   EXPECT_EQ(Cell(), std::make_pair(5, 5));
   EXPECT_EQ(scene_->m_nViewX, 5 - 9);
 
-  // A stage that does not load: after its box he is back where he came from.
+  // A stage that does not load: its box, then the question, whose "yes" takes him back
+  // where he came from as "no" does.
   entry.m_strStageFile = "data\\stg4\\gone-1.stg4";
   Step(cPad::DirRight);
   Frame();
   EXPECT_EQ(g_Boxes.size(), 1u);
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
+  Frame(0, cPad::DirUp);
+  Press();
   EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   EXPECT_EQ(Cell(), std::make_pair(5, 5));
+  EXPECT_EQ(scene_->m_nViewX, 5 - 9);
+  EXPECT_EQ(g_Boxes.size(), 1u);
   entry.m_strStageFile = stem;
 
   // Cleared, it asks for confirm; without re-entry the press does nothing.
