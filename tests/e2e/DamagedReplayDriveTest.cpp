@@ -112,6 +112,15 @@ TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
   ASSERT_TRUE(e2e::WriteFile(stages / "Cut-1.stg4_001",
                              sample.substr(0, sample.size() / 2) + sample.substr(sample.size() - 4)));
   ASSERT_TRUE(e2e::WriteFile(stages / "NoEndCode-1.stg4_001", noEndCode));
+  // A stage of version 174, the first whose end code is checked, without it.
+  ASSERT_TRUE(e2e::WriteTinyStage(
+      game_, "Old174-1",
+      [](cEdStage& s, const e2e::StageParts& p) { s.m_Charas.push_back(e2e::CharaAt(p.hero, 2, 10)); }, 174));
+  std::string old174 = e2e::ReadFile(stages / "Old174-1.stg4_001");
+  ASSERT_GT(old174.size(), 8u);
+  ASSERT_EQ(old174.substr(0, 4), std::string("\xAE\0\0\0", 4));
+  old174.replace(old174.size() - 4, 4, 4, '\0');
+  ASSERT_TRUE(e2e::WriteFile(stages / "Old174-1.stg4_001", old174));
   // "data/stg4/" and 250 bytes: past the 259 the game reads.
   std::string longName(239, 'L');
   longName += "-1.stg4_001";
@@ -124,6 +133,7 @@ TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
       {"BadIndex-1.stg4_001", "BadIndex-1.stg4_001 の読み込みに失敗しました！"},
       {"Cut-1.stg4_001", "Cut-1.stg4_001 の読み込みに失敗しました！"},
       {"NoEndCode-1.stg4_001", "NoEndCode-1.stg4_001 が破損しています！"},
+      {"Old174-1.stg4_001", "Old174-1.stg4_001 が破損しています！"},
       {"NoHero-1.stg4_001", "主人公が配置されていないのでプレイできません！"},
       {"Wide-1.stg4_001",
        "Wide-1.stg4_001 のステージの大きさ (1001 x 15 マス) が、プレイできる範囲 (1 ～ 1000 マス) を超えています！"},
@@ -146,6 +156,30 @@ TEST_F(DamagedReplayDrive, AFreePlayStageThatDoesNotStartLeadsBackToTheTitle) {
     EXPECT_TRUE(e2e::EventsStarting(run.trace, "scene 0 -> ").empty());
     EXPECT_EQ(200, e2e::FrameOf(run.trace, "quit 0"));
   }
+}
+
+// Stage files end with the end code from version 173, but it is checked only from 174 on:
+// a free-play stage of version 173 whose last four bytes are not the end code plays.
+TEST_F(DamagedReplayDrive, AFreePlayStageOfVersion173PlaysWhateverItsLastFourBytes) {
+  const e2e::fs::path file = game_ / "data" / "stg4" / "Old173-1.stg4_001";
+  ASSERT_TRUE(e2e::WriteTinyStage(
+      game_, "Old173-1",
+      [](cEdStage& s, const e2e::StageParts& p) { s.m_Charas.push_back(e2e::CharaAt(p.hero, 2, 10)); }, 173));
+  std::string bytes = e2e::ReadFile(file);
+  ASSERT_GT(bytes.size(), 8u);
+  ASSERT_EQ(bytes.substr(0, 4), std::string("\xAD\0\0\0", 4));
+  bytes.replace(bytes.size() - 4, 4, 4, '\0');
+  ASSERT_TRUE(e2e::WriteFile(file, bytes));
+  // "ステージファイル" is three rows down.
+  const std::string keys = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n";
+  const e2e::DrivenRun run =
+      e2e::RunDriven(game_, game_.parent_path() / "old173", keys,
+                     {.quitAt = "200", .args = {}, .uiAnswers = {"file=Old173-1.stg4_001"}, .env = {}});
+  EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  EXPECT_TRUE(e2e::EventsStarting(run.trace, "box ").empty()) << run.stderrText;
+  const std::vector<std::string> starts = e2e::EventsStarting(run.trace, "stage start ");
+  ASSERT_FALSE(starts.empty()) << run.stderrText;
+  EXPECT_NE(std::string::npos, starts[0].find("Old173-1.stg4_001")) << starts[0];
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class InFolder {
 }  // namespace
 
 bool WriteTinyStage(const std::filesystem::path& game, const std::string& name,
-                    const std::function<void(cEdStage&, const StageParts&)>& edit) {
+                    const std::function<void(cEdStage&, const StageParts&)>& edit, std::uint32_t nVersion) {
   InFolder here(game);
   g_nDataVersion = CURRENT_DATA_VERSION;
   InstallDataRefs();
@@ -75,7 +75,10 @@ bool WriteTinyStage(const std::filesystem::path& game, const std::string& name,
   stage.m_bTimeLimit = 0;
   stage.m_nBgm = 0;
   edit(stage, parts);
-  return stage.SaveToFile("data\\stg4\\" + name + ".stg4_001") != 0;
+  g_nDataVersion = nVersion;
+  const bool bSaved = stage.SaveToFile("data\\stg4\\" + name + ".stg4_001") != 0;
+  g_nDataVersion = CURRENT_DATA_VERSION;
+  return bSaved;
 }
 
 cEdBlock BlockAt(const cEdBlock& def, int x, int y) {

@@ -28,9 +28,12 @@ struct StageParts {
 // Loads the databases, the settings and the common palette of game (with "data\"
 // present), then the sample stage; hands edit the stage emptied of blocks, characters
 // and items (20 x 15 cells, no captions, no time limit, no music) with the sample's
-// parts, and saves the result as "data\stg4\<name>.stg4_001". False when a step failed.
+// parts, and saves the result as "data\stg4\<name>.stg4_001", in the layout of nVersion
+// (an older version's file, as far as the classes write it; it ends with the end code).
+// False when a step failed.
 bool WriteTinyStage(const std::filesystem::path& game, const std::string& name,
-                    const std::function<void(cEdStage&, const StageParts&)>& edit);
+                    const std::function<void(cEdStage&, const StageParts&)>& edit,
+                    std::uint32_t nVersion = CURRENT_DATA_VERSION);
 
 // Placing helpers: a copy of a definition at stage cell (x, y).
 cEdBlock BlockAt(const cEdBlock& def, int x, int y);

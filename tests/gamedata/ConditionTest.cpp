@@ -4,6 +4,7 @@
 
 #include "RecordTestUtil.h"
 #include "gamedata/Condition.h"
+#include "gamedata/Flow.h"
 #include "gamedata/KeyCondition.h"
 
 namespace {
@@ -169,6 +170,83 @@ TEST_F(ConditionTest, Upgrades) {
          EXPECT_EQ(c.m_nStatus, 10);
          EXPECT_EQ(c.m_nOperandStatus, 10);
        }},
+      {"167: a variable is no status and keeps its number", 167,
+       [](cEdCondition& c) {
+         c.m_nKind = 4;
+         c.m_nSubject = 1;
+         c.m_nStatus = 12;
+       },
+       [](const cEdCondition& c) { EXPECT_EQ(c.m_nStatus, 12); }},
+      {"167: the operand's owner decides for the operand (the system's on the left)", 167,
+       [](cEdCondition& c) {
+         c.m_nKind = 4;
+         c.m_nWhose = 2;
+         c.m_nStatus = 12;
+         c.m_nOperandKind = 2;
+         c.m_nOperandStatus = 12;
+       },
+       [](const cEdCondition& c) {
+         EXPECT_EQ(c.m_nStatus, 12);
+         EXPECT_EQ(c.m_nOperandStatus, 14);
+       }},
+      {"167: the operand's owner decides for the operand (the system's on the right)", 167,
+       [](cEdCondition& c) {
+         c.m_nKind = 4;
+         c.m_nStatus = 12;
+         c.m_nOperandKind = 2;
+         c.m_nOperandWhose = 2;
+         c.m_nOperandStatus = 12;
+       },
+       [](const cEdCondition& c) {
+         EXPECT_EQ(c.m_nStatus, 14);
+         EXPECT_EQ(c.m_nOperandStatus, 12);
+       }},
+      {"167: only the status condition's numbers are statuses", 167,
+       [](cEdCondition& c) {
+         c.m_nKind = 6;
+         c.m_nStatus = 12;
+         c.m_nOperandKind = 2;
+         c.m_nOperandStatus = 12;
+       },
+       [](const cEdCondition& c) {
+         EXPECT_EQ(c.m_nStatus, 12);
+         EXPECT_EQ(c.m_nOperandStatus, 12);
+       }},
+      // The first versions that no longer move a number.
+      {"161: kind 6, status 2 keeps its sense", 161,
+       [](cEdCondition& c) {
+         c.m_nKind = 6;
+         c.m_nStatus = 2;
+       },
+       [](const cEdCondition& c) { EXPECT_EQ(c.m_nCompare, 0); }},
+      {"168: statuses 12 and 7 move only for the status inserted at 5", 168,
+       [](cEdCondition& c) {
+         c.m_nKind = 4;
+         c.m_nStatus = 12;
+         c.m_nOperandKind = 2;
+         c.m_nOperandStatus = 7;
+       },
+       [](const cEdCondition& c) {
+         EXPECT_EQ(c.m_nStatus, 13);
+         EXPECT_EQ(c.m_nOperandStatus, 8);
+       }},
+      {"203: no status moves", 203,
+       [](cEdCondition& c) {
+         c.m_nKind = 4;
+         c.m_nStatus = 12;
+         c.m_nOperandKind = 2;
+         c.m_nOperandStatus = 7;
+       },
+       [](const cEdCondition& c) {
+         EXPECT_EQ(c.m_nStatus, 12);
+         EXPECT_EQ(c.m_nOperandStatus, 7);
+       }},
+      {"209: a status 6 of kind 4 is no state and stays", 209,
+       [](cEdCondition& c) {
+         c.m_nKind = 4;
+         c.m_nStatus = 6;
+       },
+       [](const cEdCondition& c) { EXPECT_EQ(c.m_nStatus, 6); }},
       {"209: kind 5 of the target, state 6 becomes 7", 209,
        [](cEdCondition& c) {
          c.m_nKind = 5;
@@ -197,6 +275,42 @@ TEST_F(ConditionTest, Upgrades) {
     cEdCondition loaded;
     ASSERT_TRUE(rt::LoadBody(loaded, OldCondition(stored, c.version), c.version));
     c.check(loaded);
+  }
+}
+
+// A flow's conditions of version 100 loaded over another flow's longer list: exactly the
+// file's conditions, each made new before the file's values go in, so that what version
+// 100 lacks (the random range, the owner, the status and the operand) is 0, not what the
+// other flow's conditions held.
+TEST_F(ConditionTest, OldConditionsLoadedOverAnotherList) {
+  cEdFlow stored;
+  for (int i = 0; i < 3; ++i) {
+    cEdCondition& c = stored.m_Conditions.emplace_back();
+    c.m_nKind = static_cast<std::int8_t>(1 + i);
+    c.m_nValue = 10 + i;
+    c.m_nCompare = static_cast<std::int8_t>(i);
+    c.m_nAxis = static_cast<std::int8_t>(3 + i);
+  }
+  const std::string body = rt::SaveBody(stored, 100);
+  cEdFlow loaded;
+  loaded.m_Conditions.resize(5);
+  for (cEdCondition& c : loaded.m_Conditions) {
+    c.m_nSubject = c.m_nVarKind = c.m_nWhose = c.m_nStatus = c.m_nOperandKind = 1;
+    c.m_nOperandWhose = c.m_nOperandStatus = c.m_nOperandVarKind = 1;
+    c.m_nIndex = c.m_nOperandIndex = 9;
+    c.m_nRandomMin = c.m_nRandomMax = 9;
+    c.m_bPercent = 1;
+  }
+  ASSERT_TRUE(rt::LoadBody(loaded, body, 100));
+  ASSERT_EQ(loaded.m_Conditions.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    cEdCondition expect;  // every member 0 but the four that version 100 stores
+    expect.m_nKind = static_cast<std::int8_t>(1 + i);
+    expect.m_nValue = 10 + i;
+    expect.m_nCompare = static_cast<std::int8_t>(i);
+    expect.m_nAxis = static_cast<std::int8_t>(3 + i);
+    EXPECT_TRUE(loaded.m_Conditions[i] == expect);
   }
 }
 

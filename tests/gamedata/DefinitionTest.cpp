@@ -341,14 +341,18 @@ cEdBlock BlockBase() {
   b.m_strText = "base";
   b.m_Conditions.resize(2);
   b.m_nConditionRule = 1;
+  b.m_bLatchConditions = 1;
   b.m_nImageSheet = 2;
   b.m_nImage = 7;
+  b.m_nImageSub = 3;
   b.m_nLayer = 1;
   b.m_bTransparent = 1;
+  b.m_nMarkShow = 1;
   b.m_nMark = 4;
   b.m_nHit = 2;
   b.m_nPassGroup = 3;
   b.m_nEffect = 1;
+  b.m_nEffectValue = 5;
   b.m_nItemPalette = 2;
   b.m_nItemIndex = 1;
   b.m_bFixed = 1;
@@ -399,26 +403,41 @@ cEdChara CharaBase() {
   cEdChara c;
   c.m_strText = "base";
   c.m_nOperator = 0;
+  c.m_nPad = 1;
   c.m_nPassNumber = 5;
   c.m_nCharaID = 9;
   c.m_Conditions.resize(1);
+  c.m_nConditionRule = 1;
+  c.m_bLatchConditions = 1;
   c.m_nFacing = 1;
   c.m_nExtraCopies = 2;
+  c.m_nOffsetXBase = 6;
   c.m_nOffsetXStep = 32;
+  c.m_bOffsetXMirror = 1;
   c.m_nOffsetYBase = -8;
+  c.m_nOffsetYStep = 16;
+  c.m_bOffsetYMirror = 1;
+  c.m_nImageSheet = 0;
   c.m_nImage = 4;
+  c.m_nImageSub = 5;
   c.m_nAnimeSet = 2;
   c.m_nZ = 6;
   c.m_bTransparent = 1;
+  c.m_nCharaEffect = 2;
   c.m_nCharaEffectParamA = 3;
+  c.m_nCharaEffectParamB = 2;
   c.m_nDeathEffect = 1;
+  c.m_nDeathEffectParam = 4;
+  c.m_nMarkShow = 1;
   c.m_nMark = 2;
   c.m_bFixedFacing = 0;
   c.m_nFlying = 2;
+  c.m_nInvincible = 1;
   c.m_nInvincibleColor = 4;
   c.m_bBlockChara = 1;
   c.m_nScale = 3;
   c.m_bAutoScrollSync = 1;
+  c.m_nSightShape = 1;
   c.m_nSightRange = 12;
   c.m_nMaxHP = 99;
   c.m_nMaxSP = 50;
@@ -429,7 +448,9 @@ cEdChara CharaBase() {
   c.m_nDefence = 8;
   c.m_nImpactResist = 3;
   c.m_nStopEase = 1;
+  c.m_nActivationRange = 2;
   c.m_nActivationRule = 1;
+  c.m_nActivationGroup = 7;
   c.m_bActivationGroup = 1;
   c.m_nScore = 100;
   c.m_nGroup35 = 0;
@@ -456,13 +477,18 @@ const Groups<cEdItem> kItemGroups = {
 cEdItem ItemBase() {
   cEdItem i;
   i.m_strText = "base";
+  i.m_Conditions.resize(1);
+  i.m_nConditionRule = 1;
   i.m_bLatchConditions = 1;
   i.m_nOffsetX = 4;
   i.m_nOffsetY = -4;
+  i.m_nImageSheet = 1;
+  i.m_nImage = 7;
   i.m_nImageSub = 2;
   i.m_nGroup5 = 1;
   i.m_bTransparent = 1;
   i.m_nMarkShow = 1;
+  i.m_nMark = 3;
   i.m_nScale = 2;
   i.m_nTakeMode = 1;
   i.m_bShowOnTake = 0;
@@ -471,13 +497,35 @@ cEdItem ItemBase() {
   return i;
 }
 
+// The values of a group as G joined them ("1,2," or a text), one by one.
+std::vector<std::string> Split(const std::string& joined) {
+  std::vector<std::string> values;
+  std::string value;
+  for (char c : joined) {
+    if (c != ',') {
+      value += c;
+      continue;
+    }
+    values.push_back(value);
+    value.clear();
+  }
+  if (!value.empty() || values.empty()) values.push_back(value);
+  return values;
+}
+
 // With flag i alone, group i comes from the base and every other group stays; the base
-// lies in either palette.
+// lies in either palette. The base differs from a new definition in every member of
+// every group, so a member that a group's copy leaves out shows.
 template <class T>
 void CheckEachGroup(const Groups<T>& groups, const T& base, cVector<T>& common, cVector<T>& stage) {
   const T fresh{};
   ASSERT_EQ(static_cast<std::size_t>(fresh.m_Inherit.Size()), groups.size());
-  for (std::size_t g = 0; g < groups.size(); ++g) ASSERT_NE(groups[g](base), groups[g](fresh)) << "group " << g;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<std::string> ofBase = Split(groups[g](base)), ofFresh = Split(groups[g](fresh));
+    ASSERT_EQ(ofBase.size(), ofFresh.size());
+    for (std::size_t m = 0; m < ofBase.size(); ++m)
+      ASSERT_NE(ofBase[m], ofFresh[m]) << "group " << g << " member " << m;
+  }
   common.assign(3, T());
   stage.assign(4, T());
   common[2] = base;

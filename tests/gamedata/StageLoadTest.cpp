@@ -161,6 +161,11 @@ TEST_F(StageLoadTest, DamagedFilesAreRefused) {
   rt::WriteU32At(rankCount, 4 + 428, 0x7fffffff);  // the ranking flags' count
   std::string oldEnding = File(Playable(20), 150);
   oldEnding += "junk";
+  // Version 173 ends with the end code too, but only from 174 on is it checked.
+  std::string badEnd173 = File(Playable(20), 173);
+  rt::WriteU32At(badEnd173, badEnd173.size() - 4, 123456788);
+  std::string badEnd174 = File(Playable(20), 174);
+  rt::WriteU32At(badEnd174, badEnd174.size() - 4, 123456788);
   const char* broken = "ステージファイル %s が破損しています！";
   const char* failed = "ステージファイル %s の読み込みに失敗しました！";
   struct Case {
@@ -178,6 +183,8 @@ TEST_F(StageLoadTest, DamagedFilesAreRefused) {
       {"text count past the end", textCount, failed, 0},
       {"huge ranking count", rankCount, failed, 0},
       {"version 150 is not checked", oldEnding, nullptr, 0},
+      {"version 173 is not checked", badEnd173, nullptr, 0},
+      {"version 174 is checked", badEnd174, broken, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

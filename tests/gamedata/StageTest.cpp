@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <variant>
 
 #include "PaletteFixture.h"
@@ -275,6 +276,191 @@ TEST_F(StageTest, Upgrades) {
       EXPECT_EQ(rt::ReadU32At(StageFile(loaded), 4), 98u);
     }
   }
+}
+
+// Every header member that a version added (numbered by its place in the header), with
+// the value that a file of an earlier version means for it. The record held other values
+// before the load: an old file's stage gets these, not what the stage before it left.
+TEST_F(StageTest, EachMemberAVersionAddedHasItsOlderValue) {
+  using Member = std::int32_t& (*)(cEdStage&);
+  struct Row {
+    const char* name;
+    Member member;
+    std::uint32_t since;  // the first version that stores it
+    std::int32_t older;   // its value from a file of an earlier version
+  };
+  // Set 1 of box B, stored by every version, is 61 x 62 for the player and 63 x 64 for
+  // the characters: before 155 set 2 is a copy of it.
+  const Row rows[] = {
+      {"25 music option", [](cEdStage& s) -> std::int32_t& { return s.m_nBgmOption; }, 166, 1},
+      {"26 keep the music", [](cEdStage& s) -> std::int32_t& { return s.m_bKeepBgm; }, 199, 0},
+      {"30 head-up display", [](cEdStage& s) -> std::int32_t& { return s.m_bStatusBar; }, 183, 1},
+      {"31 no result panel", [](cEdStage& s) -> std::int32_t& { return s.m_bAutoEnd; }, 184, 0},
+      {"33 second start display", [](cEdStage& s) -> std::int32_t& { return s.m_bShowStart2; }, 225, 0},
+      {"36 player box A1 width", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxA[0]; }, 200, 16},
+      {"37 player box A1 height", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxA[1]; }, 200, 24},
+      {"38 player box A2 width", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxA[2]; }, 200, 16},
+      {"39 player box A2 height", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxA[3]; }, 200, 16},
+      {"42 player box B2 width", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxB[2]; }, 155, 61},
+      {"43 player box B2 height", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxB[3]; }, 155, 62},
+      {"48 player box A1 anchor", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxAAnchor[0]; }, 200, 1},
+      {"49 player box A2 anchor", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxAAnchor[1]; }, 200, 0},
+      {"50 player box B1 anchor", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxBAnchor[0]; }, 155, 0},
+      {"51 player box B2 anchor", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxBAnchor[1]; }, 155, 0},
+      {"52 player box 1 shown", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxShow[0]; }, 200, 0},
+      {"56 player box 1 colour", [](cEdStage& s) -> std::int32_t& { return s.m_PlayerBoxColor[0]; }, 200, 5},
+      {"60 character box A1 width", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxA[0]; }, 200, 16},
+      {"61 character box A1 height", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxA[1]; }, 200, 30},
+      {"62 character box A2 width", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxA[2]; }, 200, 16},
+      {"63 character box A2 height", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxA[3]; }, 200, 30},
+      {"66 character box B2 width", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxB[2]; }, 155, 63},
+      {"67 character box B2 height", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxB[3]; }, 155, 64},
+      {"70 character box A1 anchor", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxAAnchor[0]; }, 200, 1},
+      {"71 character box A2 anchor", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxAAnchor[1]; }, 200, 1},
+      {"72 character box B1 anchor", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxBAnchor[0]; }, 155, 0},
+      {"73 character box B2 anchor", [](cEdStage& s) -> std::int32_t& { return s.m_CharaBoxBAnchor[1]; }, 155, 0},
+  };
+  cEdStage stored;
+  stored.m_PlayerBoxB[0] = 61;
+  stored.m_PlayerBoxB[1] = 62;
+  stored.m_CharaBoxB[0] = 63;
+  stored.m_CharaBoxB[1] = 64;
+  // Each member stores a value of its own, which no older value equals.
+  for (std::size_t i = 0; i < std::size(rows); ++i) rows[i].member(stored) = 100 + static_cast<std::int32_t>(i);
+  for (std::uint32_t version : {154u, 155u, 165u, 166u, 182u, 183u, 184u, 198u, 199u, 200u, 224u, 225u}) {
+    SCOPED_TRACE(version);
+    cEdStage loaded;
+    for (const Row& row : rows) row.member(loaded) = -7;
+    ASSERT_TRUE(LoadFile(loaded, StageFile(stored, version)));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      const Row& row = rows[i];
+      EXPECT_EQ(row.member(loaded), version >= row.since ? 100 + static_cast<std::int32_t>(i) : row.older) << row.name;
+    }
+  }
+
+  // Before 181 there are exactly five ranking flags: missing ones 0, HP and SP 0.
+  stored.m_RankFlags = {1, 1};
+  cEdStage loaded;
+  ASSERT_TRUE(LoadFile(loaded, StageFile(stored, 180)));
+  EXPECT_EQ(loaded.m_RankFlags, (cVector<std::int32_t>{1, 1, 0, 0, 0}));
+}
+
+// A stage loaded over another keeps nothing of the other's lists: each list is the
+// file's, its elements made new before the file's values go in. So a background layer
+// of a version-60 or 61 file is visible and not moved (what those versions lack), and
+// a palette block that takes its layer from a later block takes a new block's.
+TEST_F(StageTest, AStageLoadedOverAnotherKeepsNothingOfItsLists) {
+  cVector<cEdBlock>& blocks = g_Stage.m_Palette.m_Blocks;
+  blocks.resize(3);
+  for (int i = 1; i < 3; ++i) blocks[i].m_nLayer = 1;
+  blocks[1].m_nBasePalette = REF_STAGE;
+  blocks[1].m_nBaseIndex = 2;
+  blocks[1].m_Inherit[BLOCK_INHERIT_LAYER] = 1;
+  g_Stage.m_Backgrounds.resize(3);
+  for (int i = 0; i < 3; ++i) {
+    cEdBackground& layer = g_Stage.m_Backgrounds[i];
+    layer.m_bFill = i % 2;
+    layer.m_nFillColor = 20 + i;
+    layer.m_nPass = i;
+    layer.m_dScrollX = 0.5;
+    layer.m_dScrollY = 0.25;
+    layer.m_bAutoX = 1;
+    layer.m_strBitmap = "b" + std::to_string(i) + ".bmp";
+  }
+  g_Stage.m_Entries.resize(1);
+  const std::string files[] = {StageFile(g_Stage, 60), StageFile(g_Stage, 61)};
+
+  for (std::uint32_t version : {60u, 61u}) {
+    SCOPED_TRACE(version);
+    // The stage loaded before: longer lists, each element unlike a new one.
+    g_Stage = cEdStage();
+    g_Stage.m_Palette.m_Blocks.resize(5);
+    for (cEdBlock& block : g_Stage.m_Palette.m_Blocks) block.m_nLayer = 1;
+    g_Stage.m_Backgrounds.resize(5);
+    for (cEdBackground& layer : g_Stage.m_Backgrounds) {
+      layer.m_bVisible = 0;
+      layer.m_dScrollX = layer.m_dScrollY = 0.75;
+      layer.m_bAutoY = 1;
+      layer.m_dOffsetX = layer.m_dOffsetY = 9;
+    }
+    g_Stage.m_Entries.resize(4);
+    g_Stage.m_Blocks.resize(5);
+    ASSERT_TRUE(LoadFile(g_Stage, files[version - 60]));
+
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[1].m_nLayer, 0);  // block 2 was a new block when block 1 loaded
+    EXPECT_EQ(blocks[2].m_nLayer, 1);
+    EXPECT_EQ(g_Stage.m_Entries.size(), 1u);
+    EXPECT_TRUE(g_Stage.m_Blocks.empty());
+    ASSERT_EQ(g_Stage.m_Backgrounds.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const cEdBackground& layer = g_Stage.m_Backgrounds[i];
+      EXPECT_EQ(layer.m_bVisible, 1);
+      EXPECT_EQ(layer.m_bFill, i % 2);
+      EXPECT_EQ(layer.m_nFillColor, 20 + i);
+      EXPECT_EQ(layer.m_nPass, i);
+      // Version 61 stores the scroll rates and the auto-scroll flags, 60 does not.
+      EXPECT_EQ(layer.m_dScrollX, version == 61 ? 0.5 : 0.1);
+      EXPECT_EQ(layer.m_dScrollY, version == 61 ? 0.25 : 0.1);
+      EXPECT_EQ(layer.m_bAutoX, version == 61 ? 1 : 0);
+      EXPECT_EQ(layer.m_bAutoY, 0);
+      EXPECT_EQ(layer.m_dOffsetX, 0);
+      EXPECT_EQ(layer.m_dOffsetY, 0);
+      EXPECT_EQ(layer.m_strBitmap, "b" + std::to_string(i) + ".bmp");
+    }
+  }
+}
+
+// In a stage before version 219 the images of the shot sheet move up one (219 put an
+// image at its head). A definition that takes its picture from a palette definition takes
+// the moved image and moves it no further: image 10 of the shot sheet is 11 for the
+// palette's definition, for one that inherits its picture and for a placed one that does,
+// with the sheet and the second number of the base.
+TEST_F(StageTest, PicturesOfOldStagesMoveOnceWhenInherited) {
+  // Sheet, image and second number.
+  using Picture = std::tuple<int, int, int>;
+  auto picture = [](const auto& def) { return Picture{def.m_nImageSheet, def.m_nImage, def.m_nImageSub}; };
+  auto make = [](auto& def, int flag, bool inherits) {
+    if (inherits) {
+      def.m_nBasePalette = REF_STAGE;
+      def.m_nBaseIndex = 1;
+      def.m_Inherit[flag] = 1;
+      def.m_nImageSheet = 0;
+      def.m_nImage = 50;
+    } else {
+      def.m_nImageSheet = 3;
+      def.m_nImage = 10;
+      def.m_nImageSub = 4;
+    }
+  };
+  cEdPalette& palette = g_Stage.m_Palette;
+  palette.m_Blocks.resize(3);
+  palette.m_Charas.resize(3);
+  palette.m_Items.resize(3);
+  make(palette.m_Blocks[1], BLOCK_INHERIT_IMAGE, false);
+  make(palette.m_Blocks[2], BLOCK_INHERIT_IMAGE, true);
+  make(g_Stage.m_Blocks.emplace_back(), BLOCK_INHERIT_IMAGE, true);
+  make(palette.m_Charas[1], CHARA_INHERIT_IMAGE, false);
+  make(palette.m_Charas[2], CHARA_INHERIT_IMAGE, true);
+  make(g_Stage.m_Charas.emplace_back(), CHARA_INHERIT_IMAGE, true);
+  make(palette.m_Items[1], ITEM_INHERIT_IMAGE, false);
+  make(palette.m_Items[2], ITEM_INHERIT_IMAGE, true);
+  make(g_Stage.m_Items.emplace_back(), ITEM_INHERIT_IMAGE, true);
+  const std::string file = StageFile(g_Stage, 218);
+  g_Stage = cEdStage();
+  ASSERT_TRUE(LoadFile(g_Stage, file));
+
+  const Picture moved{3, 11, 4};
+  EXPECT_EQ(picture(palette.m_Blocks[1]), moved);
+  EXPECT_EQ(picture(palette.m_Blocks[2]), moved);
+  EXPECT_EQ(picture(g_Stage.m_Blocks[0]), moved);
+  EXPECT_EQ(picture(palette.m_Charas[1]), moved);
+  EXPECT_EQ(picture(palette.m_Charas[2]), moved);
+  EXPECT_EQ(picture(g_Stage.m_Charas[0]), moved);
+  EXPECT_EQ(picture(palette.m_Items[1]), moved);
+  EXPECT_EQ(picture(palette.m_Items[2]), moved);
+  EXPECT_EQ(picture(g_Stage.m_Items[0]), moved);
 }
 
 TEST_F(StageTest, RangeRecordsAndLayersOfOldVersions) {
