@@ -4,10 +4,11 @@
 // that init() installs), so a present that holds the window thread's pump does not hold
 // them back; the pump then feeds each event it takes through feedPolledEvent() for the
 // rest (joysticks, text input). The tables are atomics, so the game thread and its
-// workers read the state "now" with no pump of their own. A press is kept until the next frame has seen it: the game
-// reads once a frame and would miss a quick tap otherwise. Keys use Windows virtual-key numbering because the key
-// configuration file stores those numbers; joysticks report X and Y in 0..65535 and button bit masks, the ranges the
-// stored joystick codes refer to.
+// workers read the state "now" with no pump of their own. A press is kept until the
+// next frame has seen it: the game reads once a frame and would miss a quick tap
+// otherwise. Keys use Windows virtual-key numbering because the key configuration file
+// stores those numbers; joysticks report X and Y in 0..65535 and button bit masks, the
+// ranges the stored joystick codes refer to.
 #pragma once
 #include <cstdint>
 #include <string_view>
