@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace plat::input {
@@ -132,11 +133,16 @@ std::atomic<bool> g_pressedThisFrame[256];
 std::atomic<bool> g_scriptHeld[256];
 std::atomic<bool> g_composing{false};
 std::atomic<KeyLayout> g_layoutOverride{KeyLayout::Auto};
+std::atomic<KeyLayout> g_detectedLayout{KeyLayout::Us};
 
-// Window thread only.
+// Held by every change of the key table: SDL's event watch (on the thread that queues the
+// event), the direct feed, the key script and the tests' probe. Readers need no lock.
+std::mutex g_tableMutex;
+// Under g_tableMutex.
 std::uint8_t g_scanHeld[SDL_NUM_SCANCODES];  // code a pressed scancode set, 0 when up
 bool g_mouseHeld[8];
-KeyLayout g_detectedLayout = KeyLayout::Us;
+
+// Window thread only.
 bool g_joystickSubsystem = false;
 
 struct Slot {
@@ -169,6 +175,7 @@ void release(std::uint8_t code) {
     g_keys[code].fetch_sub(1, std::memory_order_relaxed);
 }
 
+// Under g_tableMutex.
 void clearKeys() {
   for (auto& k : g_keys) k.store(0, std::memory_order_relaxed);
   for (auto& p : g_pressedSinceFrame) p.store(false, std::memory_order_relaxed);
@@ -181,11 +188,12 @@ void clearKeys() {
 
 KeyLayout currentLayout() {
   KeyLayout o = g_layoutOverride.load();
-  return o == KeyLayout::Auto ? g_detectedLayout : o;
+  return o == KeyLayout::Auto ? g_detectedLayout.load() : o;
 }
 
 void detectLayout() {
-  g_detectedLayout = SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET) == SDLK_AT ? KeyLayout::Jp106 : KeyLayout::Us;
+  g_detectedLayout.store(SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET) == SDLK_AT ? KeyLayout::Jp106
+                                                                                     : KeyLayout::Us);
 }
 
 // Letters and digits follow the layout's characters (as Windows letter codes do);
@@ -226,6 +234,42 @@ void onMouseButton(const SDL_MouseButtonEvent& e) {
   g_mouseHeld[e.button] = down;
   if (down) press(kButtonCode[e.button]);
   else release(kButtonCode[e.button]);
+}
+
+// The events that change the key table, in the order they came: a keymap change decides
+// the codes of the keys after it, a focus loss lets go of the keys before it.
+bool changesKeyTable(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_KEYMAPCHANGED: return true;
+    case SDL_WINDOWEVENT: return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    default: return false;
+  }
+}
+
+void applyToKeyTable(const SDL_Event& e) {
+  std::lock_guard lk(g_tableMutex);
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: onKey(e.key); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: onMouseButton(e.button); break;
+    case SDL_WINDOWEVENT: clearKeys(); break;
+    case SDL_KEYMAPCHANGED: detectLayout(); break;
+    default: break;
+  }
+}
+
+// SDL calls this once for every event it queues, before the event is in the queue. The
+// window thread's turn presents a frame before it takes the next event, and a present may
+// wait long on a busy display: a key let go meanwhile would stay down for the game's
+// frames until the pump got to it.
+int SDLCALL onQueued(void*, SDL_Event* e) {
+  if (changesKeyTable(*e)) applyToKeyTable(*e);
+  return 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -293,25 +337,27 @@ void init() {
   SDL_StopTextInput();
   g_composing.store(false);
   detectLayout();
+  // One watch, however often init runs.
+  SDL_DelEventWatch(&onQueued, nullptr);
+  SDL_AddEventWatch(&onQueued, nullptr);
 }
 
 void shutdown() {
+  SDL_DelEventWatch(&onQueued, nullptr);
   for (Slot& s : g_slots) closeSlot(s);
   if (g_joystickSubsystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   g_joystickSubsystem = false;
+  std::lock_guard lk(g_tableMutex);
   clearKeys();
 }
 
 void feedEvent(const SDL_Event& e) {
+  if (changesKeyTable(e)) applyToKeyTable(e);
+  feedPolledEvent(e);
+}
+
+void feedPolledEvent(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: onKey(e.key); break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: onMouseButton(e.button); break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) clearKeys();
-      break;
-    case SDL_KEYMAPCHANGED: detectLayout(); break;
     case SDL_TEXTEDITING: g_composing.store(e.edit.text[0] != '\0'); break;
     case SDL_TEXTEDITING_EXT: g_composing.store(e.editExt.text && e.editExt.text[0] != '\0'); break;
     case SDL_TEXTINPUT: g_composing.store(false); break;
@@ -359,6 +405,7 @@ bool keyDown(std::uint16_t code) {
 }
 
 void scriptKey(std::uint8_t code, bool down) {
+  std::lock_guard lk(g_tableMutex);
   if (code == 0 || g_scriptHeld[code].exchange(down, std::memory_order_relaxed) == down) return;
   if (down) {
     press(code);
@@ -423,7 +470,10 @@ bool imeComposing() { return g_composing.load(); }
 // ---------------------------------------------------------------------------------------
 
 void InputProbe::reset() {
-  clearKeys();
+  {
+    std::lock_guard lk(g_tableMutex);
+    clearKeys();
+  }
   for (Slot& s : g_slots) {
     closeSlot(s);
     s.reads.store(0);
@@ -433,6 +483,7 @@ void InputProbe::reset() {
 
 void InputProbe::setKey(std::uint16_t code, bool down) {
   if (code >= 256) return;
+  std::lock_guard lk(g_tableMutex);
   g_pressedSinceFrame[code].store(false, std::memory_order_relaxed);
   g_pressedThisFrame[code].store(false, std::memory_order_relaxed);
   g_keys[code].store(down ? 1 : 0, std::memory_order_relaxed);

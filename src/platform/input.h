@@ -1,11 +1,14 @@
 // Keyboard, mouse buttons, joysticks and text input.
 //
-// The window thread feeds every SDL event through feedEvent(); the tables it keeps are
-// atomics, so the game thread and its workers read the state "now" with no pump of
-// their own. A press is kept until the next frame has seen it: the game reads once a
-// frame and would miss a quick tap otherwise. Keys use Windows virtual-key numbering
-// because the key configuration file stores those numbers; joysticks report X and Y in
-// 0..65535 and button bit masks, the ranges the stored joystick codes refer to.
+// Keys and mouse buttons enter the key table as SDL queues their events (an event watch
+// that init() installs), so a present that holds the window thread's pump does not hold
+// them back; the pump then feeds each event it takes through feedPolledEvent() for the
+// rest (joysticks, text input). The tables are atomics, so the game thread and its
+// workers read the state "now" with no pump of their own. A press is kept until the
+// next frame has seen it: the game reads once a frame and would miss a quick tap
+// otherwise. Keys use Windows virtual-key numbering because the key configuration file
+// stores those numbers; joysticks report X and Y in 0..65535 and button bit masks, the
+// ranges the stored joystick codes refer to.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -44,13 +47,18 @@ namespace input {
 
 // Once, after SDL_Init(SDL_INIT_VIDEO) and before the first event is pumped: starts
 // the joystick subsystem (joysticks are read even without focus), switches text input
-// off (an active input method would otherwise swallow the game keys) and looks up the
-// keyboard layout.
+// off (an active input method would otherwise swallow the game keys), looks up the
+// keyboard layout and starts taking key events as SDL queues them.
 void init();
-// Closes the joysticks and clears every table; the last call before SDL_Quit.
+// Closes the joysticks, stops the event watch and clears every table; the last call
+// before SDL_Quit.
 void shutdown();
-// Every SDL event, before anything else handles it: keys, mouse buttons, focus loss,
-// keymap changes, joystick plug and unplug and motion, text editing.
+// Every event taken from SDL's queue, before anything else handles it: joystick plug,
+// unplug and motion, text editing. The key table took its part (keys, mouse buttons,
+// focus loss, keymap changes) when SDL queued the event.
+void feedPolledEvent(const SDL_Event& event);
+// An event that never went through SDL's queue (a scripted dialog's keys, tests): the
+// key table's part and the rest.
 void feedEvent(const SDL_Event& event);
 // Once per pump turn: copies the open joysticks' axes and buttons into the snapshot
 // that readJoystick() returns.

@@ -143,6 +143,9 @@ class SdlSource final : public PumpSource {
     if (MainWindow* w = MainWindow::primary(); w && w->token() && signals::takeCloseRequest())
       post(w->token(), Msg{wm::Close, 0, 0});
     input::refreshJoysticks();
+    // What the window system has sent is queued now, so its keys are in the key table
+    // (see input.h) before the present, which may wait long for the display.
+    SDL_PumpEvents();
     std::function<void()> hook;
     {
       Hooks& h = hooks();
@@ -156,7 +159,7 @@ class SdlSource final : public PumpSource {
     if (!SDL_PollEvent(&ev)) return Served::None;
     if (ev.type == g_wakeEvent.load()) return Served::Wake;
     // The key and joystick tables see every event before anything reacts to it.
-    input::feedEvent(ev);
+    input::feedPolledEvent(ev);
     std::function<void(const void*)> tap;
     std::function<bool(const void*)> modal;
     {

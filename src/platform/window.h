@@ -2,9 +2,10 @@
 //
 // The window thread is the thread that calls videoInit (the process's main thread, as
 // SDL requires); videoInit starts the input module, whose tables every SDL event passes
-// through first. Its pump (plat::pumpOne) serves, in each turn: the joystick snapshot
-// and the present hook, sends, posted messages, then SDL events, which become the
-// window messages the game handles:
+// through first (the key table as SDL queues the event, see input.h). Its pump
+// (plat::pumpOne) serves, in each turn: the joystick snapshot, the window system's
+// events into SDL's queue and the present hook, sends, posted messages, then SDL events,
+// which become the window messages the game handles:
 // close button, SDL_QUIT and a close signal (SIGINT/SIGTERM, see signals.h; one that
 // came before the main window waits for it) post wm::Close; focus changes send
 // wm::ActivateApp; moves, size changes and exposure send wm::Move, wm::Size, wm::Paint;

@@ -3,9 +3,11 @@
 // its fixtures.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <vector>
 
 #include "platform/TestHooks.h"
+#include "platform/input.h"
 #include "platform/modal_ui.h"
 #include "platform/msgbox.h"
 #include "platform/thread.h"
@@ -16,6 +18,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -103,6 +106,65 @@ TEST(WindowOnDisplay, AnEventThatMeetsAClosedDialogWindowEndsNothing) {
   XSetErrorHandler(nullptr);
   plat::resetPresenterForTests();
   plat::ui_script::reset();
+  plat::this_thread::resetQueue();
+}
+
+// The window system sends key events while the window thread is busy (a present waiting
+// for the display): they wait in the connection until SDL reads them. A turn reads them
+// before its present, so the frames the game runs while that present waits see the key
+// as it is.
+TEST(WindowOnDisplay, AReleaseTheDisplaySentIsInTheKeyTableBeforeTheNextPresent) {
+  if (!test_support::UseRealDisplay()) GTEST_SKIP() << test_support::kNoRealDisplay;
+  ASSERT_TRUE(plat::videoInit());
+  {
+    plat::MainWindow win;
+    ASSERT_TRUE(win.create(640, 480, 100, 100, [](plat::WindowToken, const plat::Msg&) -> std::intptr_t { return 0; }));
+    win.show(plat::ShowMode::Normal);
+    while (plat::pumpOne(false) == plat::Pump::Handled) {}
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(win.sdlWindow(), &info) && info.subsystem == SDL_SYSWM_X11);
+    Display* x = info.info.x11.display;  // SDL's own connection: its events come to SDL
+    const ::Window xw = info.info.x11.window;
+    // Z as the server sends it; once the round trip is back, the event waits in the
+    // connection, unread by SDL.
+    auto sendZ = [x, xw](bool down) {
+      XEvent e{};
+      e.xkey.type = down ? KeyPress : KeyRelease;
+      e.xkey.display = x;
+      e.xkey.window = xw;
+      e.xkey.root = DefaultRootWindow(x);
+      e.xkey.keycode = XKeysymToKeycode(x, XK_z);
+      e.xkey.same_screen = True;
+      XSendEvent(x, xw, False, down ? KeyPressMask : KeyReleaseMask, &e);
+      XSync(x, False);
+    };
+    // One frame of the game thread: begins its reading of the keys and reads Z once.
+    auto frameReadsZ = [] {
+      return std::async(std::launch::async,
+                        [] {
+                          plat::input::beginFrameKeys();
+                          return plat::input::keyDown('Z');
+                        })
+          .get();
+    };
+    plat::input::InputProbe::reset();
+    sendZ(true);
+    while (plat::pumpOne(false) == plat::Pump::Handled) {}
+    ASSERT_TRUE(frameReadsZ()) << "the press did not reach the key table";
+    sendZ(false);
+    // The present waits until a frame of the game thread has read the keys.
+    std::vector<bool> reads;
+    plat::setPresentHook([&] { reads.push_back(frameReadsZ()); });
+    plat::pumpOne(false);
+    plat::setPresentHook(nullptr);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_FALSE(reads.front()) << "Z still down while the turn's present waited";
+    plat::input::InputProbe::reset();
+    plat::resetPresenterForTests();
+    win.discard();
+  }
+  plat::videoQuit();
   plat::this_thread::resetQueue();
 }
 

@@ -201,6 +201,78 @@ TEST_F(Window, AKeyTappedBetweenTwoFramesIsDownInTheSecondOnly) {
   EXPECT_EQ(frameReadsZ(1), Reads{false});
 }
 
+// A present can wait long on a busy display, and the game runs frames meanwhile. A key
+// event SDL has queued, even behind the game's wake, is in the key table before the
+// present that begins the next turn: no frame during that present sees the old state,
+// and taking the event from the queue later does not apply it a second time.
+TEST_F(Window, KeysQueuedBehindAWakeAreInTheKeyTableWhileAPresentWaits) {
+  enum Event { ZDown, ZUp, FocusLost };
+  auto push = [this](Event e) {
+    SDL_Event ev{};
+    if (e == FocusLost) {
+      ev.type = SDL_WINDOWEVENT;
+      ev.window.windowID = SDL_GetWindowID(win_.sdlWindow());
+      ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    } else {
+      ev.type = e == ZDown ? SDL_KEYDOWN : SDL_KEYUP;
+      ev.key.state = e == ZDown ? SDL_PRESSED : SDL_RELEASED;
+      ev.key.keysym.sym = SDLK_z;
+      ev.key.keysym.scancode = SDL_SCANCODE_Z;
+    }
+    SDL_PushEvent(&ev);
+  };
+  // One frame of the game thread: begins its reading of the keys and reads Z once.
+  auto frameReadsZ = [] {
+    return std::async(std::launch::async,
+                      [] {
+                        plat::input::beginFrameKeys();
+                        return plat::input::keyDown('Z');
+                      })
+        .get();
+  };
+  struct Case {
+    const char* what;
+    bool heldBefore;            // Z down, and seen by a frame, before the events
+    std::vector<Event> queued;  // behind the wake
+    bool duringFirstPresent;    // what the frame the first present waits for reads
+    bool afterwards;            // what every later frame reads
+  };
+  const Case cases[] = {
+      // The release of a held key: up at once.
+      {"a release", true, {ZUp}, false, false},
+      // A tap: down in the frame during the present; taking the press and release from
+      // the queue afterwards does not make a second tap of it.
+      {"a tap", false, {ZDown, ZUp}, true, false},
+      // The events keep their order: the focus loss lets go of the key pressed before it,
+      // not of the press after it.
+      {"a focus loss between two presses", true, {FocusLost, ZDown}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::setPresentHook(nullptr);
+    plat::input::InputProbe::reset();
+    PumpAll();
+    if (c.heldBefore) {
+      push(ZDown);
+      PumpAll();
+      ASSERT_TRUE(frameReadsZ());
+    }
+    // A frame is ready (the game wakes the window thread), then the person's events.
+    plat::wakeWindowThread();
+    for (Event e : c.queued) push(e);
+    // Every present waits until a frame of the game thread has read the keys.
+    std::vector<bool> readsDuringPresents;
+    plat::setPresentHook([&] { readsDuringPresents.push_back(frameReadsZ()); });
+    PumpAll();
+    ASSERT_GE(readsDuringPresents.size(), 2u);
+    EXPECT_EQ(readsDuringPresents.front(), c.duringFirstPresent);
+    const std::vector<bool> later(readsDuringPresents.begin() + 1, readsDuringPresents.end());
+    EXPECT_EQ(later, std::vector<bool>(later.size(), c.afterwards));
+    EXPECT_EQ(frameReadsZ(), c.afterwards);
+  }
+  plat::setPresentHook(nullptr);
+}
+
 TEST_F(Window, PresentHookRunsEveryPumpTurn) {
   int presents = 0;
   plat::setPresentHook([&] { ++presents; });
