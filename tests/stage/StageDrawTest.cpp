@@ -270,6 +270,37 @@ TEST_F(StageDrawTest, StatusBarSpacesItsItemsEvenly) {
   EXPECT_EQ(Screen(639, 19), cleared);
 }
 
+// Items shown with their labels take 16 pixels a character of the label, a double-byte
+// character counting once: "スコア" 3 x 16 + 2 digits x 16 = 80, "点x" 2 x 16 + 3 x 16 = 80,
+// the gauge "HP" 2 x 16 + 50 = 82, the lives' icon 16 + 2 x 16 = 48. 290 in all: the gap is
+// (638 - 290) / 5 = 69, the items stand at 69, 69 + 80 + 69 = 218 and 218 + 80 + 69 = 367
+// (the gauge after its label at 399), the lives' icon at 367 + 82 + 69 = 518.
+TEST_F(StageDrawTest, StatusBarItemsWithLabelsAreAsWideAsTheirCharacters) {
+  MakeMarked(STATUS_BAR, 640, 20);
+  MakeMarked(ACCESSORY, 128, 176, 2);
+  g_Stage.m_bStatusBar = 1;
+  struct Item {
+    int index, icon, width;
+    const char* label;
+  };
+  for (const Item& i : {Item{0, 0, 2, "スコア"}, Item{1, 0, 3, "点x"}, Item{2, 0, 0, "HP"}, Item{4, 1, 2, "人"}}) {
+    cEdHudItem& item = g_System.m_HudItems[i.index];
+    item.m_bShow = 1;
+    item.m_bIcon = i.icon;
+    item.m_nWidth = i.width;
+    item.m_strLabel = i.label;
+  }
+  g_Players[0].m_Def.m_nMaxHP = 0;  // an empty gauge: its frame alone
+  FillValue(0);
+  Scene().DrawHud(&BackBuffer);
+  for (auto [dx, dy] : {std::pair{0, 0}, {15, 15}, {7, 3}})
+    EXPECT_EQ(Screen(518 + dx, 3 + dy), Mark(64 + dx, 32 + dy, 2)) << "the lives' icon +" << dx << "," << dy;
+  for (auto [dx, dy] : {std::pair{0, 0}, {49, 15}, {20, 8}})
+    EXPECT_EQ(Screen(399 + dx, 3 + dy), Mark(dx, 128 + dy, 2)) << "the gauge's frame +" << dx << "," << dy;
+  // No icon where a label stands: the bar shows there.
+  for (int x : {69, 218, 367}) EXPECT_EQ(Screen(x + 7, 3 + 3), Mark(x + 7, 3 + 3)) << x;
+}
+
 TEST_F(StageDrawTest, GaugeFillAndItsRow) {
   MakeMarked(STATUS_BAR, 640, 20);
   MakeMarked(ACCESSORY, 128, 176);
