@@ -305,23 +305,33 @@ TEST_F(StageDrawTest, GaugeFillAndItsRow) {
   MakeMarked(STATUS_BAR, 640, 20);
   MakeMarked(ACCESSORY, 128, 176);
   g_Stage.m_bStatusBar = 1;
-  cEdHudItem& hp = g_System.m_HudItems[2];
-  hp.m_bShow = 1;
-  hp.m_bIcon = 1;
   cPlayer& player = g_Players[0];
   // One item of 16 + 50: gap (638 - 66) / 2 = 286, gauge at 302.
   const int g = 302;
   struct Case {
-    int hp, max, fill, row;
+    int value, max, fill, row;
   };
   const Case cases[] = {{8, 20, 20, 144}, {6, 20, 15, 160}, {20, 20, 50, 144}, {5, 0, 0, 0}, {30, 20, 50, 144}};
-  for (const Case& c : cases) {
-    player.m_nHp = c.hp;
-    player.m_Def.m_nMaxHP = c.max;
-    FillValue(0);
-    Scene().DrawHud(&BackBuffer);
-    if (c.fill > 0) { EXPECT_EQ(Screen(g + c.fill - 1, 3 + 4), Mark(c.fill - 1, c.row + 4)) << c.hp << "/" << c.max; }
-    if (c.fill < 50) { EXPECT_EQ(Screen(g + c.fill, 3 + 4), Mark(c.fill, 128 + 4)) << c.hp << "/" << c.max; }
+  // The HP gauge from column 0 of the sheet, the SP gauge from column 64; each shows its
+  // own value, the other one an almost full gauge.
+  for (const int item : {2, 3}) {
+    const bool sp = item == 3;
+    SCOPED_TRACE(sp ? "SP" : "HP");
+    for (int i = 0; i < 5; ++i) g_System.m_HudItems[i].m_bShow = i == item;
+    g_System.m_HudItems[item].m_bIcon = 1;
+    const int sx = sp ? 64 : 0;
+    for (const Case& c : cases) {
+      player.m_nHp = sp ? 49 : c.value;
+      player.m_Def.m_nMaxHP = sp ? 50 : c.max;
+      player.m_nSp = sp ? c.value : 49;
+      player.m_Def.m_nMaxSP = sp ? c.max : 50;
+      FillValue(0);
+      Scene().DrawHud(&BackBuffer);
+      if (c.fill > 0) {
+        EXPECT_EQ(Screen(g + c.fill - 1, 3 + 4), Mark(sx + c.fill - 1, c.row + 4)) << c.value << "/" << c.max;
+      }
+      if (c.fill < 50) { EXPECT_EQ(Screen(g + c.fill, 3 + 4), Mark(sx + c.fill, 128 + 4)) << c.value << "/" << c.max; }
+    }
   }
 }
 
