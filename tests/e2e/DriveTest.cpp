@@ -10,6 +10,7 @@
 
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
+#include "e2e/TinyStage.h"
 #include "gamedata/Option.h"
 #include "platform/fs.h"
 #include "stage/StageScene.h"
@@ -143,6 +144,28 @@ TEST_F(Drive, TheExitItemClosesThePlayerWithCodeZero) {
       "scene -1 -> 0", "bgm play bgm/Title.mid loop 1", "sound 0" + vol, "sound 1" + vol, "bgm stop", "quit 0"};
   EXPECT_EQ(expected, e2e::TraceEvents(run.trace));
   EXPECT_TRUE(InOrder(run.trace, {"60 sound 0" + vol, "70 sound 1" + vol}));
+}
+
+// Each screen's music is handed the loop flag of its own screen kind: here the title and
+// the world map play theirs once, the options loop. The title comes back to the item it
+// left by (the options, last but one of seven): two rows down wrap to "はじめから".
+TEST_F(Drive, EachScreenPlaysItsMusicOnceOrLoopedAsTheProjectSays) {
+  ASSERT_TRUE(e2e::EditProjectSettings(game_, [](cEdSystem& s) { s.m_SceneBgmLoop = {0, 0, 1, 1}; }));
+  const e2e::DrivenRun run = Start(
+      "60 UP press 6\n70 UP press 6\n80 Z press 6\n"          // "オプション"
+      "170 X press 6\n"                                       // back to the title
+      "270 DOWN press 6\n280 DOWN press 6\n290 Z press 6\n",  // "はじめから": the world map
+      "400");
+  ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+  std::vector<std::string> music;
+  for (const std::string& e : e2e::TraceEvents(run.trace))
+    if (e.rfind("scene", 0) == 0 || e.rfind("bgm", 0) == 0) music.push_back(e);
+  // Leaving the options makes the music player afresh (the music option may have changed):
+  // the options' music stops there.
+  const std::vector<std::string> expected = {
+      "scene -1 -> 0", "bgm play bgm/Title.mid loop 0", "scene 0 -> 5", "bgm play bgm/Option.mid loop 1",   "bgm stop",
+      "scene 5 -> 0",  "bgm play bgm/Title.mid loop 0", "scene 0 -> 1", "bgm play bgm/WorldMap.mid loop 0", "bgm stop"};
+  EXPECT_EQ(expected, music);
 }
 
 // A direction held in a menu moves the cursor at once, again 18 frames later and then

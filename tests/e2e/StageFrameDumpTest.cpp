@@ -106,4 +106,32 @@ TEST_F(StageFrames, ACharacterAndAnItemShowFromTheFadeInOn) {
   }
 }
 
+// The sample's status bar shows the head-up items with the project's default widths:
+// icons of 16 pixels, then 4, 3 and 2 digits of 16 for the total score, the stage score and
+// the lives, 50 for the HP gauge; the SP gauge is left out. 80 + 64 + 66 + 48 = 258
+// pixels of items, so the gap is (638 - 258) / 5 = 76 and the icons stand at x = 76,
+// 76 + 80 + 76 = 232, 232 + 64 + 76 = 372 and 372 + 66 + 76 = 514, at y = 3.
+TEST_F(StageFrames, TheStatusBarSpacesItsIconsByTheDefaultWidths) {
+  const Run run = Play("Stage01-1");
+  const int nPlay = e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY));
+  ASSERT_GT(nPlay, 0);
+  const auto frame = FrameAt(run, nPlay + 5);
+  const auto accessory = plat::bmp::load(plat::fs::fromNative((game_ / "bmp" / "Accessory.bmp").string()));
+  ASSERT_TRUE(frame && accessory);
+  const std::uint32_t clear = accessory->rgbAt(0, 64);  // the corner of a cell of the sheet
+  const int icons[][2] = {{0, 76}, {1, 232}, {2, 372}, {4, 514}};
+  for (const auto& [item, x] : icons) {
+    int opaque = 0, shown = 0;
+    for (int dy = 0; dy < 16; ++dy)
+      for (int dx = 0; dx < 16; ++dx) {
+        const std::uint32_t icon = accessory->rgbAt(16 * item + dx, 32 + dy);
+        if (icon == clear) continue;
+        ++opaque;
+        shown += frame->rgbAt(x + dx, 3 + dy) == icon;
+      }
+    EXPECT_GT(opaque, 40) << item;
+    EXPECT_EQ(shown, opaque) << "item " << item << " at x " << x;
+  }
+}
+
 }  // namespace

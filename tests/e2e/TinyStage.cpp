@@ -165,6 +165,16 @@ bool WriteGoalStage(const std::filesystem::path& game, const std::string& name, 
   });
 }
 
+bool EditProjectSettings(const std::filesystem::path& game, const std::function<void(cEdSystem&)>& edit) {
+  InFolder here(game);
+  g_nDataVersion = CURRENT_DATA_VERSION;
+  InstallDataRefs();
+  // The music list first: the settings' scene music is checked against it as they load.
+  if (!g_Database.LoadAll() || !g_System.LoadFromFile(g_PathTable[PATH_SYSTEM])) return false;
+  edit(g_System);
+  return g_System.SaveToFile(g_PathTable[PATH_SYSTEM]) != 0;
+}
+
 bool GiveHeroFlow(const std::filesystem::path& game, std::vector<cEdCommand> commands) {
   InFolder here(game);
   if (!g_Database.LoadAll()) return false;

@@ -58,6 +58,9 @@ cEdCommand ClearStage();
 bool WriteGoalStage(const std::filesystem::path& game, const std::string& name, int nScore,
                     const std::function<void(cEdStage&)>& stage = {},
                     const std::function<void(cEdSystem&)>& project = {});
+// Changes the project's settings ("data\System.dat", read with the databases it refers to)
+// and saves them; false when a step failed.
+bool EditProjectSettings(const std::filesystem::path& game, const std::function<void(cEdSystem&)>& edit);
 // Gives the hero of the sample's first stage (placed and in the palette) a flow that runs
 // at once: the commands, then a long wait, so that it runs once in a test. The stage is
 // saved in place; false when a step failed or there is no hero.

@@ -86,12 +86,16 @@ TEST_F(SystemTest, NewProject) {
   EXPECT_EQ(s.m_CarryReset.size(), 25u);
   EXPECT_EQ(reset, (std::vector<int>{11, 12}));
 
+  // All five shown with their icons, no number beside the gauges; the gauges' width is
+  // their own, so theirs is 0.
   ASSERT_EQ(s.m_HudItems.size(), 5u);
-  EXPECT_EQ(std::tuple(s.m_HudItems[0].m_bShow, s.m_HudItems[0].m_bIcon, s.m_HudItems[0].m_bShowNumber,
-                       s.m_HudItems[0].m_nWidth, s.m_HudItems[0].m_strLabel),
-            std::tuple(1, 1, 0, 4, "スコア"));
-  EXPECT_EQ(s.m_HudItems[4].m_strLabel, "人");
-  EXPECT_EQ(s.m_HudItems[4].m_nWidth, 2);
+  const std::tuple<int, const char*> hud[] = {{4, "スコア"}, {3, "スコア"}, {0, "HP"}, {0, "SP"}, {2, "人"}};
+  for (int i = 0; i < 5; ++i) {
+    const cEdHudItem& item = s.m_HudItems[i];
+    EXPECT_EQ(std::tuple(item.m_bShow, item.m_bIcon, item.m_bShowNumber, item.m_nWidth, item.m_strLabel),
+              std::tuple_cat(std::tuple(1, 1, 0), hud[i]))
+        << "item " << i;
+  }
   EXPECT_EQ(s.m_StartLives, (cVector<std::int32_t>{5, 5, 5, 99}));
   EXPECT_EQ(s.m_UnlimitedLives, (cVector<std::int32_t>{1, 1, 1, 1}));
   EXPECT_EQ(s.CountRankedQuantities(GAME_MODE_STORY), 5);

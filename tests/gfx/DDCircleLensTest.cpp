@@ -45,6 +45,15 @@ TEST_F(DDCircleLensTest, CircleStrips) {
       // Step 4, radius 10: strips from offsets -10, -6, -2, 2, 6 with half chords taken at
       // -8, -4, 0, 4, 8: 6, 9, 9 (lowered from 10), 9, 6.
       {"step 4", 100, 100, 10, 4, 20, {{10, 13, 14, 25}, {14, 25, 11, 28}, {26, 29, 14, 25}}},
+      // Step 4, radius 10, half height 7: the first strip (offset 6) would reach past 7 and
+      // moves up to 7 - 4 = 3; the next ones follow from there at -1 and -5, and the one
+      // at -9 starts above -7 and moves down to -7. Half chords at 5, 1, -3 and -5: 8, 9,
+      // 9 and 8; rows -5 and -4 are drawn twice, the wider strip showing.
+      {"step 4, half height 7", 100, 7, 10, 4, 20, {{13, 14, 12, 27}, {15, 22, 11, 28}, {23, 26, 12, 27}}},
+      // Step 2, radius 10, half height 3: strips at 8, 6 and 4 are skipped, the one at 2
+      // moves up to 1, then -1 and -3; the strip at -5 ends at -3 and ends the drawing.
+      // Half chords at 2, 0 (lowered from 10) and -2: all 9.
+      {"step 2, half height 3", 100, 3, 10, 2, 20, {{17, 22, 11, 28}}},
   };
   for (Mode m : {Mode::DD8, Mode::D3D32}) {
     Reopen(m);

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "GfxTest.h"
 
 #include "gfx/DDFrame.h"
@@ -103,6 +105,39 @@ TEST_F(FontTest, CharactersSitInTheirCells) {
     EXPECT_EQ(k.y0, gk.y0);
     EXPECT_GE(k.x0, 30);  // the space drew nothing
     // Nothing of this mode may outlive its shutdown.
+    font_.Release();
+    DDReleaseSurface(&canvas_);
+  }
+}
+
+// With the centre flag (a project's setting for font 1) every character stands in the
+// middle of its cell: at (cell x + cw / 2 - its width / 2, cell y + ch / 2 - the face's
+// height / 2), single-byte and double-byte alike.
+TEST_F(FontTest, ACentredFontPutsEachCharacterInTheMiddleOfItsCell) {
+  for (Mode m : {Mode::DD32, Mode::D3D32}) {
+    SCOPED_TRACE(Name(m));
+    ResetAll();
+    OpenWith(m);
+    const std::uint32_t bg = IsD3D(m) ? 0xFF000000u : 0u;
+    font_.Create("ＭＳ ゴシック", 0, 9, 16, 16, 241, nullptr, 0, 0, nullptr);
+    font_.m_bCentre = 1;
+    const bool smooth = IsD3D(m);
+    const int gh = font_.m_lpFace->height();
+    struct Case {
+      const char* text;
+      std::uint32_t code;
+      int cell;                                                    // the column the character stands in
+    } cases[] = {{"i", 'i', 0}, {"\x81\x40\x82\xA0", 0x82A0, 1}};  // "i"; a full-width space, then あ
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      DDFillRectColor(&canvas_, 0, 0, 64, 48, bg);
+      font_.Draw(&canvas_, 20, 20, c.text, 0);
+      const plat::text::Glyph& g = font_.m_lpFace->glyph(c.code, smooth);
+      const Box ink = Ink(&canvas_, bg);
+      const Box want = GlyphBox(g, 20 + 16 * c.cell + 8 - g.width / 2, 20 + 8 - gh / 2);
+      ASSERT_FALSE(ink.empty());
+      EXPECT_EQ(std::tuple(ink.x0, ink.y0, ink.x1, ink.y1), std::tuple(want.x0, want.y0, want.x1, want.y1));
+    }
     font_.Release();
     DDReleaseSurface(&canvas_);
   }

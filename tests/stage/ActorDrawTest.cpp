@@ -47,9 +47,13 @@ class ActorDrawTest : public DrawFixture {
     a.m_Anime.m_Sequences = {{{nPattern, 1000, 0}, {ANIME_CODE_HOLD, 0, 0}}};
   }
   static cItem& PutItem(int nIndex) {
-    cItem& item = g_Items.emplace_back();
     cEdItem def;
     def.m_nImage = static_cast<std::int16_t>(nIndex);
+    return PutItem(def);
+  }
+  // An item of that definition whose cell, scaled, starts at (SX, SY).
+  static cItem& PutItem(cEdItem def) {
+    cItem& item = g_Items.emplace_back();
     item.Init(1, def, 0);
     item.m_dX = 320 + SX + item.m_nHitOffX;
     item.m_dY = 320 + SY + item.m_nHitOffY;
@@ -308,6 +312,82 @@ TEST_F(ActorDrawTest, ItemCellAnimationAndEmblem) {
   const std::uint32_t cleared = FillValue(0);
   item.Draw(&BackBuffer, 1);
   EXPECT_EQ(Screen(SX + 2, SY + 3), cleared);
+}
+
+// An item at a giant scale is drawn at its scaled size: stretched from the stretching
+// sheet, unless its cell is a database bitmap's large cell of that very scale, which is
+// blitted as it is. Its emblem is stretched over the whole cell from the emblem sheet's
+// stretching copy.
+TEST_F(ActorDrawTest, AnItemAtAGiantScaleIsStretchedToItsSize) {
+  constexpr int ITEM_STRETCH_SHEET = 41, MARK_STRETCH_SHEET = 44;
+  MakeMarked(ITEM_SHEET, 128, 480, 3);
+  MakeMarked(ITEM_STRETCH_SHEET, 128, 480, 4);
+  MakeMarked(MARK_SHEET, 96, 480, 5);
+  MakeMarked(MARK_STRETCH_SHEET, 96, 480, 6);
+  // Database bitmap 1 has cells of one block, 16 a row; bitmap 2 of two blocks, 8 a row.
+  // Bitmap e has the surfaces 4(e-1) plain and 4(e-1) + 2 for stretching (items face
+  // left), tagged with their number + 10.
+  g_Database.m_BmpCharaExcs.resize(3);
+  g_Database.m_BmpCharaExcs[2].m_bCellSize = 1;
+  g_Database.m_BmpCharaExcs[2].m_nCellSize = 2;
+  Scene().m_CharaSurfaces.resize(8);
+  for (int n = 0; n < 8; ++n) MakeMarkedSurface(&Scene().m_CharaSurfaces[n], 512, 256, n + 10);
+  struct Case {
+    const char* name;
+    int kind, index, param, scale;
+    int tag, cx, cy, cell;  // the source cell: sheet, top-left, size
+  } cases[] = {
+      // Item 16: column 1 (x 64), row 1 (y 32), pattern 0.
+      {"item sheet, scale 2", 2, 16, 0, 2, 4, 64, 32, 32},
+      {"item sheet, scale 3", 2, 16, 0, 3, 4, 64, 32, 32},
+      // Bitmap 1, cell 17: x (17 mod 16) x 32 = 32, y (17 / 16) x 32 = 32; surface 2.
+      {"one-block bitmap cell, scale 2", 4, 1, 17, 2, 12, 32, 32, 32},
+      // Bitmap 2, cell 9: x (9 mod 8) x 64 = 64, y (9 / 8) x 64 = 64; plain surface 4,
+      // stretching surface 6.
+      {"two-block bitmap cell, scale 2", 4, 2, 9, 2, 14, 64, 64, 64},
+      {"two-block bitmap cell, scale 1", 4, 2, 9, 1, 16, 64, 64, 64},
+      {"two-block bitmap cell, scale 3", 4, 2, 9, 3, 16, 64, 64, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Items.clear();
+    cEdItem def;
+    def.m_nImageSheet = static_cast<std::int8_t>(c.kind);
+    def.m_nImage = static_cast<std::int16_t>(c.index);
+    def.m_nImageSub = static_cast<std::int16_t>(c.param);
+    def.m_nScale = static_cast<std::uint8_t>(c.scale);
+    cItem& item = PutItem(def);
+    item.CalcScreenRect();
+    const int size = 32 * c.scale;
+    ASSERT_EQ(item.m_nWidth, size);
+    ASSERT_EQ(item.m_ScreenRect.left, SX);
+    ASSERT_EQ(item.m_ScreenRect.top, SY);
+    const std::uint32_t cleared = FillValue(0);
+    item.Draw(&BackBuffer, 0);
+    // A screen pixel d of the cell shows source pixel (d + 1/2) x cell / size, give or
+    // take the rounding of the stretch.
+    for (auto [dx, dy] : {std::pair{0, 0}, {size - 1, size - 1}, {size / 2 + 1, size / 3}, {size - 1, 0}}) {
+      const std::uint32_t v = Screen(SX + dx, SY + dy);
+      EXPECT_EQ(MarkTag(v), c.tag) << "at +" << dx << "," << dy;
+      EXPECT_NEAR(static_cast<int>(v & 0xFFF), c.cx + (2 * dx + 1) * c.cell / (2 * size), 1) << "at +" << dx;
+      EXPECT_NEAR(MarkRow(v), c.cy + (2 * dy + 1) * c.cell / (2 * size), 1) << "at +" << dy;
+    }
+    EXPECT_EQ(Screen(SX + size, SY), cleared);
+    EXPECT_EQ(Screen(SX, SY + size), cleared);
+  }
+  // Emblem 16 (column 1, row 1) over an item at scale 2: its 32-pixel cell fills the
+  // 64-pixel one, pixel 2i + 1 showing i.
+  g_Items.clear();
+  cEdItem def;
+  def.m_nScale = 2;
+  def.m_nMarkShow = 1;
+  def.m_nMark = 16;
+  cItem& item = PutItem(def);
+  item.CalcScreenRect();
+  FillValue(0);
+  item.Draw(&BackBuffer, 0);
+  for (auto [dx, dy] : {std::pair{0, 0}, {31, 31}, {9, 20}})
+    EXPECT_EQ(Screen(SX + 2 * dx + 1, SY + 2 * dy + 1), Mark(32 + dx, 32 + dy, 6)) << dx << "," << dy;
 }
 
 TEST_F(ActorDrawTest, HeldItemIconBlinksInTheLastThirdOfItsCycle) {

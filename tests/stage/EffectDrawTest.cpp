@@ -326,6 +326,38 @@ TEST_F(EffectDrawTest, TheLensMagnifiesTheFrameAboutAPointOffThePlayer) {
   }
 }
 
+// The circle shows the frame through a disc about the player, built of strips as high as
+// the effect's roughness, the rest on palette colour 16. The player's centre (320, 243)
+// gives a half height of max(243, 480 - 243) = 243 and a half width of 320. Radius 250,
+// strips of 8 rows, half chords taken 4 rows below each strip's top: the first strip (at
+// offset 242) reaches past 243 and moves up to 235; the strips follow at 235 - 8n. The one
+// at -237 covers offsets -237 to -230 with a half chord at -233 of
+// floor(sqrt(250^2 - 233^2)) = 90; the next (-245) starts above -243 and moves down to
+// -243: offsets -243 to -236, half chord at -239 of 73. So screen rows 0 to 5 show columns
+// 320 - 73 = 247 to 392 and rows 6 and 7 the wider 230 to 409; the strip at -5 holds the
+// middle row with a half chord at -1 of 249 (71 to 568), the one at 235 the bottom rows
+// with 73. In strips of one row, row 0 would have floor(sqrt(250^2 - 243^2)) = 58.
+TEST_F(EffectDrawTest, TheCircleShowsTheFrameThroughADiscOfStripsAsHighAsItsRoughness) {
+  Open(false);
+  cPlayer& pl = g_Players[0];
+  pl.m_nWidth = pl.m_nHeight = 32;
+  pl.m_ScreenRect.left = 304;
+  pl.m_ScreenRect.top = 227;
+  const int circle = data_.AddScrEffect(SCR_EFFECT_CIRCLE, {10, 250, 250, 8});
+  data_.Build();
+  const std::uint32_t blank = Blank();
+  struct Probe {
+    int x, y;
+    bool shown;
+  } probes[] = {
+      {247, 0, true},   {246, 0, false},   {392, 0, true},   {393, 0, false},   {247, 5, true},  {246, 5, false},
+      {230, 6, true},   {229, 6, false},   {409, 7, true},   {410, 7, false},   {71, 243, true}, {70, 243, false},
+      {568, 243, true}, {569, 243, false}, {247, 479, true}, {246, 479, false},
+  };
+  for (const Probe& p : probes)
+    EXPECT_EQ(AfterFrames(circle, 1, p.x, p.y), p.shown ? Mark(p.x, p.y) : blank) << p.x << "," << p.y;
+}
+
 // Each kind of character effect passes its own arguments to its software effect: the
 // actor drawn through its effect equals the expected call on a like surface.
 TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
@@ -389,6 +421,15 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
        {5, 10, 0, 2},
        1,
        [&](DDSURFACEDATA* t) { DDBltCircle(t, X + 16, Y + 16, 16, 16, 10, 2, sheet, SX + 16, SY + 16, 1); }},
+      // Scale 2: the 64 x 64 cell from work A, radius 10 x 2 and roughness 2 x 2.
+      {"10 circle at scale 2 doubles its radius and its roughness",
+       10,
+       {5, 10, 0, 2},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDStretchBlt(work, 0, 0, 64, 64, sheet, SX, SY, 32, 32, 0);
+         DDBltCircle(t, X + 32, Y + 32, 32, 32, 20, 4, work, 32, 32, 1);
+       }},
       {"11 zoom: grown by v - 32",
        11,
        {10, 48, 64},

@@ -270,27 +270,68 @@ TEST_F(StageDrawTest, StatusBarSpacesItsItemsEvenly) {
   EXPECT_EQ(Screen(639, 19), cleared);
 }
 
+// Items shown with their labels take 16 pixels a character of the label, a double-byte
+// character counting once: "スコア" 3 x 16 + 2 digits x 16 = 80, "点x" 2 x 16 + 3 x 16 = 80,
+// the gauge "HP" 2 x 16 + 50 = 82, the lives' icon 16 + 2 x 16 = 48. 290 in all: the gap is
+// (638 - 290) / 5 = 69, the items stand at 69, 69 + 80 + 69 = 218 and 218 + 80 + 69 = 367
+// (the gauge after its label at 399), the lives' icon at 367 + 82 + 69 = 518.
+TEST_F(StageDrawTest, StatusBarItemsWithLabelsAreAsWideAsTheirCharacters) {
+  MakeMarked(STATUS_BAR, 640, 20);
+  MakeMarked(ACCESSORY, 128, 176, 2);
+  g_Stage.m_bStatusBar = 1;
+  struct Item {
+    int index, icon, width;
+    const char* label;
+  };
+  for (const Item& i : {Item{0, 0, 2, "スコア"}, Item{1, 0, 3, "点x"}, Item{2, 0, 0, "HP"}, Item{4, 1, 2, "人"}}) {
+    cEdHudItem& item = g_System.m_HudItems[i.index];
+    item.m_bShow = 1;
+    item.m_bIcon = i.icon;
+    item.m_nWidth = i.width;
+    item.m_strLabel = i.label;
+  }
+  g_Players[0].m_Def.m_nMaxHP = 0;  // an empty gauge: its frame alone
+  FillValue(0);
+  Scene().DrawHud(&BackBuffer);
+  for (auto [dx, dy] : {std::pair{0, 0}, {15, 15}, {7, 3}})
+    EXPECT_EQ(Screen(518 + dx, 3 + dy), Mark(64 + dx, 32 + dy, 2)) << "the lives' icon +" << dx << "," << dy;
+  for (auto [dx, dy] : {std::pair{0, 0}, {49, 15}, {20, 8}})
+    EXPECT_EQ(Screen(399 + dx, 3 + dy), Mark(dx, 128 + dy, 2)) << "the gauge's frame +" << dx << "," << dy;
+  // No icon where a label stands: the bar shows there.
+  for (int x : {69, 218, 367}) EXPECT_EQ(Screen(x + 7, 3 + 3), Mark(x + 7, 3 + 3)) << x;
+}
+
 TEST_F(StageDrawTest, GaugeFillAndItsRow) {
   MakeMarked(STATUS_BAR, 640, 20);
   MakeMarked(ACCESSORY, 128, 176);
   g_Stage.m_bStatusBar = 1;
-  cEdHudItem& hp = g_System.m_HudItems[2];
-  hp.m_bShow = 1;
-  hp.m_bIcon = 1;
   cPlayer& player = g_Players[0];
   // One item of 16 + 50: gap (638 - 66) / 2 = 286, gauge at 302.
   const int g = 302;
   struct Case {
-    int hp, max, fill, row;
+    int value, max, fill, row;
   };
   const Case cases[] = {{8, 20, 20, 144}, {6, 20, 15, 160}, {20, 20, 50, 144}, {5, 0, 0, 0}, {30, 20, 50, 144}};
-  for (const Case& c : cases) {
-    player.m_nHp = c.hp;
-    player.m_Def.m_nMaxHP = c.max;
-    FillValue(0);
-    Scene().DrawHud(&BackBuffer);
-    if (c.fill > 0) { EXPECT_EQ(Screen(g + c.fill - 1, 3 + 4), Mark(c.fill - 1, c.row + 4)) << c.hp << "/" << c.max; }
-    if (c.fill < 50) { EXPECT_EQ(Screen(g + c.fill, 3 + 4), Mark(c.fill, 128 + 4)) << c.hp << "/" << c.max; }
+  // The HP gauge from column 0 of the sheet, the SP gauge from column 64; each shows its
+  // own value, the other one an almost full gauge.
+  for (const int item : {2, 3}) {
+    const bool sp = item == 3;
+    SCOPED_TRACE(sp ? "SP" : "HP");
+    for (int i = 0; i < 5; ++i) g_System.m_HudItems[i].m_bShow = i == item;
+    g_System.m_HudItems[item].m_bIcon = 1;
+    const int sx = sp ? 64 : 0;
+    for (const Case& c : cases) {
+      player.m_nHp = sp ? 49 : c.value;
+      player.m_Def.m_nMaxHP = sp ? 50 : c.max;
+      player.m_nSp = sp ? c.value : 49;
+      player.m_Def.m_nMaxSP = sp ? c.max : 50;
+      FillValue(0);
+      Scene().DrawHud(&BackBuffer);
+      if (c.fill > 0) {
+        EXPECT_EQ(Screen(g + c.fill - 1, 3 + 4), Mark(sx + c.fill - 1, c.row + 4)) << c.value << "/" << c.max;
+      }
+      if (c.fill < 50) { EXPECT_EQ(Screen(g + c.fill, 3 + 4), Mark(sx + c.fill, 128 + 4)) << c.value << "/" << c.max; }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "base/SceneManager.h"
 #include "gamedata/Stage.h"
 #include "gamedata/System.h"
+#include "records/PlayRecord.h"
 #include "stage/DrawFixture.h"
 #include "ui/Pad.h"
 
@@ -41,31 +42,51 @@ class StageMenusTest : public stagetest::DrawFixture {
 };
 
 // Paused 30 frames into the game end (the clear caption counts 4 a frame, so 120) and
-// cancelled. The three-row menu (free play offers the retry) resumes at the saved step
-// and the count goes on: 124 after the next frame. The two-row menu (a story stage when
-// the project allows no retry there) resumes at step 0, whose entry sets the count to 0:
-// 4 after the next frame, so the result waits its full 200 again.
+// cancelled. The three-row menu (the retry offered) resumes at the saved step and the
+// count goes on: 124 after the next frame. The two-row menu resumes at step 0, whose entry
+// sets the count to 0: 4 after the next frame, so the result waits its full 200 again.
+// Free play offers the retry always; story and challenge mode when the project allows it
+// there and the stage being played (number 2) was cleared before; a replay never.
 TEST_F(StageMenusTest, CancelInTheTwoRowPauseMenuRestartsTheGameEndCount) {
   struct Case {
     const char* name;
     int mode;
-    int step;         // after the cancel
-    int phaseFrames;  // after one more frame of the game end
+    int allowed;  // the project's retry switch of the mode
+    int cleared;  // the stage cleared before: the story switch, the challenge stage number
+    bool threeRows;
   } cases[] = {
-      {"three rows", GAME_MODE_FREE, STAGE_STEP_RUN, 124},
-      {"two rows", GAME_MODE_STORY, STAGE_STEP_ENTER, 4},
+      {"free play", GAME_MODE_FREE, 0, 0, true},
+      {"story, the stage cleared", GAME_MODE_STORY, 1, 2, true},
+      {"story, the stage cleared, no retry in the project", GAME_MODE_STORY, 0, 2, false},
+      {"story, another stage cleared", GAME_MODE_STORY, 1, 1, false},
+      {"challenge, the stage cleared", GAME_MODE_CHALLENGE, 1, 2, true},
+      {"challenge, the stage cleared, no retry in the project", GAME_MODE_CHALLENGE, 0, 2, false},
+      {"challenge, the stage before cleared", GAME_MODE_CHALLENGE, 1, 1, false},
+      {"challenge, the stage after cleared", GAME_MODE_CHALLENGE, 1, 3, false},
+      {"replay", GAME_MODE_REPLAY, 1, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_SceneManager.m_nGameMode = c.mode;
+    // The other mode's switch the other way.
+    g_System.m_bStoryPauseMenu = c.mode == GAME_MODE_STORY ? c.allowed : !c.allowed;
+    g_System.m_bChallengePauseMenu = c.mode == GAME_MODE_STORY ? !c.allowed : c.allowed;
+    cPlayRecord& r = g_PlayRecord;
+    r.m_nStage = 2;
+    r.m_Switches.assign(4, 0);
+    r.m_Switches[c.cleared] = 1;
+    r.m_Stages.assign(4, cStageResult());
+    r.m_Stages[c.cleared - 1].m_bCleared = 1;
     Scene().m_nPhaseFrames = 120;
+    Scene().m_nSavedPhase = STAGE_PHASE_GAME_END;
+    Scene().m_nSavedStep = STAGE_STEP_RUN;
     PauseFrame(cPad::MenuCancel);
     EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
-    EXPECT_EQ(Scene().m_nStep, c.step);
+    EXPECT_EQ(Scene().m_nStep, c.threeRows ? STAGE_STEP_RUN : STAGE_STEP_ENTER);
     EXPECT_EQ(Scene().m_bHoldButtons, 1);
     GameEndFrame();
     EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
-    EXPECT_EQ(Scene().m_nPhaseFrames, c.phaseFrames);
+    EXPECT_EQ(Scene().m_nPhaseFrames, c.threeRows ? 124 : 4);
   }
 }
 
