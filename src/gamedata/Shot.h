@@ -23,9 +23,9 @@ enum eShotMotion : int {
   STEER_AIM_NEAREST = 2,
   STEER_AIM_TARGET = 3,
   STEER_HOME_HERO = 4,
-  STEER_HOME_NEAREST = 5,  // gives up when its character dies
+  STEER_HOME_NEAREST = 5,  // the editor's name says it gives up when its character dies; it steers as 7
   STEER_HOME_TARGET = 6,
-  STEER_HOME_NEAREST_ANY = 7,  // picks the next character when its character dies
+  STEER_HOME_NEAREST_ANY = 7,  // the nearest character of a side, chosen anew every step
   STEER_WAVE = 8,
   STEER_FALL = 9,
 };

@@ -23,6 +23,7 @@
 #include "platform/fs.h"
 #include "records/PlayRecord.h"
 #include "records/Ranking.h"
+#include "stage/StageScene.h"
 #include "test_support/TempDir.h"
 
 namespace {
@@ -551,6 +552,66 @@ TEST_F(GameEndDrive, AReplayOfAStageWithRandomLogicRepeatsItsRandomNumbers) {
   const std::string toReplay = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
   const e2e::DrivenRun replay = Run({}, toReplay, 400, {"file=Mine.rpl4_513"});
   EXPECT_EQ(end, e2e::EventsStarting(replay.trace, "stage end clear")) << replay.stderrText;
+}
+
+// A replay whose hero dies plays again from its start, as often as the hero dies there,
+// without using a life: its playback has one life in reserve and dies again and again,
+// never reaching the game over. Each start asks for the stage's music anew (the replay is
+// of a second attempt, begun with that music playing) and repeats the recorded play
+// frame by frame.
+TEST_F(GameEndDrive, ADeathInAReplayPlaysTheReplayAgainWithoutUsingALife) {
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "Die", [](cEdStage& s, const e2e::StageParts& p) {
+    s.m_nHitLevel = 1;
+    s.m_bTimeLimit = 1;
+    s.m_nTimeLimit = 1;  // the hero dies as the first 60 play frames run out
+    s.m_nBgm = 3;        // "bgm\Stage.mid"
+    s.m_bKeepBgm = 0;
+    for (int x = 0; x < 20; ++x) s.m_Blocks.push_back(e2e::BlockAt(p.block, x, 13));
+    s.m_Charas.push_back(e2e::CharaAt(p.hero, 5, 12));
+    // Two lives, one taken as the stage is entered: one in reserve.
+    g_System.m_UnlimitedLives[GAME_MODE_FREE] = 0;
+    g_System.m_StartLives[GAME_MODE_FREE] = 2;
+    g_System.m_bRecordReplay = 1;
+    ASSERT_NE(0, g_System.SaveToFile(g_PathTable[PATH_SYSTEM]));
+  }));
+  // "ステージファイル": three rows down; RIGHT is held from frame 120 on, in both attempts.
+  const std::string walk = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n120 RIGHT down\n";
+  const e2e::DrivenRun probe = Run({}, walk, 400, {"file=Die.stg4_001"});
+  const int nOver = e2e::FrameOf(probe.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_GAME_OVER));
+  ASSERT_GT(nOver, 0) << "the second death, with no life in reserve, ends the game";
+  const std::vector<std::vector<std::string>> attempts = PlayEventsByStart(probe.trace);
+  ASSERT_EQ(2u, attempts.size());
+  // F1 in the game over saves the attempt played last.
+  const std::vector<std::string>& recordedPlay = attempts[1];
+  ASSERT_GT(recordedPlay.size(), 60u) << probe.stderrText;  // play goes on while the hero's death is drawn
+  const e2e::DrivenRun recorded = Run({}, walk + std::to_string(nOver + 10) + " F1 press 1\n", nOver + 30,
+                                      {"file=Die.stg4_001", "file=Die.rpl4_513"});
+  ASSERT_EQ(nOver + 10, e2e::FrameStarting(recorded.trace, "write ")) << recorded.stderrText;
+
+  // "リプレイ": four rows down.
+  const std::string toReplay = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
+  const e2e::DrivenRun replay = Run({}, toReplay, 1000, {"file=Die.rpl4_513"});
+  const std::vector<int> starts = StartFrames(replay.trace);
+  ASSERT_GE(starts.size(), 4u) << replay.stderrText;
+  // Each death, its animation over, sets the stage up again and shows the start caption;
+  // none uses a life, which would have ended the game.
+  const std::vector<int> restarts(starts.begin() + 1, starts.end());
+  EXPECT_EQ(restarts, e2e::FramesStarting(replay.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_START)));
+  const std::vector<int> deaths = e2e::FramesStarting(replay.trace, "hero dead");
+  ASSERT_GE(deaths.size(), restarts.size());
+  for (std::size_t i = 0; i < restarts.size(); ++i) EXPECT_LT(deaths[i], restarts[i]) << i;
+  EXPECT_EQ(-1, e2e::FrameOf(replay.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_GAME_OVER)));
+  EXPECT_EQ(-1, e2e::FrameOf(replay.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE)));
+  // The music starts again with every start, the stage's own music playing or not.
+  EXPECT_EQ(starts, e2e::FramesStarting(replay.trace, "bgm play bgm/Stage.mid loop 1"));
+  // Every start plays the recording from its first frame: all but the last (cut by the
+  // close) whole, the last as far as it came.
+  const std::vector<std::vector<std::string>> plays = PlayEventsByStart(replay.trace);
+  ASSERT_EQ(starts.size(), plays.size());
+  for (std::size_t i = 0; i + 1 < plays.size(); ++i) EXPECT_EQ(recordedPlay, plays[i]) << i;
+  const std::vector<std::string>& last = plays.back();
+  ASSERT_LE(last.size(), recordedPlay.size());
+  EXPECT_TRUE(std::equal(last.begin(), last.end(), recordedPlay.begin()));
 }
 
 }  // namespace

@@ -351,7 +351,7 @@ TEST_F(ControlCommandsTest, VanishingRemovesACharacterAndKillsTheHero) {
   EXPECT_EQ(TheStage().m_bStatusChanged, 1);
 }
 
-TEST_F(ControlCommandsTest, GiantScaleFlightAndTheStagesAutomaticScroll) {
+TEST_F(ControlCommandsTest, GiantScaleAndFlight) {
   chara_.m_nBaseHitW = chara_.m_nHitW = 20;
   chara_.m_nBaseWidth = chara_.m_nWidth = 32;
   chara_.m_Def.m_nScale = 1;
@@ -371,15 +371,34 @@ TEST_F(ControlCommandsTest, GiantScaleFlightAndTheStagesAutomaticScroll) {
   CmdStatusOperation2(Player(), Cmd(CMD_STATUS2, 0, {0, 3, 2}));
   EXPECT_EQ(Player().m_bFlying, 1);
   EXPECT_EQ(Player().m_Def.m_nFlying, 2);
+}
 
+// The system's states 0 and 1 switch the stage's horizontal and vertical automatic scroll:
+// off stops that axis at once, on starts it again at the stage's speed for it (30 and 50
+// tenths of a pixel a frame: 3 and 5 pixels a step at one step a frame). The other axis
+// runs on untouched.
+TEST_F(ControlCommandsTest, TheSystemsStatesSwitchEachAxisOfTheAutomaticScroll) {
   g_Stage.m_nAutoScrollX = 30;
-  CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, 0, 0}));
-  EXPECT_EQ(TheStage().m_ScrollX.m_dSpeed, 0.0);
-  EXPECT_EQ(AutoScrollOn(0), 0);
-  CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, 0, 1}));
-  EXPECT_DOUBLE_EQ(TheStage().m_ScrollX.m_dSpeed, 30 * 0.1 / g_FrameScale);
-  EXPECT_EQ(AutoScrollOn(0), 1);
-  EXPECT_EQ(TheStage().m_ScrollY.m_dSpeed, 0.0);
+  g_Stage.m_nAutoScrollY = 50;
+  const double speeds[] = {3.0, 5.0};
+  auto Axis = [](int n) -> cScrollAxis& { return n == 0 ? TheStage().m_ScrollX : TheStage().m_ScrollY; };
+  for (int axis : {0, 1}) {
+    SCOPED_TRACE(axis == 0 ? "horizontal" : "vertical");
+    const int other = 1 - axis;
+    for (int n : {0, 1}) {
+      g_Stage.m_nScrollModeX = g_Stage.m_nScrollModeY = 1;
+      Axis(n).SetAutoScroll(1, n == 0 ? 30 : 50);
+    }
+    CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, axis, 0}));
+    EXPECT_EQ(Axis(axis).m_dSpeed, 0.0);
+    EXPECT_EQ(AutoScrollOn(axis), 0);
+    EXPECT_DOUBLE_EQ(Axis(other).m_dSpeed, speeds[other]);
+    EXPECT_EQ(AutoScrollOn(other), 1);
+    CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, axis, 1}));
+    EXPECT_DOUBLE_EQ(Axis(axis).m_dSpeed, speeds[axis]);
+    EXPECT_EQ(AutoScrollOn(axis), 1);
+    EXPECT_DOUBLE_EQ(Axis(other).m_dSpeed, speeds[other]);
+  }
 }
 
 TEST_F(ControlCommandsTest, GraphicChange) {

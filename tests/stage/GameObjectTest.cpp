@@ -4,6 +4,7 @@
 
 #include "stage/ActorPhysics.h"
 #include "stage/ObjectGeometry.h"
+#include "stage/Shot.h"
 #include "stage/StageFixture.h"
 
 namespace {
@@ -245,6 +246,32 @@ TEST_F(GameObjectTest, CopiesOwnTheirFlowsAndKeepPlainLinks) {
   assigned = src;
   ExpectLinkedTo(assigned);
   ExpectLinkedTo(src);
+}
+
+// A shot aims at an actor by its address, so a copy is not the target of the shots aimed
+// at its source: a copy made anew lists none, and an actor copied over keeps the shots
+// aimed at it. The death of either lets go of its own shots only.
+TEST_F(GameObjectTest, ACopyListsOnlyTheShotsAimedAtItself) {
+  cTestActor src;
+  cTestActor dst;
+  cShot atSrc;
+  cShot atDst;
+  atSrc.m_pTarget = &src;
+  src.m_AimingShots.push_back(&atSrc);
+  atDst.m_pTarget = &dst;
+  dst.m_AimingShots.push_back(&atDst);
+
+  cTestActor built(src);
+  EXPECT_TRUE(built.m_AimingShots.empty());
+  dst = src;
+  EXPECT_EQ(dst.m_AimingShots, cVector<cShot*>{&atDst});
+  EXPECT_EQ(src.m_AimingShots, cVector<cShot*>{&atSrc});
+
+  EXPECT_EQ(built.Die(), 0);
+  EXPECT_EQ(dst.Die(), 0);
+  EXPECT_EQ(atSrc.m_pTarget, &src);
+  EXPECT_EQ(atDst.m_pTarget, nullptr);
+  EXPECT_EQ(src.m_AimingShots, cVector<cShot*>{&atSrc});
 }
 
 TEST_F(GameObjectTest, CentreMovesWorkInTheFrameOfTheLastScreenRectangle) {

@@ -265,6 +265,50 @@ TEST_F(PlayFrameTest, ACharacterThatVanishesLeavesWithoutDyingInEitherPass) {
   }
 }
 
+// With dead characters lying on for their death animation, a death that clears the stage
+// (here its death flow ends the stage) still removes the character at once, without the
+// death sound: the stage is over and nothing will draw its end. Found dying by its own
+// update in either character pass, or by the HP check. A death that does not clear leaves
+// it lying dead, with the sound.
+TEST_F(PlayFrameTest, WithDeathAnimationsADeathThatClearsTheStageRemovesTheCharacterAtOnce) {
+  g_System.m_bEndCheckRule = 1;
+  struct Case {
+    const char* name;
+    bool bBlock, bHpPass, bClears;
+  };
+  const Case cases[] = {
+      {"own update, characters' pass", false, false, true},
+      {"own update, block characters' pass", true, false, true},
+      {"HP check", false, true, true},
+      {"own update, no clear", false, false, false},
+      {"HP check, no clear", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_nPhase = STAGE_PHASE_PLAY;
+    Scene().m_nEndRequest = 0;
+    g_Charas.clear();
+    cChara& dying = AddChara(600, 500, 0.0);
+    dying.m_nKind = 1;
+    dying.m_Def.m_bBlockChara = c.bBlock ? 1 : 0;
+    dying.m_nHp = 0;
+    // Its death flow: the stage clear, or nothing.
+    void (*const clear)(cActor&, int) = [](cActor& a, int t) {
+      if (t == TRIGGER_DEATH && a.m_nKind == 1) TheStage().m_nEndRequest = 1;
+    };
+    void (*const nothing)(cActor&, int) = [](cActor&, int) {};
+    flowhook::g_pfnTriggerProbeForTests = c.bClears ? clear : nothing;
+    sounds_.Clear();
+    // The frame's logic, without its drawing (which removes a character whose death
+    // animation has ended, and this one has none).
+    EXPECT_EQ(c.bHpPass ? Scene().HpCheckPass() : Scene().PlayLogic(), c.bClears ? 1 : 0);
+    ASSERT_EQ(g_Charas.size(), c.bClears ? 0u : 1u);
+    if (!c.bClears) { EXPECT_EQ(g_Charas.front().m_bDead, 1); }
+    EXPECT_EQ(Scene().m_nPhase, c.bClears ? STAGE_PHASE_GAME_END : STAGE_PHASE_PLAY);
+    EXPECT_EQ(std::count(sounds_.All().begin(), sounds_.All().end(), syssound::CharaDies), c.bClears ? 0 : 1);
+  }
+}
+
 TEST_F(PlayFrameTest, LiveInputIsHeldBackAndRecordedWhileAReplayFeedsTheRecordedWords) {
   cPad& pad = g_Pads[0];
   g_KeyLog.Clear();

@@ -486,6 +486,153 @@ TEST_F(ShotTest, AimAtTheHeroTurnsOnceAfterItsDistance) {
   EXPECT_NEAR(s.m_dVy, 2 * dy / std::hypot(dx, dy), 1e-9);
 }
 
+// The shots below fly at 4 pixels a step (speed 40 at level 1: one step a frame), so a
+// half block (16 pixels) of flight is 4 steps. The view stands at map (320, 320); a shot's
+// 16 x 16 cell at map (x, y) has its screen centre at (x - 312, y - 312), a placed
+// character's 32 x 32 cell at (x - 304, y - 304): a character centred at screen (cx, cy)
+// stands at map (cx + 304, cy + 304).
+
+// Homing on the hero from 1 to 2 half blocks of flight: steps 4 to 7 (of 0, 1, ...) turn
+// the shot toward the hero, the others leave its course. Flying right from (500, 400),
+// it reaches (516, 400) after four frames, centre (204, 88); the hero stands straight
+// below, so steps 4 and 5 head down at (0, 4). Then the hero stands straight right of the
+// shot (at (516, 408), centre (204, 96)), and steps 6 and 7 head right. From step 8 on
+// the homing is over: the hero, now straight above, no longer pulls.
+TEST_F(ShotTest, HomingOnTheHeroRunsFromItsStartToItsEndDistance) {
+  cPlayer& hero = g_Players[0];
+  Place(hero, 204 + 304, 188 + 304, 32, 32, stagetest::HERO);
+  hero.CalcScreenRect();
+  const cEdShot p = Payload([](cEdShot& s) {
+    s.m_nSpeed = 40;
+    s.m_nMotion = STEER_HOME_HERO;
+    s.m_nMotionValues[0] = 1;
+    s.m_nMotionValues[1] = 2;
+  });
+  cShot& s = Add(user_, p, 500, 400, 4, 0);
+  const std::vector<std::pair<int, int>> path = {{504, 400}, {508, 400}, {512, 400}, {516, 400}, {516, 404},
+                                                 {516, 408}, {520, 408}, {524, 408}, {528, 408}, {532, 408}};
+  for (std::size_t f = 0; f < path.size(); ++f) {
+    if (f == 6) Place(hero, 304 + 304, 96 + 304, 32, 32, stagetest::HERO);  // right of the shot
+    if (f == 8) Place(hero, 212 + 304, 36 + 304, 32, 32, stagetest::HERO);  // above it
+    hero.CalcScreenRect();
+    Frame();
+    EXPECT_EQ(s.m_dX, path[f].first) << "frame " << f + 1;
+    EXPECT_EQ(s.m_dY, path[f].second) << "frame " << f + 1;
+  }
+}
+
+// The nearest character of a side (Manhattan distance between screen centres): a shot
+// flying left from (500, 400), centre (188, 88), steers from its first step. Side 3 has
+// one character 40 below (centre (188, 128)) and one at (248, 96), 68 away; a character
+// of side 2 only 20 to the left is no candidate. The first two steps head down at
+// (0, 4); then the one below dies. The one-turn kind has turned for good and flies on
+// down; both homing kinds choose anew and head right, at the other character of side 3,
+// straight right of the shot's centre (188, 96) by now.
+TEST_F(ShotTest, TheNearestCharacterOfASideIsAimedAtOnceOrHomedOnAnew) {
+  struct Case {
+    const char* name;
+    int kind, param1, param2;
+    std::vector<std::pair<int, int>> path;
+  };
+  const std::vector<Case> cases = {
+      {"aim once", STEER_AIM_NEAREST, 3, 0, {{500, 404}, {500, 408}, {500, 412}, {500, 416}}},
+      {"home (5)", STEER_HOME_NEAREST, 999, 3, {{500, 404}, {500, 408}, {504, 408}, {508, 408}}},
+      {"home (7)", STEER_HOME_NEAREST_ANY, 999, 3, {{500, 404}, {500, 408}, {504, 408}, {508, 408}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    for (auto& side : Scene().m_SideActors) side.clear();
+    g_Charas.clear();
+    auto AddChara = [&](int side, int cx, int cy) -> cChara& {
+      cChara& ch = g_Charas.emplace_back();
+      Place(ch, cx + 304, cy + 304);
+      ch.m_nSide = side;
+      ch.m_bExists = 1;
+      ch.CalcScreenRect();
+      Scene().m_SideActors[side].push_back(&ch);
+      return ch;
+    };
+    cChara& below = AddChara(3, 188, 128);
+    AddChara(3, 248, 96);
+    AddChara(2, 168, 88);
+    cShot& s = Add(user_, Payload([&](cEdShot& q) {
+                     q.m_nSpeed = 40;
+                     q.m_nMotion = static_cast<std::uint8_t>(c.kind);
+                     q.m_nMotionValues[1] = static_cast<std::int16_t>(c.param1);
+                     q.m_nMotionValues[2] = static_cast<std::int16_t>(c.param2);
+                   }),
+                   500, 400, -4, 0);
+    for (std::size_t f = 0; f < c.path.size(); ++f) {
+      if (f == 2) below.m_bDead = 1;
+      Frame();
+      EXPECT_EQ(s.m_dX, c.path[f].first) << "frame " << f + 1;
+      EXPECT_EQ(s.m_dY, c.path[f].second) << "frame " << f + 1;
+    }
+  }
+}
+
+// An accelerating shot homing on the hero takes the course once, in its first homing
+// step, and then homes only through its acceleration, re-aimed every step. Speed 2, and
+// an acceleration of 12 (120 tenths) a second: 12 / 60 = 0.2 a step along the aim. Each
+// step the velocity gains the acceleration and the move adds it once more.
+// Step 1: the hero straight below: velocity (0, 2), acceleration (0, 0.2); velocity
+//   2.2, the move 2.4: y 402.4.
+// Step 2: still below: the velocity stays, 2.4, the move 2.6: y 405.
+// Step 3: the hero straight right of the shot's centre (188, 93): the acceleration turns
+//   to (0.2, 0) while the velocity keeps (0, 2.4): x 500 + 0.2 + 0.2, y 407.4.
+TEST_F(ShotTest, AnAcceleratingHomingShotHomesThroughItsAcceleration) {
+  cPlayer& hero = g_Players[0];
+  Place(hero, 188 + 304, 188 + 304, 32, 32, stagetest::HERO);
+  hero.CalcScreenRect();
+  const cEdShot p = Payload([](cEdShot& q) {
+    q.m_nSpeed = 20;
+    q.m_nMotion = STEER_HOME_HERO;
+    q.m_nMotionValues[1] = 999;
+    q.m_bAccelerate = 1;
+    q.m_nAccel = 120;
+  });
+  cShot& s = Add(user_, p, 500, 400, 2, 0);
+  struct Step {
+    double x, y, vx, vy;
+  };
+  const Step steps[] = {{500, 402.4, 0, 2.2}, {500, 405, 0, 2.4}, {500.4, 407.4, 0.2, 2.4}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 1);
+    if (i == 2) {
+      Place(hero, 288 + 304, 93 + 304, 32, 32, stagetest::HERO);
+      hero.CalcScreenRect();
+    }
+    Frame();
+    EXPECT_NEAR(s.m_dX, steps[i].x, 1e-9);
+    EXPECT_NEAR(s.m_dY, steps[i].y, 1e-9);
+    EXPECT_NEAR(s.m_dVx, steps[i].vx, 1e-9);
+    EXPECT_NEAR(s.m_dVy, steps[i].vy, 1e-9);
+  }
+}
+
+// A falling shot flies straight for 1 half block (4 steps at 4 pixels) and then falls,
+// its vertical speed (-2, up) the start of the fall, gravity 0.4 a step pulling it down,
+// while it keeps going right at 4.
+TEST_F(ShotTest, AFallingShotStartsItsFallAfterItsDistance) {
+  const cEdShot p = Payload([](cEdShot& q) {
+    q.m_nSpeed = 40;
+    q.m_nMotion = STEER_FALL;
+    q.m_nMotionValues[0] = 1;
+  });
+  cShot& s = Add(user_, p, 500, 400, 4, -2);
+  // Flying: y 398, 396, 394, 392. Falling from step 5: -2 + 0.4 = -1.6, then -1.2, -0.8,
+  // -0.4, 0, 0.4: y 390.4, 389.2, 388.4, 388, 388, 388.4.
+  const double ys[] = {398, 396, 394, 392, 390.4, 389.2, 388.4, 388, 388, 388.4};
+  for (int f = 0; f < 10; ++f) {
+    Frame();
+    EXPECT_NEAR(s.m_dY, ys[f], 1e-9) << "frame " << f + 1;
+    EXPECT_EQ(s.m_dX, 504 + 4 * f) << "frame " << f + 1;
+    EXPECT_EQ(s.m_bFlying, f < 4 ? 1 : 0) << "frame " << f + 1;
+  }
+}
+
 TEST_F(ShotTest, LeadAimThatCannotMeetTheTargetKeepsThePlainAim) {
   cPlayer& hero = g_Players[0];
   Place(hero, 700, 600, 32, 32, 0);
@@ -683,23 +830,47 @@ TEST_F(ShotTest, BlockSummonsPutRemoveAndToggleTheirCell) {
 
 namespace {
 
-// A wave of 1 half block at 10 degrees a frame across a shot flying right: the cross
-// displacement follows -16 sin(10 t degrees) (up first) to its peak in frame 9. A wave
-// speed of 0 has no phase and flies straight.
+// A wave of 1 half block (16 pixels) at 10 degrees a frame across the travel. Flying
+// right, the cross direction is 90 degrees before the travel (up) and the wave starts at
+// phase 0: the shot is 16 sin(10 t degrees) above its line, up first, to its peak in
+// frame 9. A shot facing left starts half a period later across the opposite direction
+// (down, for a shot flying left): on the screen the same weave, up first. A shot fired
+// straight down faces as its shooter: across it lies the right-hand side (0 degrees),
+// and facing left starts the wave half a period on, to the left first. A wave speed of 0
+// has no phase and flies straight.
 TEST_F(ShotTest, AWaveWeavesAcrossTheTravel) {
+  struct Case {
+    const char* name;
+    double vx, vy;
+    int shooterFacing;
+    double crossX, crossY;  // the displacement per unit of sin(10 t degrees)
+  };
+  const Case cases[] = {
+      {"right", 2, 0, 0, 0, -16},
+      {"left", -2, 0, 1, 0, -16},
+      {"down, shooter facing left", 0, 2, 0, -16, 0},
+      {"down, shooter facing right", 0, 2, 1, 16, 0},
+  };
   const cEdShot p = Payload([](cEdShot& s) {
-    s.m_nMotion = 8;
+    s.m_nMotion = STEER_WAVE;
     s.m_nMotionValues[0] = 1;
     s.m_nMotionValues[1] = 10;
   });
-  cShot& s = Add(user_, p, 500, 400, 2, 0);
-  for (int t = 1; t <= 9; ++t) {
-    Frame();
-    EXPECT_NEAR(s.m_dY - 400, -16 * Sin(10.0 * t), 0.2) << t;
-    EXPECT_NEAR(s.m_dX - 500, 2.0 * t, 1e-9) << t;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    user_.m_nFacing = c.shooterFacing;
+    cShot& s = Add(user_, p, 500, 400, c.vx, c.vy);
+    for (int t = 1; t <= 9; ++t) {
+      Frame();
+      // The wave within 0.2 of the curve; the travel itself kept exactly.
+      EXPECT_NEAR(s.m_dX - 500, c.vx * t + c.crossX * Sin(10.0 * t), c.crossX != 0 ? 0.2 : 1e-9) << t;
+      EXPECT_NEAR(s.m_dY - 400, c.vy * t + c.crossY * Sin(10.0 * t), c.crossY != 0 ? 0.2 : 1e-9) << t;
+    }
   }
   const cEdShot still = Payload([](cEdShot& q) {
-    q.m_nMotion = 8;
+    q.m_nMotion = STEER_WAVE;
     q.m_nMotionValues[0] = 1;
   });
   cShot& straight = Add(user_, still, 500, 500, 2, 0);
