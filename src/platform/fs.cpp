@@ -729,8 +729,8 @@ bool copyTree(std::string_view src, std::string_view dst, std::string* badEntry)
   // The copy gets the source folder's mode, not the private one of a new temporary:
   // given once it is filled (a read-only source would refuse its own files) and with
   // the owner's write bit, so that the copy is the user's own.
-  struct stat st {
-  }, made{};
+  struct stat st {};
+  struct stat made {};
   CopyFault fault;
   std::string failedAt;
   if (::stat(from->c_str(), &st) != 0) {
