@@ -25,6 +25,7 @@
 #include "records/PlayRecord.h"
 #include "records/Ranking.h"
 #include "records/SaveNotice.h"
+#include "records/UserFiles.h"
 #include "gamedata/DataPaths.h"
 #include "gamedata/Database.h"
 #include "gamedata/Option.h"
@@ -337,20 +338,27 @@ bool InitGame(const std::string& commandLine, int showCommand) {
   // folders, and a save through a link beside the file it leads to (the sweep of a
   // folder follows its links). A temporary that another start of the game is writing
   // (its lock folder may differ from ours) is locked, and the sweep keeps it; those of
-  // earlier versions have no lock, so only the holder of the instance lock sweeps.
-  // Project folders are the editor's.
+  // earlier versions have no lock, so only the holder of the instance lock sweeps. They
+  // were named after their targets: only those of our own files go, since a user folder
+  // may be a link to a folder other programs use. Project folders are the editor's.
   if (g_bSoleInstance) {
-    plat::fs::removeStaleTemporaries(".");
-    for (const char* folder : g_DataFolders) {
-      if (std::string_view(folder).starts_with("user_data")) plat::fs::removeStaleTemporaries(folder);
+    std::vector<std::string_view> swept{"."};
+    for (std::string_view folder : g_DataFolders)
+      if (folder.starts_with("user_data")) swept.push_back(folder);
+    for (std::string_view folder : swept) {
+      plat::fs::removeStaleTemporaries(
+          folder, [folder](std::string_view name, bool isFolder) { return IsOwnSavedName(folder, name, isFolder); });
     }
   }
   int nCopyError = 0;
-  if (!CreateDefaultData(&nCopyError)) {
+  std::string badEntry;
+  if (!CreateDefaultData(&nCopyError, &badEntry)) {
     // Closed while the question waited: nothing was copied, and nothing went wrong.
     if (ClosedDuringStart()) return false;
     std::string text = "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。";
-    // The system's words for a copy that failed (a full disk), as the save notices give them.
+    // The entry that could not be copied (a link that leads nowhere), and the system's
+    // words for why (a full disk), as the save notices give them.
+    if (!badEntry.empty()) text += "\n" + badEntry;
     if (nCopyError) text += "\n" + plat::cp932::fromUtf8(std::strerror(nCopyError));
     ReportError("%s", text.c_str());
     return false;

@@ -1,6 +1,7 @@
 #include "gamedata/DataPaths.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "base/Log.h"
 #include "platform/fs.h"
@@ -73,18 +74,21 @@ const char* const g_DataFolders[DATA_FOLDER_COUNT] = {
     // clang-format on
 };
 
-int CreateDefaultData(int* pError) {
+int CreateDefaultData(int* pError, std::string* pBadEntry) {
   if (pError) *pError = 0;
+  if (pBadEntry) pBadEntry->clear();
   if (plat::fs::isDirectory(g_PathTable[PATH_DATA])) return 1;
   if (!plat::fs::isDirectory(g_PathTable[PATH_DEFAULT])) return 0;
   int answer = ShowMessageBox("データが存在しません！デフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認",
                               plat::mb::YesNo);
   if (answer != plat::answer::Yes) return 0;
-  if (plat::fs::copyTree(g_PathTable[PATH_DEFAULT], g_PathTable[PATH_DATA])) return 1;
+  std::string badEntry;
+  if (plat::fs::copyTree(g_PathTable[PATH_DEFAULT], g_PathTable[PATH_DATA], &badEntry)) return 1;
   const int error = errno;
   // Another start of the game (one with another lock folder) copied "default\" too and
   // was first: its "data\" was made from the same folder, and our copy is gone.
   if ((error == EEXIST || error == ENOTEMPTY) && plat::fs::isDirectory(g_PathTable[PATH_DATA])) return 1;
   if (pError) *pError = error;
+  if (pBadEntry) *pBadEntry = std::move(badEntry);
   return 0;
 }

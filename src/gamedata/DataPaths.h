@@ -1,6 +1,7 @@
 // The fixed relative paths of a project's files and of the user's files, the extensions
 // of the kit's own file kinds, and the rebuilding of "data\" from "default\".
 #pragma once
+#include <string>
 
 inline constexpr int PATH_TABLE_SIZE = 47;
 inline constexpr int EXT_TABLE_SIZE = 4;
@@ -37,5 +38,6 @@ extern const char* const g_DataFolders[DATA_FOLDER_COUNT];
 
 // 1 when "data\" exists afterwards. When it is missing and "default\" exists, asks the
 // user and copies "default\" as "data\"; a copy that fails leaves no "data\", and
-// *pError (when given) the system's reason (0 when there is none to tell).
-int CreateDefaultData(int* pError = nullptr);
+// *pError (when given) the system's reason (0 when there is none to tell), *pBadEntry
+// (when given) the entry of "default\" at fault, or "" when none is.
+int CreateDefaultData(int* pError = nullptr, std::string* pBadEntry = nullptr);

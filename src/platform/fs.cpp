@@ -561,33 +561,66 @@ std::string joinProgram(const std::string& root, const std::vector<std::string>&
   return out;
 }
 
-bool copyFileNative(const std::string& from, const std::string& to) {
-  std::FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in) return false;
-  std::FILE* out = std::fopen(to.c_str(), "wb");
-  if (!out) {
-    std::fclose(in);
-    return false;
+// A failed step of a copy: the system's reason, and whether the source entry is at
+// fault (and not the folder copied into).
+struct CopyFault {
+  int error = 0;
+  bool source = false;
+};
+
+CopyFault SourceFault(int error) { return {error ? error : EIO, true}; }
+CopyFault TargetFault(int error) { return {error ? error : EIO, false}; }
+
+// Copies one regular file (its links followed); a source that is no regular file by the
+// time it is opened (a FIFO put in its place) is refused without waiting for it.
+CopyFault copyFileNative(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return SourceFault(errno);
+  struct stat st {};
+  const int error = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EOPNOTSUPP;
+  if (error) {
+    ::close(in);
+    return SourceFault(error);
   }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return TargetFault(error);
+  }
+  CopyFault fault;
   char buf[65536];
-  bool ok = true;
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-    if (std::fwrite(buf, 1, n, out) != n) {
-      ok = false;
-      break;
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fault = SourceFault(errno);
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n && !fault.error;) {
+      const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+      if (w > 0) done += w;
+      else if (w < 0 && errno != EINTR) fault = TargetFault(errno);
+      else if (w == 0) fault = TargetFault(EIO);
     }
+    if (fault.error) break;
   }
-  ok = ok && !std::ferror(in);
-  std::fclose(in);
-  ok = (std::fclose(out) == 0) && ok;
-  return ok;
+  ::close(in);
+  if (::close(out) != 0 && !fault.error && errno != EINTR) fault = TargetFault(errno);
+  return fault;
 }
 
-bool copyTreeNative(const std::string& from, const std::string& to) {
-  if (::mkdir(to.c_str(), 0777) != 0 && errno != EEXIST) return false;
+using FolderId = std::pair<dev_t, ino_t>;
+
+// Copies the folder from into the folder to (made if missing). inside holds the folders
+// the walk is in, and the copy being made: a folder link back to one of them would copy
+// without end. failedAt gets the source entry at fault.
+CopyFault copyTreeNative(const std::string& from, const std::string& to, std::vector<FolderId>& inside,
+                         std::string& failedAt) {
+  if (::mkdir(to.c_str(), 0777) != 0 && errno != EEXIST) return TargetFault(errno);
   DIR* d = ::opendir(from.c_str());
-  if (!d) return false;
+  if (!d) {
+    failedAt = from;
+    return SourceFault(errno);
+  }
   std::vector<std::string> names;
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name;
@@ -595,17 +628,33 @@ bool copyTreeNative(const std::string& from, const std::string& to) {
   }
   ::closedir(d);
   for (const std::string& n : names) {
-    std::string src = from + "/" + n, dst = to + "/" + n;
-    struct stat st;
-    if (::lstat(src.c_str(), &st) != 0) return false;
-    // Regular files and folders only: opening a pipe or device would block or never end.
-    if (S_ISDIR(st.st_mode)) {
-      if (!copyTreeNative(src, dst)) return false;
-    } else if (!S_ISREG(st.st_mode) || !copyFileNative(src, dst)) {
-      return false;
+    const std::string src = from + "/" + n, dst = to + "/" + n;
+    // What a link leads to is copied, not the link: a packaged game may link its data.
+    struct stat st {};
+    CopyFault fault;
+    if (::stat(src.c_str(), &st) != 0) {
+      fault = SourceFault(errno);  // a link that leads nowhere, or a loop of links
+    } else if (S_ISDIR(st.st_mode)) {
+      const FolderId id{st.st_dev, st.st_ino};
+      if (std::find(inside.begin(), inside.end(), id) != inside.end()) {
+        fault = SourceFault(ELOOP);
+      } else {
+        inside.push_back(id);
+        fault = copyTreeNative(src, dst, inside, failedAt);
+        inside.pop_back();
+        if (fault.error) return fault;
+      }
+    } else if (S_ISREG(st.st_mode)) {
+      fault = copyFileNative(src, dst);
+    } else {
+      fault = SourceFault(EOPNOTSUPP);  // opening a pipe or device would block or never end
+    }
+    if (fault.error) {
+      if (fault.source) failedAt = src;
+      return fault;
     }
   }
-  return true;
+  return {};
 }
 
 bool removeTreeNative(const std::string& p) {
@@ -655,7 +704,7 @@ std::optional<std::string> relative(std::string_view fromDir, std::string_view t
   return out;
 }
 
-bool copyTree(std::string_view src, std::string_view dst) {
+bool copyTree(std::string_view src, std::string_view dst, std::string* badEntry) {
   auto from = resolve(src);
   if (!from || !isDirectory(src) || exists(dst)) {
     errno = exists(dst) ? EEXIST : ENOENT;
@@ -681,43 +730,74 @@ bool copyTree(std::string_view src, std::string_view dst) {
   // given once it is filled (a read-only source would refuse its own files) and with
   // the owner's write bit, so that the copy is the user's own.
   struct stat st {};
-  bool ok = ::stat(from->c_str(), &st) == 0 && copyTreeNative(*from, temp);
-  ok = ok && ::chmod(temp.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
-  ok = ok && SaveStep(SaveCall::Rename, temp, [&] { return ::rename(temp.c_str(), target.c_str()) == 0; });
-  if (ok) syncFolder(folderOf(target));
-  const int error = ok ? 0 : (errno ? errno : EIO);
-  if (!ok) removeTreeNative(temp);
+  struct stat made {};
+  CopyFault fault;
+  std::string failedAt;
+  if (::stat(from->c_str(), &st) != 0) {
+    fault = SourceFault(errno);
+  } else if (::stat(temp.c_str(), &made) != 0) {
+    fault = TargetFault(errno);
+  } else {
+    std::vector<FolderId> inside{{st.st_dev, st.st_ino}, {made.st_dev, made.st_ino}};
+    fault = copyTreeNative(*from, temp, inside, failedAt);
+  }
+  if (!fault.error && ::chmod(temp.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) fault = TargetFault(errno);
+  if (!fault.error && !SaveStep(SaveCall::Rename, temp, [&] { return ::rename(temp.c_str(), target.c_str()) == 0; }))
+    fault = TargetFault(errno);
+  if (!fault.error) syncFolder(folderOf(target));
+  else removeTreeNative(temp);
   closeLock(lock);
   invalidateCache();
-  errno = error;
-  return ok;
+  if (badEntry) *badEntry = failedAt.empty() ? std::string() : fromNative(failedAt);
+  errno = fault.error;
+  return !fault.error;
 }
 
 namespace {
 
-// Temporaries of earlier versions: "<target>.tmp-" or "<folder>.part-" and six
-// characters of mkstemp.
-bool isOldTemporaryName(const std::string& name) {
-  for (std::string_view tag : {".tmp-", ".part-"}) {
-    const std::size_t at = name.size() >= tag.size() + 6 ? name.size() - tag.size() - 6 : std::string::npos;
-    if (at == std::string::npos || at == 0 || name.compare(at, tag.size(), tag) != 0) continue;
-    bool random = true;
-    for (std::size_t i = at + tag.size(); i < name.size(); ++i)
-      random = random && std::isalnum(static_cast<unsigned char>(name[i]));
-    if (random) return true;
-  }
-  return false;
+// mkstemp's six letters and digits, from the given position to the end of the name.
+bool endsInRandomPart(std::string_view name, std::size_t at) {
+  if (name.size() != at + 6) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// Removes the temporaries in a folder (native) whose writers hold no lock; with
-// earlierNames, those named as earlier versions named them too.
-int sweepFolder(const std::string& folder, bool earlierNames) {
+// The full name of our temporaries: the prefix and the six characters, nothing more.
+bool isTemporaryName(std::string_view name) {
+  const std::string_view prefix = kTempPrefix;
+  return name.starts_with(prefix) && endsInRandomPart(name, prefix.size());
+}
+
+// Temporaries of earlier versions: "<file>.tmp-" (a save) or "<folder>.part-" (a
+// folder's copy) and six characters of mkstemp; the target's name, and whether the
+// temporary is a folder, when the name has that form.
+std::optional<std::pair<std::string_view, bool>> earlierTemporaryTarget(std::string_view name) {
+  for (const auto& [tag, folder] : {std::pair<std::string_view, bool>{".tmp-", false}, {".part-", true}}) {
+    if (name.size() <= tag.size() + 6) continue;
+    const std::size_t at = name.size() - tag.size() - 6;
+    if (name.substr(at, tag.size()) == tag && endsInRandomPart(name, at + tag.size()))
+      return std::pair{name.substr(0, at), folder};
+  }
+  return std::nullopt;
+}
+
+// Removes the temporaries in a folder (native) whose writers hold no lock: those of our
+// full name and, where ownName takes the target's name, those of earlier versions.
+int sweepFolder(const std::string& folder, const OwnNameTest& ownName) {
   DIR* d = ::opendir(folder.c_str());
   if (!d) return 0;
   std::vector<std::string> names;
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
-    if (name.rfind(kTempPrefix, 0) == 0 || (earlierNames && isOldTemporaryName(name))) names.push_back(name);
+    if (isTemporaryName(name)) {
+      names.push_back(std::move(name));
+    } else if (const auto target = ownName ? earlierTemporaryTarget(name) : std::nullopt) {
+      // Of the kind the earlier save made: a file for a file, a folder for a folder.
+      struct stat st {};
+      const bool kind = ::lstat((folder + "/" + name).c_str(), &st) == 0 &&
+                        (target->second ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+      if (kind && ownName(target->first, target->second)) names.push_back(std::move(name));
+    }
   }
   ::closedir(d);
   int removed = 0;
@@ -764,13 +844,13 @@ std::vector<std::string> foldersLinksLeadTo(const std::string& folder) {
 
 }  // namespace
 
-int removeStaleTemporaries(std::string_view program) {
+int removeStaleTemporaries(std::string_view program, const OwnNameTest& ownName) {
   auto n = resolve(program);
   if (!n) return 0;
-  int removed = sweepFolder(*n, true);
+  int removed = sweepFolder(*n, ownName);
   // A folder a link leads to is shared (a synced folder): only temporaries of our own
   // name go there. Saves have followed links only since temporaries had that name.
-  for (const std::string& folder : foldersLinksLeadTo(*n)) removed += sweepFolder(folder, false);
+  for (const std::string& folder : foldersLinksLeadTo(*n)) removed += sweepFolder(folder, {});
   if (removed) invalidateCache();
   return removed;
 }

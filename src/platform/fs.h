@@ -70,17 +70,23 @@ enum class SaveCall { Create, Write, SyncFile, Close, Rename, SyncFolder };
 using SaveCallHook = std::function<int(SaveCall, const std::string& nativePath)>;
 void setSaveCallHook(SaveCallHook hook);  // an empty hook: none
 
-// Temporaries of writes and copies start with this in the target's folder: a hidden
-// name that no file filter of the program matches. Each is locked (flock) by its
-// writer for as long as it is being written.
+// Temporaries of writes and copies are named this and six letters or digits (mkstemp's)
+// in the target's folder: a hidden name that no file filter of the program matches. Each
+// is locked (flock) by its writer for as long as it is being written.
 inline constexpr const char* kTempPrefix = ".~pellmoor-";
-// Removes what interrupted writes and copies left in the folder (files and folders
-// whose names start with kTempPrefix, and the "<name>.tmp-XXXXXX" and
-// "<name>.part-XXXXXX" of earlier versions); the number removed. A temporary whose
-// writer still holds its lock (another start of the game, in this folder) is kept.
-// The folders that the folder's links to files lead to are swept too, since a save
-// through a link writes beside the file: of their files only those named kTempPrefix.
-int removeStaleTemporaries(std::string_view program);
+// Whether the program saves a file (folder false) or copies a folder (folder true) of
+// this name (native) in the folder swept: earlier versions named a temporary after its
+// target, "<file>.tmp-XXXXXX" or "<folder>.part-XXXXXX".
+using OwnNameTest = std::function<bool(std::string_view name, bool folder)>;
+// Removes what interrupted writes and copies left in the folder: files and folders of
+// the temporaries' full name, and earlier versions' temporaries of the names ownName
+// takes (none when it is empty); the number removed. A user folder may be a link to a
+// folder other programs share, so nothing else is touched, however alike its name. A
+// temporary whose writer still holds its lock (another start of the game, in this
+// folder) is kept. The folders that the folder's links to files lead to are swept too,
+// since a save through a link writes beside the file: there only temporaries of the
+// full name go (saves have followed links only since temporaries had that name).
+int removeStaleTemporaries(std::string_view program, const OwnNameTest& ownName);
 
 // Log files: "wt" creates or truncates; an append opens "rt+" (the file must exist),
 // seeks to the end and writes the text plus a line end, each "\n" written as CR LF.
@@ -100,9 +106,13 @@ std::optional<std::string> absolute(std::string_view program);
 std::optional<std::string> relative(std::string_view fromDir, std::string_view toFile);
 
 // Copies the folder src as the new folder dst, every file at the same relative path.
-// The copy is made beside dst and renamed into place when whole: false (and no dst)
-// when dst exists already or any file fails, errno then holding the system's reason.
-bool copyTree(std::string_view src, std::string_view dst);
+// Links are followed: a link to a file or folder is copied as what it leads to. The
+// copy is made beside dst and renamed into place when whole: false (and no dst) when dst
+// exists already or any file fails, errno then holding the system's reason. An entry of
+// src that cannot be copied (a link that leads nowhere: ENOENT; a FIFO, device or socket,
+// or a link to one: EOPNOTSUPP; a folder link to a folder being copied, which would
+// never end: ELOOP) fails the copy, and badEntry (when given) gets its path.
+bool copyTree(std::string_view src, std::string_view dst, std::string* badEntry = nullptr);
 // Removes a folder with everything in it (or a single file). False on any failure.
 bool removeTree(std::string_view program);
 // Bytes free for this user on the file system holding the path; 0 when unknown.

@@ -24,7 +24,6 @@ std::int32_t g_nReplayRefuseWait = 0;
 
 namespace {
 
-constexpr const char* REPLAY_FOLDER = "user_data\\rpl4\\";
 constexpr int REFUSE_WAIT_FRAMES = 60;
 
 }  // namespace

@@ -64,6 +64,8 @@ extern cKeyLog g_PrevKeyLog;  // the attempt before it
 // Frames until an empty log may be refused with a sound again (F1 and F2 share it).
 extern std::int32_t g_nReplayRefuseWait;
 
+// The folder where replays are saved unless the user chooses another.
+inline constexpr const char* REPLAY_FOLDER = "user_data\\rpl4\\";
 // "rpl4_513": the extension of replay files of this data version.
 std::string ReplayExtension();
 // The name proposed for a replay of the stage with this ranking key ("" for none): the

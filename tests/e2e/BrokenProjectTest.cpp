@@ -3,6 +3,7 @@
 // failure is reported there) and a clean exit with a failure code, and writes nothing
 // into the project.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -25,7 +26,22 @@ using e2e::Utf8FromCp932;
 // NoRecords: a database that says and holds no record. ShortList: "data\System.dat" with
 // the list of systemList cut to half its length. BossFacing: one placed character of the
 // boss stage facing neither left nor right.
-enum class Damage { None, Remove, Truncate, HugeCount, Garbage, NoEndCode, NoRecords, ShortList, BossFacing };
+// LinkNowhere, LinkToFifo, LinkToParent: a link put in place of the file (to a file that
+// does not exist, to a FIFO in the test's folder, to the folder above its own).
+enum class Damage {
+  None,
+  Remove,
+  Truncate,
+  HugeCount,
+  Garbage,
+  NoEndCode,
+  NoRecords,
+  ShortList,
+  BossFacing,
+  LinkNowhere,
+  LinkToFifo,
+  LinkToParent
+};
 enum class SystemList { SceneBgm, SceneBgmLoop, Texts, HudItems, CarryOver };
 
 struct Broken {
@@ -90,6 +106,12 @@ void Apply(const fs::path& game, const Broken& c) {
     case Damage::ShortList: ASSERT_TRUE(CutSystemList(game, c.systemList)); return;
     case Damage::BossFacing: ASSERT_TRUE(e2e::DamageBossFacing(game, 127)); return;
     case Damage::Remove: fs::remove_all(file); return;
+    case Damage::LinkNowhere: fs::create_symlink("Gone.dat", file); return;
+    case Damage::LinkToFifo:
+      ASSERT_EQ(0, ::mkfifo((game.parent_path() / "fifo").c_str(), 0600));
+      fs::create_symlink(game.parent_path() / "fifo", file);
+      return;
+    case Damage::LinkToParent: fs::create_symlink("..", file); return;
     case Damage::Truncate: fs::resize_file(file, fs::file_size(file) / 2); return;
     case Damage::HugeCount:
     case Damage::Garbage:
@@ -181,6 +203,26 @@ std::vector<Broken> Cases() {
   cases.back().makeData = false;
   cases.back().answers = {"yes", "ok"};
   cases.back().fileSizeLimit = 16 * 1024;
+
+  // A link in "default\" that cannot be copied as what it leads to: the box names it
+  // and gives the system's reason.
+  const struct {
+    const char* name;
+    Damage damage;
+    const char* file;
+    int error;
+  } links[] = {{"DefaultWithALinkThatLeadsNowhere", Damage::LinkNowhere, "default\\database\\Lost.dat", ENOENT},
+               {"DefaultWithALinkToAFifo", Damage::LinkToFifo, "default\\database\\Pipe.dat", EOPNOTSUPP},
+               {"DefaultWithALinkToTheFolderAboveIt", Damage::LinkToParent, "default\\stg4\\up", ELOOP}};
+  for (const auto& l : links) {
+    std::string file = l.file;
+    for (char& ch : file)
+      if (ch == '\\') ch = '/';
+    const std::string box = std::string(kDataFail) + "\n" + l.file + "\n" + std::strerror(l.error);
+    cases.push_back(Case(l.name, file, l.damage, {kQuestion, box}, box));
+    cases.back().makeData = false;
+    cases.back().answers = {"yes", "ok"};
+  }
 
   for (Damage d : {Damage::Remove, Damage::Garbage}) {
     cases.push_back(Case(d == Damage::Remove ? "MissingPaletteBitmap" : "GarbagePaletteBitmap", "bmp/plt/Palette.bmp",

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "e2e/PlayerProcess.h"
 #include "test_support/EditorListener.h"
@@ -148,6 +149,70 @@ TEST_F(UserMachineStart, AStartWithItsOwnLockFolderLeavesASaveInFlightAlone) {
   EXPECT_EQ(std::optional<int>(0), second.Wait(30000));
   ::close(writer);
   ::close(writerThere);
+}
+
+// The user's folder, or a folder in it, may be a link to a folder other programs share.
+// The start sweeps what killed saves of ours left there: temporaries of our hidden name,
+// and those of earlier versions named after one of our own files (a save slot, a
+// ranking, a replay, the options; "data\"'s copy in the game folder). Every other file
+// stays, however like a temporary its name: the key setting tool's too, whose file we
+// only read.
+TEST_F(UserMachineStart, TheSweepOfLinkedUserFoldersTakesOnlyWhatOurSavesLeft) {
+  e2e::CopyDefaultToData(game_);
+  e2e::fs::rename(game_ / "user_data", Work("shared"));
+  e2e::fs::create_symlink(Work("shared"), game_ / "user_data");
+  e2e::fs::create_directories(Work("stories"));
+  e2e::fs::create_symlink(Work("stories"), Work("shared") / "story");
+  e2e::fs::create_directories(Work("shared") / "rpl4");
+  const std::vector<path> theirs{
+      Work("shared") / "report.tmp-Ab12Cd",        Work("shared") / ".~pellmoor-notes.txt",
+      Work("shared") / "KeyConfig.dat.tmp-Ab12Cd", Work("shared") / "photo.jpg.part-Xy98Zw" / "photo.jpg",
+      Work("stories") / "Notes.txt.tmp-Qr56St",    Work("stories") / ".~pellmoor-Ab12Cd.bak",
+      Work("stories") / "Option.dat.tmp-Ab12Cd",  // not a file of ours in that folder
+      game_ / "backup.part-Ab12Cd" / "System.dat"};
+  const std::vector<path> ours{Work("shared") / ".~pellmoor-Kd93Lx",
+                               Work("shared") / "Option.dat.tmp-Ab12Cd",
+                               Work("shared") / "rpl4" / "Forest_00.rpl4_513.tmp-Gh67Ij",
+                               Work("stories") / "Story01.dat.tmp-Xy98Zw",
+                               Work("stories") / "Forest.rkg.tmp-Mn45Op",
+                               game_ / "data.part-XyZ123"};
+  for (const path& p : theirs) {
+    e2e::fs::create_directories(p.parent_path());
+    std::ofstream(p) << "theirs";
+  }
+  for (const path& p : ours) {
+    if (p.filename() == "data.part-XyZ123") e2e::fs::create_directories(p / "stg4");
+    else std::ofstream(p) << "left by a killed save";
+  }
+
+  e2e::PlayerProcess player(game_, Work("work"), {.args = {}, .uiAnswers = {}, .env = {}});
+  ASSERT_TRUE(player.WaitForFrames(10, 60000)) << player.Stderr();
+  for (const path& p : theirs) EXPECT_EQ("theirs", e2e::ReadFile(p)) << p;
+  for (const path& p : ours) EXPECT_FALSE(e2e::fs::exists(p)) << p;
+  player.RequestClose();
+  EXPECT_EQ(std::optional<int>(0), player.Wait(30000));
+}
+
+// A packaged game may link its data: the first start copies what the links in
+// "default\" lead to (a folder, a file, a link to a link), as folders and files of
+// "data\"'s own.
+TEST_F(UserMachineStart, AFirstStartCopiesWhatTheLinksInTheDefaultFolderLeadTo) {
+  const auto defaults = e2e::Snapshot(game_ / "default");
+  e2e::fs::create_directories(Work("package") / "maps");
+  e2e::fs::rename(game_ / "default" / "database", Work("package") / "database");
+  e2e::fs::create_symlink(Work("package") / "database", game_ / "default" / "database");
+  e2e::fs::rename(game_ / "default" / "System.dat", Work("package") / "System.dat");
+  e2e::fs::create_symlink("../../package/System.dat", game_ / "default" / "System.dat");
+  e2e::fs::rename(game_ / "default" / "WorldMap.dat", Work("package") / "maps" / "WorldMap.dat");
+  e2e::fs::create_symlink("maps/WorldMap.dat", Work("package") / "WorldMap.dat");
+  e2e::fs::create_symlink(Work("package") / "WorldMap.dat", game_ / "default" / "WorldMap.dat");
+
+  e2e::PlayerProcess player(game_, Work("work"), {.args = {}, .uiAnswers = {"yes"}, .env = {}});
+  EXPECT_EQ(std::optional<int>(0), RunAndClose(player)) << player.Stderr();
+  EXPECT_EQ(defaults, e2e::Snapshot(game_ / "data"));
+  for (const auto& entry : e2e::fs::recursive_directory_iterator(game_ / "data"))
+    EXPECT_FALSE(entry.is_symlink()) << entry.path();
+  EXPECT_TRUE(e2e::fs::is_symlink(game_ / "default" / "database")) << "the package is left as it was";
 }
 
 // A close signal sent as the player is launched (held back by the launcher's signal mask

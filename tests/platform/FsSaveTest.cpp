@@ -246,16 +246,21 @@ TEST_F(FsSave, TheSweepFollowsLinksToTheTemporariesOfKilledSaves) {
               1)
         << folder << ": " << ::testing::PrintToString(names);
   }
-  // A save of another start still writing there, and another program's temporary.
+  // A save of another start still writing there, and other programs' files of like
+  // names: even one named after the file the link leads to is not ours there.
   Put("synced/" + prefix + "Held01", "being written");
   const int writer = ::open(Native("synced/" + prefix + "Held01").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
-  Put("synced/Notes.txt.tmp-Ab12Cd", "theirs");
+  const std::vector<std::string> theirs{"Notes.txt.tmp-Ab12Cd", "Story01.dat.tmp-Ab12Cd", prefix + "notes.txt",
+                                        prefix + "Ab12Cd.bak"};
+  for (const std::string& name : theirs) Put("synced/" + name, "theirs");
 
-  EXPECT_EQ(plat::fs::removeStaleTemporaries(Program("story")), 3);
+  const plat::fs::OwnNameTest ours = [](std::string_view name, bool) { return name.starts_with("Story"); };
+  EXPECT_EQ(plat::fs::removeStaleTemporaries(Program("story"), ours), 3);
   ::close(writer);
-  std::vector<std::string> synced{prefix + "Held01", "Notes.txt.tmp-Ab12Cd", "Story01.dat"};
+  std::vector<std::string> synced = theirs;
+  synced.insert(synced.end(), {prefix + "Held01", "Story01.dat"});
   std::sort(synced.begin(), synced.end());
   EXPECT_EQ(Names("synced"), synced);
   EXPECT_EQ(Names("deep"), std::vector<std::string>{"Story02.dat"});
