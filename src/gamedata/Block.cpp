@@ -50,7 +50,7 @@ void cEdBlock::Load(cDataReader& in) { LoadPlacedRecord(*this, in); }
 
 void cEdBlock::Save(cDataWriter& out) { SavePlacedRecord(*this, out); }
 
-void cEdBlock::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Blocks, g_Stage.m_Palette.m_Blocks); }
+void cEdBlock::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Blocks, StagePaletteInUse().m_Blocks); }
 
 void cEdBlock::CopyGroup(int nGroup, const cEdBlock& base) {
   switch (nGroup) {

@@ -126,7 +126,7 @@ void cEdChara::Save(cDataWriter& out) {
   SaveRecordList(out, m_Flows);
 }
 
-void cEdChara::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Charas, g_Stage.m_Palette.m_Charas); }
+void cEdChara::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Charas, StagePaletteInUse().m_Charas); }
 
 void cEdChara::CopyGroup(int nGroup, const cEdChara& b) {
   switch (nGroup) {

@@ -3,8 +3,8 @@
 // entry times, and whether test-only flows are kept. The owners of those lists (the
 // database, the common palette, the stage, the system settings) answer through one
 // object installed with SetDataRefs. Unless an object answers otherwise, the palette
-// sizes are those of g_CommonPalette and of g_Stage's palette, and every other list is
-// empty.
+// sizes are those of g_CommonPalette and of the stage palette in use (StagePaletteInUse),
+// and every other list is empty.
 #pragma once
 #include <cstdint>
 

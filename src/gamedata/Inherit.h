@@ -2,7 +2,7 @@
 // properties from a base definition.
 //
 // A definition may name a definition of its own class as its base, in the common palette
-// or in the stage palette of g_Stage, and take property groups from it (flag i of
+// or in the stage palette (StagePaletteInUse), and take property groups from it (flag i of
 // m_Inherit not 0: group i is copied). The copy happens once, when the definition is
 // loaded; afterwards the values are its own and are saved as such.
 #pragma once

@@ -39,7 +39,7 @@ void cEdItem::Load(cDataReader& in) { LoadPlacedRecord(*this, in, m_Commands); }
 
 void cEdItem::Save(cDataWriter& out) { SavePlacedRecord(*this, out, m_Commands); }
 
-void cEdItem::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Items, g_Stage.m_Palette.m_Items); }
+void cEdItem::Inherit() { InheritFlaggedGroups(*this, g_CommonPalette.m_Items, StagePaletteInUse().m_Items); }
 
 void cEdItem::CopyGroup(int nGroup, const cEdItem& b) {
   switch (nGroup) {

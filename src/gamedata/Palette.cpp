@@ -9,6 +9,9 @@ cEdPalette g_CommonPalette;
 
 namespace {
 
+// Per thread: the loader thread reads g_Stage while the window thread may read a replay.
+thread_local const cEdPalette* t_pStagePaletteInUse = nullptr;
+
 template <class T>
 void PadList(cVector<T>& list) {
   if (list.size() < 2) list.resize(2);
@@ -81,8 +84,16 @@ void cEdPalette::Validate() {
   NormalizeDefinitions();
 }
 
+const cEdPalette& StagePaletteInUse() { return t_pStagePaletteInUse ? *t_pStagePaletteInUse : g_Stage.m_Palette; }
+
+cStagePaletteScope::cStagePaletteScope(const cEdPalette& palette) : m_pOuter(t_pStagePaletteInUse) {
+  t_pStagePaletteInUse = &palette;
+}
+
+cStagePaletteScope::~cStagePaletteScope() { t_pStagePaletteInUse = m_pOuter; }
+
 int PaletteListSize(ePalette nPalette, eDefinition nKind) {
-  const cEdPalette& palette = nPalette == PALETTE_COMMON ? g_CommonPalette : g_Stage.m_Palette;
+  const cEdPalette& palette = nPalette == PALETTE_COMMON ? g_CommonPalette : StagePaletteInUse();
   switch (nKind) {
     case DEF_BLOCK: return palette.m_Blocks.Size();
     case DEF_CHARA: return palette.m_Charas.Size();

@@ -40,8 +40,26 @@ class cEdPalette : public cRecord {
 
 extern cEdPalette g_CommonPalette;
 
-// The number of definitions of kind in the common palette or in the stage palette of
-// g_Stage: what the palette references of every record are checked against.
+// The palette that a definition's references into "the stage palette" name (its base,
+// summons, get-item, a block's item): that of the stage record being loaded or checked on
+// this thread, else g_Stage's. A replay's stage is read into a copy beside g_Stage and
+// must resolve against its own definitions, not those of the stage loaded before.
+const cEdPalette& StagePaletteInUse();
+
+// While it lives, stage-palette references made on this thread resolve against palette.
+class cStagePaletteScope {
+ public:
+  explicit cStagePaletteScope(const cEdPalette& palette);
+  ~cStagePaletteScope();
+  cStagePaletteScope(const cStagePaletteScope&) = delete;
+  cStagePaletteScope& operator=(const cStagePaletteScope&) = delete;
+
+ private:
+  const cEdPalette* m_pOuter;
+};
+
+// The number of definitions of kind in the common palette or in the stage palette in use:
+// what the palette references of every record are checked against.
 int PaletteListSize(ePalette nPalette, eDefinition nKind);
 
 // Loads "data\CommonPalette.cplt4" into g_CommonPalette; 0 (with the report and the box

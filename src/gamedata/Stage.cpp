@@ -279,6 +279,8 @@ void cEdStage::SetHitLevel(std::int32_t nLevel) {
 }
 
 void cEdStage::Load(cDataReader& in) {
+  // Bases and references into the stage palette are this stage's, whichever record it is.
+  const cStagePaletteScope ownPalette(m_Palette);
   cRecord::Load(in);
   LoadValueList(in, m_RankFlags);
   // Flags that a file of an old version lacks start as a new stage's, not as the last
@@ -340,6 +342,8 @@ void cEdStage::Upgrade() {
 void cEdStage::Save(cDataWriter& out) { SaveForReplay(out, *this); }
 
 void cEdStage::SaveForReplay(cDataWriter& out, cEdStage& start) {
+  // Each definition checks its references again as it is written.
+  const cStagePaletteScope ownPalette(m_Palette);
   Normalize();
   start.cRecord::Save(out);
   SaveValueList(out, start.m_RankFlags);
@@ -354,6 +358,7 @@ void cEdStage::SaveForReplay(cDataWriter& out, cEdStage& start) {
 }
 
 void cEdStage::Normalize() {
+  const cStagePaletteScope ownPalette(m_Palette);
   m_nScrollLeft = AtMost(m_nScrollLeft, m_nWidth, -20);
   m_nScrollRight = AtMost(m_nScrollRight, m_nWidth, -1);
   m_nScrollTop = AtMost(m_nScrollTop, m_nHeight, -15);

@@ -152,6 +152,9 @@ int cKeyLog::LoadReplayFrom(cDataReader& in, cEdStage& stage, cEdStage& startSta
   cKeyLog loadedLog;
   cPlayRecord loadedRecord = playRecord;
   try {
+    // The copy's references into the stage palette (and those of the play record read
+    // after it) resolve against the replay's own stage, not the one loaded before.
+    const cStagePaletteScope replayPalette(loadedStage.m_Palette);
     loadedStage.Load(in);
     loadedLog.Load(in);
     if (nVersion >= VERSION_REPLAY_PLAY_RECORD) loadedRecord.Load(in);

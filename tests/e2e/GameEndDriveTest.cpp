@@ -481,6 +481,101 @@ TEST_F(GameEndDrive, AReplaySavedAtTheEndOfAChallengeStagePlaysTheSameGame) {
   EXPECT_EQ(both, PlayEvents(twice.trace));
 }
 
+// A definition made of the sample's coin (its picture and take mode) with these commands
+// and no base.
+cEdItem CoinWithCommands(const cEdItem& coin, std::vector<cEdCommand> commands) {
+  cEdItem def = coin;
+  def.m_nBasePalette = REF_NONE;
+  def.m_nBaseIndex = 0;
+  def.m_Inherit.Fill(0);
+  def.m_Commands.clear();
+  for (cEdCommand& c : commands) def.m_Commands.push_back(std::move(c));
+  return def;
+}
+
+// The goal the hero stands on at once: a coin whose commands come from stage item nBase.
+cEdItem GoalFromStageItem(const cEdItem& coin, int nBase, std::vector<cEdCommand> own) {
+  cEdItem goal = e2e::ItemAt(CoinWithCommands(coin, std::move(own)), 5, 12);
+  goal.m_nBasePalette = REF_STAGE;
+  goal.m_nBaseIndex = static_cast<std::int16_t>(nBase);
+  goal.m_Inherit[ITEM_INHERIT_COMMANDS] = 1;
+  return goal;
+}
+
+// A replay whose play rests on its stage palette, chosen at the title of a fresh start and
+// after free play of another stage with another palette: the same play and score as the
+// recorded one, as the stage's own definitions give it.
+//   Stage items of "Pal": 1 score + 1; 2 score + 30; 3 takes its commands from 2 (its own
+//   would give 5); 4 gets stage item 3, score + 300, clear. The goal takes its commands
+//   from item 4 (its own only clear). Taken: 30 + 300 = 330.
+//   "Other" has items 1 to 4 of its own (2: score + 4000, 4: score + 7000, clear); its
+//   goal gives 50.
+TEST_F(GameEndDrive, AReplayPlaysByItsOwnStagePaletteWhateverStageWasLoadedBefore) {
+  ASSERT_TRUE(e2e::WriteGoalStage(game_, "Pal-1", 0, [](cEdStage& s) {
+    const cEdItem coin = s.m_Items[0];
+    cVector<cEdItem>& defs = s.m_Palette.m_Items;
+    defs.resize(1);
+    defs.push_back(CoinWithCommands(coin, {e2e::ScorePlus(1)}));
+    defs.push_back(CoinWithCommands(coin, {e2e::ScorePlus(30)}));
+    cEdItem third = CoinWithCommands(coin, {e2e::ScorePlus(5)});
+    third.m_nBasePalette = REF_STAGE;
+    third.m_nBaseIndex = 2;
+    third.m_Inherit[ITEM_INHERIT_COMMANDS] = 1;
+    defs.push_back(third);
+    defs.push_back(CoinWithCommands(
+        coin, {e2e::ItemCommand(CMD_GET_ITEM, {PALETTE_STAGE, 3}), e2e::ScorePlus(300), e2e::ClearStage()}));
+    s.m_Items[0] = GoalFromStageItem(coin, 4, {e2e::ClearStage()});
+  }));
+  ASSERT_TRUE(e2e::WriteGoalStage(game_, "Other-1", 50, [](cEdStage& s) {
+    const cEdItem coin = s.m_Items[0];
+    cVector<cEdItem>& defs = s.m_Palette.m_Items;
+    defs.resize(1);
+    for (int n : {1000, 4000, 2000}) defs.push_back(CoinWithCommands(coin, {e2e::ScorePlus(n)}));
+    defs.push_back(CoinWithCommands(coin, {e2e::ScorePlus(7000), e2e::ClearStage()}));
+  }));
+  // "フリー": three rows down; a numbered stage of free play goes back to the title after
+  // its result. The title keeps its row: "リプレイ" is one row further.
+  const std::string toFree = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n";
+  const std::string toReplay = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
+  const e2e::DrivenRun probe = Run({}, toFree, 300, {"file=Pal-1.stg4_001"});
+  const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
+  ASSERT_GT(nEnd, 0) << probe.stderrText;
+  const e2e::DrivenRun recorded =
+      Run({}, toFree + std::to_string(nEnd + 70) + " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 6\n",
+          nEnd + 200, {"file=Pal-1.stg4_001", "file=Mine.rpl4_513"});
+  EXPECT_EQ(std::vector<std::string>{"stage end clear frames 1 score 330 next 0"},
+            e2e::EventsStarting(recorded.trace, "stage end"));
+  ASSERT_TRUE(fs::is_regular_file(game_ / "user_data" / "rpl4" / "Mine.rpl4_513"));
+  const std::vector<std::string> played = PlayEvents(recorded.trace);
+
+  const e2e::DrivenRun fresh = Run({}, toReplay, 300, {"file=Mine.rpl4_513"});
+  EXPECT_EQ(played, PlayEvents(fresh.trace)) << fresh.stderrText;
+
+  const e2e::DrivenRun otherProbe = Run({}, toFree, 300, {"file=Other-1.stg4_001"});
+  const int nOtherEnd = e2e::FrameStarting(otherProbe.trace, "stage end clear");
+  ASSERT_GT(nOtherEnd, 0) << otherProbe.stderrText;
+  const std::string other = toFree + std::to_string(nOtherEnd + 60) + " Z press 6\n";
+  const e2e::DrivenRun otherToTitle = Run({}, other, nOtherEnd + 200, {"file=Other-1.stg4_001"});
+  const int nTitle = e2e::FrameStarting(otherToTitle.trace, "scene 4 -> 0");
+  ASSERT_GT(nTitle, 0) << otherToTitle.stderrText;
+  const std::string replayAfter =
+      other + std::to_string(nTitle + 60) + " DOWN press 6\n" + std::to_string(nTitle + 70) + " Z press 6\n";
+  const std::vector<std::string> answers = {"file=Other-1.stg4_001", "file=Mine.rpl4_513"};
+  const e2e::DrivenRun after = Run({}, replayAfter, nTitle + 300, answers);
+  const std::vector<std::vector<std::string>> plays = PlayEventsByStart(after.trace);
+  ASSERT_EQ(2u, plays.size()) << after.stderrText;
+  EXPECT_EQ("stage end clear frames 1 score 50 next 0", plays[0].back());
+  EXPECT_EQ(played, plays[1]);
+  // Confirmed at its end, the replay reads its file again and plays the same once more.
+  const int nReplayEnd = e2e::FrameStarting(after.trace, "stage end clear frames 1 score 330");
+  ASSERT_GT(nReplayEnd, 0);
+  const e2e::DrivenRun again =
+      Run({}, replayAfter + std::to_string(nReplayEnd + 60) + " Z press 6\n", nReplayEnd + 300, answers);
+  const std::vector<std::vector<std::string>> thrice = PlayEventsByStart(again.trace);
+  ASSERT_EQ(3u, thrice.size()) << again.stderrText;
+  EXPECT_EQ(played, thrice[2]);
+}
+
 // A replay that cannot be written (its name in the game folder is longer than a project's
 // name may be) is refused with its sound, and the game end goes on.
 TEST_F(GameEndDrive, AReplayThatCannotBeWrittenIsRefusedAndPlayGoesOn) {

@@ -9,6 +9,7 @@
 
 #include "PaletteFixture.h"
 #include "gamedata/RecordList.h"
+#include "gamedata/Vocabulary.h"
 
 namespace {
 
@@ -590,6 +591,78 @@ TEST_F(StageTest, PaletteOfTheStage) {
   cEdStage back;
   ASSERT_TRUE(LoadFile(back, StageFile(small)));
   EXPECT_EQ(back.m_Palette.m_Blocks.size(), 2u);
+}
+
+// A stage record other than g_Stage (a replay's stage is read into a copy) takes its
+// bases from its own palette and checks its references against it, when it is saved and
+// when it is loaded. g_Stage holds another stage: six characters of 99 HP, one item.
+TEST_F(StageTest, AStageBesideTheOnePlayedResolvesAgainstItsOwnPalette) {
+  g_Stage.m_Palette.m_Charas.resize(6);
+  for (cEdChara& c : g_Stage.m_Palette.m_Charas) c.m_nMaxHP = 99;
+  g_Stage.m_Palette.m_Items.resize(1);
+
+  cEdStage own;
+  cVector<cEdChara>& charas = own.m_Palette.m_Charas;
+  charas.resize(5);
+  charas[1].m_nMaxHP = 40;
+  charas[4].m_nMaxHP = 70;
+  // Character 2 takes its HP from 1, loaded before it: 40. Character 3 takes it from 4,
+  // loaded after it and still a new definition then: 10.
+  for (auto [at, base] : {std::pair{2, 1}, std::pair{3, 4}}) {
+    charas[at].m_nBasePalette = REF_STAGE;
+    charas[at].m_nBaseIndex = static_cast<std::int16_t>(base);
+    charas[at].m_Inherit[CHARA_INHERIT_MAX_HP] = 1;
+  }
+  own.m_Palette.m_Items.resize(4);
+  own.m_Palette.m_Items[2].m_nScale = 3;
+  cEdItem& placed = own.m_Items.emplace_back();  // scale 1 of its own, 3 from stage item 2
+  placed.m_nBasePalette = REF_STAGE;
+  placed.m_nBaseIndex = 2;
+  placed.m_Inherit[ITEM_INHERIT_SCALE] = 1;
+  cEdBlock& block = own.m_Blocks.emplace_back();  // holds stage item 3
+  block.m_nItemPalette = REF_STAGE;
+  block.m_nItemIndex = 3;
+  // A placed character gets stage item 3 and summons stage character 4.
+  cVector<cEdCommand>& commands = own.m_Charas.emplace_back().m_Flows.emplace_back().m_Commands;
+  cEdCommand& get = commands.emplace_back();
+  get.m_nType = CMD_GET_ITEM;
+  get.m_Params = {PALETTE_STAGE, 3};
+  cEdCommand& summon = commands.emplace_back();
+  summon.m_nType = CMD_SUMMON_CHARA;
+  summon.NewShot();
+  summon.m_pShot->m_nSummonPalette = PALETTE_STAGE;
+  summon.m_pShot->m_nSummon = 4;
+
+  const auto check = [](const cEdStage& s) {
+    EXPECT_EQ(s.m_Items[0].m_nBasePalette, REF_STAGE);
+    EXPECT_EQ(s.m_Items[0].m_nBaseIndex, 2);
+    EXPECT_EQ(s.m_Blocks[0].m_nItemPalette, REF_STAGE);
+    EXPECT_EQ(s.m_Blocks[0].m_nItemIndex, 3);
+    const cVector<cEdCommand>& done = s.m_Charas[0].m_Flows[0].m_Commands;
+    EXPECT_EQ(done[0].m_Params[1], 3);
+    EXPECT_EQ(done[1].m_pShot->m_nSummon, 4);
+  };
+  own.Normalize();
+  {
+    SCOPED_TRACE("normalised");
+    check(own);
+  }
+  const std::string file = StageFile(own);
+  {
+    SCOPED_TRACE("saved");
+    check(own);
+  }
+  cEdStage loaded;
+  ASSERT_TRUE(LoadFile(loaded, file));
+  SCOPED_TRACE("loaded");
+  check(loaded);
+  EXPECT_EQ(loaded.m_Palette.m_Charas[2].m_nMaxHP, 40);
+  EXPECT_EQ(loaded.m_Palette.m_Charas[3].m_nMaxHP, 10);
+  EXPECT_EQ(loaded.m_Items[0].m_nScale, 3);
+  // The stage played is left as it was, and is again what references outside a stage's
+  // load resolve against.
+  EXPECT_EQ(g_Stage.m_Palette.m_Charas[2].m_nMaxHP, 99);
+  EXPECT_EQ(PaletteListSize(PALETTE_STAGE, DEF_CHARA), 6);
 }
 
 TEST_F(StageTest, FindHero) {

@@ -14,6 +14,7 @@
 #include "platform/modal_ui.h"
 #include "platform/sys.h"
 #include "sound/SystemSounds.h"
+#include "test_support/GameStateGuard.h"
 #include "ui/DialogRequests.h"
 
 namespace {
@@ -240,6 +241,61 @@ TEST_F(KeyLogTest, DamagedReplayChangesNothing) {
   }
   EXPECT_EQ(log2.LoadReplay("user_data\\rpl4\\missing.rpl4_513", stage2, start2, record2), 0);
   EXPECT_NE(Report().find("b.rpl4_513"), std::string::npos);
+}
+
+// A replay chosen while another stage is loaded: its stage and its play record take their
+// bases and check their references in the replay's own stage palette, not in the palette
+// of the stage loaded before; a damaged copy of it leaves that stage as it was.
+TEST_F(KeyLogTest, AReplayResolvesItsReferencesInItsOwnStagePalette) {
+  const test_support::GameStateGuard guard;
+  // Saved as play saves it: the stage being played is g_Stage. Its character 2 has 40 HP;
+  // the hero and the carried hero take their HP from it (the file keeps 5 for the
+  // carried one), and a flow of the hero gets stage item 3.
+  cEdStage start;
+  MakeStages(g_Stage, start);
+  g_Stage.m_Palette.m_Charas.resize(3);
+  g_Stage.m_Palette.m_Charas[2].m_nMaxHP = 40;
+  g_Stage.m_Palette.m_Items.resize(4);
+  const auto takeHp = [](cEdChara& c) {
+    c.m_nBasePalette = REF_STAGE;
+    c.m_nBaseIndex = 2;
+    c.m_Inherit[CHARA_INHERIT_MAX_HP] = 1;
+  };
+  cEdChara& hero = g_Stage.m_Charas[0];
+  takeHp(hero);
+  hero.m_nMaxHP = 40;  // as the stage's load left it
+  cEdCommand& get = hero.m_Flows.emplace_back().m_Commands.emplace_back();
+  get.m_nType = CMD_GET_ITEM;
+  get.m_Params = {PALETTE_STAGE, 3};
+  cPlayRecord record;
+  cEdChara& carried = record.m_CarryOver[0].m_Chara;  // a record has one entry from the start
+  takeHp(carried);
+  carried.m_nMaxHP = 5;
+  cKeyLog log;
+  log.RecordFrame(2, 0);
+  ASSERT_EQ(log.SaveReplay("user_data\\rpl4\\a.rpl4_513", g_Stage, start, record), 1);
+  const std::string whole = *plat::fs::readFile("user_data\\rpl4\\a.rpl4_513");
+  ASSERT_TRUE(plat::fs::writeFileAtomic("user_data\\rpl4\\cut.rpl4_513", whole.substr(0, whole.size() - 1)));
+
+  // Another stage is loaded: five characters of 99 HP, one item.
+  g_Stage = cEdStage();
+  g_Stage.m_nWidth = 77;
+  g_Stage.m_Palette.m_Charas.resize(5);
+  for (cEdChara& c : g_Stage.m_Palette.m_Charas) c.m_nMaxHP = 99;
+  g_PlayRecord = cPlayRecord();
+  ASSERT_EQ(g_KeyLog.LoadReplay("user_data\\rpl4\\cut.rpl4_513", g_Stage, g_StartStage, g_PlayRecord), 0);
+  EXPECT_EQ(g_Stage.m_nWidth, 77);
+  ASSERT_EQ(g_Stage.m_Palette.m_Charas.Size(), 5);
+  EXPECT_EQ(g_Stage.m_Palette.m_Charas[2].m_nMaxHP, 99);
+  EXPECT_EQ(g_PlayRecord.m_CarryOver[0].m_Chara.m_nBasePalette, REF_NONE);
+  EXPECT_EQ(PaletteListSize(PALETTE_STAGE, DEF_CHARA), 5);
+
+  ASSERT_EQ(g_KeyLog.LoadReplay("user_data\\rpl4\\a.rpl4_513", g_Stage, g_StartStage, g_PlayRecord), 1);
+  ASSERT_EQ(g_Stage.m_Charas.Size(), 1);
+  EXPECT_EQ(g_Stage.m_Charas[0].m_nMaxHP, 40);
+  EXPECT_EQ(g_Stage.m_Charas[0].m_Flows[0].m_Commands[0].m_Params[1], 3);
+  ASSERT_EQ(g_PlayRecord.m_CarryOver.Size(), 1);
+  EXPECT_EQ(g_PlayRecord.m_CarryOver[0].m_Chara.m_nMaxHP, 40);
 }
 
 TEST_F(KeyLogTest, DefaultNamesTakeTheFirstFreeNumber) {
