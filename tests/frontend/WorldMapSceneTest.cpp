@@ -22,6 +22,8 @@
 #include "gamedata/WorldMap.h"
 #include "gfx/BmpTable.h"
 #include "gfx/DDBlt.h"
+#include "gfx/DDPalette.h"
+#include "gfx/Font.h"
 #include "gfx/GfxTest.h"
 #include "platform/messaging.h"
 #include "sound/SoundTable.h"
@@ -351,6 +353,55 @@ TEST_F(WorldMapSceneTest, HeroFacesHisWayWalksAndTheLivesWindowSizesToTheCount) 
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
   Frame();
   EXPECT_EQ(Px(&BackBuffer, 621 - 32 + 2, 19 + 2), kLifeIcon);
+}
+
+// Under the hero, centred on x 304: the point's name "ab" in a box 32 wide (x 288), and
+// with the project's switch and a best above 0 the best under it, "1234" after an empty
+// caption in a box 64 wide (x 272) 20 pixels lower; the name then moves up from y 204 to
+// 184 to make room.
+TEST_F(WorldMapSceneTest, ThePointsNameAndItsBestStandUnderTheHero) {
+  constexpr std::uint32_t kWindow = 0x0000AAu;
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Palette[240] = PALETTEENTRY{1, 2, 3, 0};
+  DDSURFACEDATA frame{};
+  ASSERT_TRUE(DDCreateSurface(&frame, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&frame, 0, 0, 640, 480, kWindow);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame, 1, 240, nullptr);
+  ASSERT_GT(g_System.m_Texts.size(), 2u);
+  g_System.m_Texts[2].clear();
+  cEdMapPointEntry& entry = AddPoint(5, 5);
+  entry.m_bAskFirst = 1;
+  entry.m_nStage = 1;
+  entry.m_strText = "ab";
+  entry.m_strStageFile = "data\\stg4\\s1-1.stg4";
+  g_PlayRecord.SetStageBest("data\\stg4\\s1.", 1234);
+  struct Case {
+    int showBest;
+    std::int32_t best;
+    int nameY;
+    bool bestShown;
+  };
+  for (const Case& c : {Case{1, 1234, 184, true}, Case{0, 1234, 204, false}, Case{1, 0, 204, false}}) {
+    SCOPED_TRACE(testing::Message() << c.showBest << " " << c.best);
+    g_System.m_bMapShowScore = c.showBest;
+    g_PlayRecord.m_StageBests[0].m_nValue = c.best;
+    g_SceneManager.m_nScene = SCENE_WORLDMAP;
+    PlaceHero(5, 5);
+    StartOnMap();
+    Frame();
+    EXPECT_EQ(Px(&BackBuffer, 288 + 2, c.nameY + 1), kWindow);
+    EXPECT_NE(Px(&BackBuffer, 288 - 2, c.nameY + 1), kWindow);
+    if (c.nameY == 204) { EXPECT_NE(Px(&BackBuffer, 288 + 2, 184 + 1), kWindow); }
+    const int bestY = c.nameY + 20;
+    EXPECT_EQ(Px(&BackBuffer, 272 + 2, bestY + 1) == kWindow, c.bestShown);
+    EXPECT_NE(Px(&BackBuffer, 272 + 2, bestY - 2), kWindow);
+    if (c.bestShown) {
+      EXPECT_EQ(Px(&BackBuffer, 335 - 2, bestY + 1), kWindow);
+      EXPECT_NE(Px(&BackBuffer, 335 + 2, bestY + 1), kWindow);
+    }
+  }
+  g_Fonts[FONT_TEXT].Release();
+  DDReleaseSurface(&frame);
 }
 
 TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
