@@ -13,6 +13,7 @@
 #include "records/FrontendTestUtil.h"
 #include "frontend/MenuCursor.h"
 #include "records/PlayRecord.h"
+#include "records/Ranking.h"
 #include "frontend/SceneFixture.h"
 #include "frontend/WorldMapScene.h"
 #include "gamedata/DataFile.h"
@@ -167,13 +168,14 @@ class WorldMapSceneTest : public fe::SceneFixture<cWorldMapScene> {
 TEST_F(WorldMapSceneTest, FirstEntryWhoseConditionsHoldIsActive) {
   g_PlayRecord.m_CommonVariables[7] = 10;
   g_PlayRecord.m_Switches[3] = 1;
+  g_PlayRecord.m_Switches[0] = 0;  // as in a later round: every switch off, 0 too
   g_PlayRecord.m_nBestTotal = 500;
   struct Case {
     int sw, var, op, value, minBest;
     bool active;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, true},                               // no condition
+      {0, 0, 0, 0, 0, true},    {-1, 0, 0, 0, 0, true},    // no condition
       {3, 0, 0, 0, 0, true},    {4, 0, 0, 0, 0, false},    // switch on, off
       {0, 7, 0, 10, 0, true},   {0, 7, 0, 11, 0, false},   // ==
       {0, 7, 1, 11, 0, true},   {0, 7, 1, 10, 0, false},   // !=
@@ -621,6 +623,31 @@ TEST_F(WorldMapSceneTest, CancelOpensTheMapMenu) {
   EXPECT_EQ(g_PlayRecord.m_nMapY, 6);
   EXPECT_EQ(Leave(), SCENE_MAPMENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
+}
+
+// Stepping onto a stage point in a ranking game brings that stage's rankings from the
+// story folder, and the panel turns to a quantity the story ranks (only the clear time).
+TEST_F(WorldMapSceneTest, AStagePointBringsItsRankings) {
+  cRankingSet stored;
+  stored.m_Tables[RANK_CLEAR_TIME].Insert("zz", 4500);
+  ASSERT_TRUE(stored.SaveFile(GAME_MODE_STORY, "data\\stg4\\s2."));
+  g_SceneManager.m_nGameMode = GAME_MODE_STORY;
+  g_SceneManager.m_bModeRanks = 1;
+  g_System.m_GameModes[GAME_MODE_STORY].m_bRanks = 1;
+  g_System.m_GameModes[GAME_MODE_STORY].m_RankedQuantities = {0, 0, 1, 0, 0};
+  g_PlayRecord.m_nRankView = 0;
+  cEdMapPointEntry& entry = AddPoint(6, 5);
+  entry.m_bAskFirst = 1;
+  entry.m_nStage = 2;
+  entry.m_strStageFile = "data\\stg4\\s2-1.stg4";
+  PlaceHero(5, 5);
+  StartOnMap();
+  EXPECT_TRUE(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_strName.empty());
+  Step(cPad::DirRight);
+  EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s2.");
+  EXPECT_EQ(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_strName, "zz");
+  EXPECT_EQ(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_nValue, 4500);
+  EXPECT_EQ(g_PlayRecord.m_nRankView, RANK_CLEAR_TIME);
 }
 
 TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {
