@@ -99,6 +99,14 @@ TEST_F(MapMenuSceneTest, OnlyEnabledItemsAreOffered) {
   Press();
   Frame();
   EXPECT_EQ(Leave(), SCENE_WORLDMAP);
+
+  // With none enabled the menu still offers "セーブ".
+  g_System.m_MapMenu[MAPMENU_BACK].m_bEnabled = 0;
+  g_SceneManager.m_nScene = SCENE_MAPMENU;
+  StartToMenu();
+  EXPECT_EQ(scene_->m_nItemCount, 1);
+  Press();
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_SAVE);
 }
 
 TEST_F(MapMenuSceneTest, ReturnToTitleAsksFirst) {
@@ -216,6 +224,60 @@ TEST_F(MapMenuSceneTest, TheSavedSoundFollowsOnlyAWriteThatWorked) {
   EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Refused});
   EXPECT_EQ(g_PlayRecord.m_bAutoSave, 0);
   EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
+}
+
+// The answers that keep things as they are: "no" in the save box and a cancel there
+// (with "yes" marked) write no slot and keep the game's slot; a cancel of the auto-save
+// box keeps the switch on, and "OFF" turns it off without writing the slot either.
+TEST_F(MapMenuSceneTest, NoAndCancelSaveNothingAndOffTurnsAutoSaveOff) {
+  test_support::SoundRequests sounds;
+  g_PlayRecord.m_nSlot = 4;
+  g_PlayRecord.m_bAutoSave = 1;
+  StartToMenu();
+  Choose(MAPMENU_SAVE);
+  Frame();
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_SAVE);
+  Frame(0, cPad::DirDown);  // slot 6 (Story06.dat), not the game's
+  ASSERT_EQ(g_MenuCursor.m_pTop->m_nRow, 5);
+  Press();
+  ASSERT_EQ(scene_->m_nStep, MAPMENU_STEP_SAVE_ASK);
+  sounds.Clear();
+  Press();  // "no" is marked
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Confirm});
+  EXPECT_EQ(scene_->m_nStep, MAPMENU_STEP_SAVE_LIST);
+  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 5);
+  Press();
+  Frame(0, cPad::DirUp);  // "yes" marked, then cancelled
+  ASSERT_EQ(g_MenuCursor.m_pTop->m_nRow, 0);
+  sounds.Clear();
+  Press(cPad::MenuCancel);
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Cancel});
+  EXPECT_EQ(scene_->m_nStep, MAPMENU_STEP_SAVE_LIST);
+  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 5);
+  EXPECT_EQ(g_PlayRecord.m_nSlot, 4);
+  EXPECT_FALSE(g_SaveSlots[5].m_bUsed);
+  Press(cPad::MenuCancel);
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
+
+  // Auto-save: the box opens on "ON", the switch being on.
+  Frame(0, cPad::DirDown);
+  Press();
+  Frame();
+  ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_AUTOSAVE);
+  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 0);
+  Frame(0, cPad::DirDown);
+  Press(cPad::MenuCancel);
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
+  EXPECT_EQ(g_PlayRecord.m_bAutoSave, 1);
+  Press();
+  Frame();
+  Frame(0, cPad::DirDown);
+  ASSERT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
+  Press();
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
+  EXPECT_EQ(g_PlayRecord.m_bAutoSave, 0);
+  ScanSaveSlots(g_SaveSlots);
+  for (int i = 0; i < SAVE_SLOT_COUNT; ++i) EXPECT_FALSE(g_SaveSlots[i].m_bUsed) << i;
 }
 
 TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {

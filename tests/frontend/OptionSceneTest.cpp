@@ -25,6 +25,7 @@
 #include "platform/cp932.h"
 #include "platform/msgbox.h"
 #include "platform/winnum.h"
+#include "sound/BgmPlayer.h"
 #include "sound/DSound.h"
 #include "sound/SoundTable.h"
 #include "sound/SystemSounds.h"
@@ -162,6 +163,25 @@ TEST_F(OptionSceneTest, LeavingSavesTheOptionsAndReturnsToTheTitle) {
     scene_ = std::make_unique<cOptionScene>();
     for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
   }
+}
+
+// The music switch counts from the title on: leaving with music off releases the music
+// player (the title stays silent), with music on sets it up, whatever it was before.
+TEST_F(OptionSceneTest, LeavingSetsTheMusicPlayerUpOnlyWithMusicOn) {
+  for (int music : {0, 1}) {
+    SCOPED_TRACE(music);
+    g_SceneManager.m_nScene = SCENE_OPTION;
+    g_BgmPlayer.Release();
+    if (!music) { ASSERT_TRUE(g_BgmPlayer.Init(1, g_BgmOggNames, g_BgmMidiNames, 5)); }
+    g_Option.m_bMusic = music;
+    Press(cPad::MenuCancel);
+    for (int i = 0; i < 20 && g_SceneManager.m_nScene == SCENE_OPTION; ++i) Frame();
+    ASSERT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
+    EXPECT_EQ(g_BgmPlayer.m_bInit, music);
+    scene_ = std::make_unique<cOptionScene>();
+    for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
+  }
+  g_BgmPlayer.Release();
 }
 
 // A folder that cannot take the options (their file's name held by a folder): leaving

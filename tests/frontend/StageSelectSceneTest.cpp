@@ -8,6 +8,7 @@
 #include "records/FrontendTestUtil.h"
 #include "frontend/MenuCursor.h"
 #include "records/PlayRecord.h"
+#include "records/Ranking.h"
 #include "frontend/SceneFixture.h"
 #include "frontend/StageSelectScene.h"
 #include "gamedata/Stage.h"
@@ -120,6 +121,39 @@ TEST_F(StageSelectSceneTest, AStageThatLoadsIsEnteredUnderTheKeyOfItsFile) {
   EXPECT_EQ(g_PlayRecord.m_nLives, 2);
 }
 
+// The cursor moved down the list names the stage under it and brings its ranking; the
+// stage confirmed is the one at the cursor, and the row and scroll are kept for the
+// return. Twelve stages, ten rows: eleven steps down put stage 12 on the last row, the
+// list scrolled by two.
+TEST_F(StageSelectSceneTest, TheStageAtTheCursorIsNamedRankedAndEntered) {
+  std::filesystem::create_directories(std::filesystem::path("data") / "stg4");
+  std::filesystem::create_directories(std::filesystem::path("user_data") / "challenge");
+  fe::WritePlayableStage(ChallengeStagePath(12));
+  cRankingSet stored;
+  stored.m_Tables[RANK_TOTAL_SCORE].Insert("ab", 700);
+  ASSERT_TRUE(stored.SaveFile(GAME_MODE_CHALLENGE, "data\\stg4\\c12."));
+  g_SceneManager.m_bModeRanks = 1;
+  g_System.m_UnlimitedLives[GAME_MODE_CHALLENGE] = 1;
+  g_PlayRecord.m_nOpenStages = 12;
+  StartToList();
+  EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\c01.");
+  for (int i = 0; i < 11; ++i) Move(cPad::DirDown);
+  ASSERT_EQ(g_MenuCursor.m_pTop->m_nRow, 11);
+  ASSERT_EQ(scene_->m_nScrollTop, 2);
+  EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\c12.");
+  EXPECT_EQ(g_RankingSet.m_Tables[RANK_TOTAL_SCORE].m_Entries[0].m_nValue, 700);
+  g_PlayRecord.m_bNumbered = 0;
+  Press();
+  ASSERT_EQ(scene_->m_nPhase, STAGESELECT_PHASE_FADE_OUT);
+  EXPECT_EQ(g_PlayRecord.m_nStage, 12);
+  EXPECT_EQ(g_PlayRecord.m_bNumbered, 1);
+  EXPECT_EQ(g_SceneManager.m_nStageCursor, 11);
+  EXPECT_EQ(g_SceneManager.m_nStageScroll, 2);
+  // Unlimited challenge lives: both counts hold the unlimited value.
+  EXPECT_EQ(g_PlayRecord.m_nStartLives, UNLIMITED_LIVES);
+  EXPECT_EQ(g_PlayRecord.m_nLives, UNLIMITED_LIVES);
+}
+
 TEST_F(StageSelectSceneTest, CKeyTogglesTheRankingPanelOnlyWhenTheModeRanks) {
   for (int ranks : {1, 0}) {
     SCOPED_TRACE(ranks);
@@ -130,6 +164,19 @@ TEST_F(StageSelectSceneTest, CKeyTogglesTheRankingPanelOnlyWhenTheModeRanks) {
     EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
     Press(cPad::MenuRankingPanel);
     EXPECT_EQ(g_PlayRecord.m_bShowRanking, ranks);
+  }
+  // V steps through the ranked quantities (score and clear time here), and only when the
+  // mode ranks two or more.
+  g_PlayRecord.m_nRankView = 0;
+  const struct {
+    int ranks, quantities[5], view;
+  } cases[] = {{1, {1, 0, 1, 0, 0}, 2}, {1, {1, 0, 1, 0, 0}, 0}, {0, {1, 0, 1, 0, 0}, 0}, {1, {0, 0, 1, 0, 0}, 0}};
+  for (const auto& c : cases) {
+    g_System.m_GameModes[GAME_MODE_CHALLENGE].m_bRanks = c.ranks;
+    g_System.m_GameModes[GAME_MODE_CHALLENGE].m_RankedQuantities.assign(std::begin(c.quantities),
+                                                                        std::end(c.quantities));
+    Press(cPad::MenuRankingCycle);
+    EXPECT_EQ(g_PlayRecord.m_nRankView, c.view);
   }
 }
 

@@ -104,6 +104,8 @@ TEST_F(TitleSceneTest, EachChoiceLeadsToItsSceneAndMode) {
     g_SceneManager.m_nScene = SCENE_TITLE;
     g_SceneManager.m_nGameMode = 7;
     g_SceneManager.m_nMenuChoice = c.kind;  // the cursor starts on the last choice
+    // Only the chosen mode ranks: its own record gives the flag.
+    for (cEdGameMode& mode : g_System.m_GameModes) mode.m_bRanks = 0;
     g_System.m_GameModes[c.mode < 0 ? 0 : c.mode].m_bRanks = 1;
     dialogAnswer_ = 1;
     StartToMenu();
@@ -197,9 +199,15 @@ TEST_F(TitleSceneTest, MenuOffersOnlyEnabledItemsAndFindsTheLastChoice) {
 
 TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   g_SceneManager.m_nMenuChoice = TITLE_CONTINUE;
+  for (cEdGameMode& mode : g_System.m_GameModes) mode.m_bRanks = 1;
+  g_System.m_GameModes[GAME_MODE_STORY].m_bRanks = 0;
+  g_SceneManager.m_nGameMode = GAME_MODE_FREE;
+  g_SceneManager.m_bModeRanks = 1;
   StartToMenu();
   Press();
   ASSERT_EQ(scene_->m_nPhase, TITLE_PHASE_CONTINUE_LIST);
+  EXPECT_EQ(g_SceneManager.m_nGameMode, GAME_MODE_STORY);
+  EXPECT_EQ(g_SceneManager.m_bModeRanks, 0);  // the story's flag
   EXPECT_EQ(g_MenuCursor.m_States.size(), 2u);
   Frame();  // the list's first frame
   // The slot list, with a separator under each row, lies over the title picture.
@@ -209,10 +217,18 @@ TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   g_SaveSlots.assign(SAVE_SLOT_COUNT, cSaveSlotInfo());
   Press();
   EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_CONTINUE_LIST);
+  // Scrolled down (twelve rows: the list shows slots 4 to 13), then left.
+  for (int i = 0; i < 12; ++i) Move(cPad::DirDown);
+  ASSERT_EQ(scene_->m_nScrollTop, 3);
   Press(cPad::MenuCancel);
   EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_MENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, TITLE_CONTINUE);
+  // Opened again, the list starts at slot 1.
+  Press();
+  Frame();
+  EXPECT_EQ(scene_->m_nScrollTop, 0);
+  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 0);
 }
 
 TEST_F(TitleSceneTest, FadeInStartsCoveredAndEndsOnThePicture) {

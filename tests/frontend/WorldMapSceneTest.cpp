@@ -13,6 +13,7 @@
 #include "records/FrontendTestUtil.h"
 #include "frontend/MenuCursor.h"
 #include "records/PlayRecord.h"
+#include "records/Ranking.h"
 #include "frontend/SceneFixture.h"
 #include "frontend/WorldMapScene.h"
 #include "gamedata/DataFile.h"
@@ -22,6 +23,8 @@
 #include "gamedata/WorldMap.h"
 #include "gfx/BmpTable.h"
 #include "gfx/DDBlt.h"
+#include "gfx/DDPalette.h"
+#include "gfx/Font.h"
 #include "gfx/GfxTest.h"
 #include "platform/messaging.h"
 #include "sound/SoundTable.h"
@@ -165,13 +168,14 @@ class WorldMapSceneTest : public fe::SceneFixture<cWorldMapScene> {
 TEST_F(WorldMapSceneTest, FirstEntryWhoseConditionsHoldIsActive) {
   g_PlayRecord.m_CommonVariables[7] = 10;
   g_PlayRecord.m_Switches[3] = 1;
+  g_PlayRecord.m_Switches[0] = 0;  // as in a later round: every switch off, 0 too
   g_PlayRecord.m_nBestTotal = 500;
   struct Case {
     int sw, var, op, value, minBest;
     bool active;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, true},                               // no condition
+      {0, 0, 0, 0, 0, true},    {-1, 0, 0, 0, 0, true},    // no condition
       {3, 0, 0, 0, 0, true},    {4, 0, 0, 0, 0, false},    // switch on, off
       {0, 7, 0, 10, 0, true},   {0, 7, 0, 11, 0, false},   // ==
       {0, 7, 1, 11, 0, true},   {0, 7, 1, 10, 0, false},   // !=
@@ -351,6 +355,55 @@ TEST_F(WorldMapSceneTest, HeroFacesHisWayWalksAndTheLivesWindowSizesToTheCount) 
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
   Frame();
   EXPECT_EQ(Px(&BackBuffer, 621 - 32 + 2, 19 + 2), kLifeIcon);
+}
+
+// Under the hero, centred on x 304: the point's name "ab" in a box 32 wide (x 288), and
+// with the project's switch and a best above 0 the best under it, "1234" after an empty
+// caption in a box 64 wide (x 272) 20 pixels lower; the name then moves up from y 204 to
+// 184 to make room.
+TEST_F(WorldMapSceneTest, ThePointsNameAndItsBestStandUnderTheHero) {
+  constexpr std::uint32_t kWindow = 0x0000AAu;
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Palette[240] = PALETTEENTRY{1, 2, 3, 0};
+  DDSURFACEDATA frame{};
+  ASSERT_TRUE(DDCreateSurface(&frame, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&frame, 0, 0, 640, 480, kWindow);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame, 1, 240, nullptr);
+  ASSERT_GT(g_System.m_Texts.size(), 2u);
+  g_System.m_Texts[2].clear();
+  cEdMapPointEntry& entry = AddPoint(5, 5);
+  entry.m_bAskFirst = 1;
+  entry.m_nStage = 1;
+  entry.m_strText = "ab";
+  entry.m_strStageFile = "data\\stg4\\s1-1.stg4";
+  g_PlayRecord.SetStageBest("data\\stg4\\s1.", 1234);
+  struct Case {
+    int showBest;
+    std::int32_t best;
+    int nameY;
+    bool bestShown;
+  };
+  for (const Case& c : {Case{1, 1234, 184, true}, Case{0, 1234, 204, false}, Case{1, 0, 204, false}}) {
+    SCOPED_TRACE(testing::Message() << c.showBest << " " << c.best);
+    g_System.m_bMapShowScore = c.showBest;
+    g_PlayRecord.m_StageBests[0].m_nValue = c.best;
+    g_SceneManager.m_nScene = SCENE_WORLDMAP;
+    PlaceHero(5, 5);
+    StartOnMap();
+    Frame();
+    EXPECT_EQ(Px(&BackBuffer, 288 + 2, c.nameY + 1), kWindow);
+    EXPECT_NE(Px(&BackBuffer, 288 - 2, c.nameY + 1), kWindow);
+    if (c.nameY == 204) { EXPECT_NE(Px(&BackBuffer, 288 + 2, 184 + 1), kWindow); }
+    const int bestY = c.nameY + 20;
+    EXPECT_EQ(Px(&BackBuffer, 272 + 2, bestY + 1) == kWindow, c.bestShown);
+    EXPECT_NE(Px(&BackBuffer, 272 + 2, bestY - 2), kWindow);
+    if (c.bestShown) {
+      EXPECT_EQ(Px(&BackBuffer, 335 - 2, bestY + 1), kWindow);
+      EXPECT_NE(Px(&BackBuffer, 335 + 2, bestY + 1), kWindow);
+    }
+  }
+  g_Fonts[FONT_TEXT].Release();
+  DDReleaseSurface(&frame);
 }
 
 TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
@@ -570,6 +623,31 @@ TEST_F(WorldMapSceneTest, CancelOpensTheMapMenu) {
   EXPECT_EQ(g_PlayRecord.m_nMapY, 6);
   EXPECT_EQ(Leave(), SCENE_MAPMENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
+}
+
+// Stepping onto a stage point in a ranking game brings that stage's rankings from the
+// story folder, and the panel turns to a quantity the story ranks (only the clear time).
+TEST_F(WorldMapSceneTest, AStagePointBringsItsRankings) {
+  cRankingSet stored;
+  stored.m_Tables[RANK_CLEAR_TIME].Insert("zz", 4500);
+  ASSERT_TRUE(stored.SaveFile(GAME_MODE_STORY, "data\\stg4\\s2."));
+  g_SceneManager.m_nGameMode = GAME_MODE_STORY;
+  g_SceneManager.m_bModeRanks = 1;
+  g_System.m_GameModes[GAME_MODE_STORY].m_bRanks = 1;
+  g_System.m_GameModes[GAME_MODE_STORY].m_RankedQuantities = {0, 0, 1, 0, 0};
+  g_PlayRecord.m_nRankView = 0;
+  cEdMapPointEntry& entry = AddPoint(6, 5);
+  entry.m_bAskFirst = 1;
+  entry.m_nStage = 2;
+  entry.m_strStageFile = "data\\stg4\\s2-1.stg4";
+  PlaceHero(5, 5);
+  StartOnMap();
+  EXPECT_TRUE(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_strName.empty());
+  Step(cPad::DirRight);
+  EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s2.");
+  EXPECT_EQ(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_strName, "zz");
+  EXPECT_EQ(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_nValue, 4500);
+  EXPECT_EQ(g_PlayRecord.m_nRankView, RANK_CLEAR_TIME);
 }
 
 TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {

@@ -1,5 +1,6 @@
 #include "records/PlayRecord.h"
 
+#include <ctime>
 #include <tuple>
 
 #include "FrontendTestUtil.h"
@@ -144,20 +145,23 @@ TEST_F(PlayRecordTest, LoadKeepsTheHeroOnTheMapAndTheChallengeListAtTheProjectsL
   g_WorldMap.m_nStartX = 1;
   g_WorldMap.m_nStartY = 2;
   g_System.m_nChallengeStages = 10;
+  // The ranking view names one of the five tables; another value (a damaged file) would
+  // show a table that is not there.
   struct Case {
-    int x, y, open, stages;
-    int wantX, wantY, wantOpen;
+    int x, y, open, stages, view;
+    int wantX, wantY, wantOpen, wantView;
   } cases[] = {
-      {3, 2, 5, 40, 3, 2, 5},
-      {4, 0, 11, 3, 1, 0, 10},
-      {0, 3, 10, 0, 0, 2, 10},
-      {-1, -7, 1, 12, 1, 2, 1},
+      {3, 2, 5, 40, 4, 3, 2, 5, 4},
+      {4, 0, 11, 3, 5, 1, 0, 10, 0},
+      {0, 3, 10, 0, -1, 0, 2, 10, 0},
+      {-1, -7, 1, 12, 2, 1, 2, 1, 2},
   };
   for (const Case& c : cases) {
     cPlayRecord saved;
     saved.m_nMapX = c.x;
     saved.m_nMapY = c.y;
     saved.m_nOpenStages = c.open;
+    saved.m_nRankView = c.view;
     saved.m_Stages.resize(static_cast<std::size_t>(c.stages));
     if (c.stages) saved.m_Stages[0].m_nBest = 4;
     cDataWriter out;
@@ -172,6 +176,7 @@ TEST_F(PlayRecordTest, LoadKeepsTheHeroOnTheMapAndTheChallengeListAtTheProjectsL
     EXPECT_EQ(r.m_nMapX, c.wantX);
     EXPECT_EQ(r.m_nMapY, c.wantY);
     EXPECT_EQ(r.m_nOpenStages, c.wantOpen);
+    EXPECT_EQ(r.m_nRankView, c.wantView);
     ASSERT_EQ(r.m_Stages.Size(), 10);
     EXPECT_EQ(r.m_Stages[0].m_nBest, c.stages ? 4 : 0);
     // Lists that a damaged file left short are filled up for their readers.
@@ -199,7 +204,22 @@ TEST_F(PlayRecordTest, SlotPaths) {
 
 TEST_F(PlayRecordTest, SavedSlotsAreListedAndLoaded) {
   cPlayRecord game = Filled();
+  // The slot list shows when a game was saved: the local time of the save.
+  const std::time_t before = std::time(nullptr);
   EXPECT_EQ(game.SaveSlot(0), 1);
+  const std::time_t after = std::time(nullptr);
+  std::tm saved{};
+  saved.tm_year = game.m_Time.wYear - 1900;
+  saved.tm_mon = game.m_Time.wMonth - 1;
+  saved.tm_mday = game.m_Time.wDay;
+  saved.tm_hour = game.m_Time.wHour;
+  saved.tm_min = game.m_Time.wMinute;
+  saved.tm_sec = game.m_Time.wSecond;
+  saved.tm_isdst = -1;
+  const std::time_t at = std::mktime(&saved);
+  EXPECT_LE(before, at);
+  EXPECT_GE(after, at);
+  EXPECT_EQ(game.m_Time.wDayOfWeek, saved.tm_wday);
   game.m_nTotalScore = 5;
   EXPECT_EQ(game.SaveSlot(98), 1);
   EXPECT_EQ(game.SaveSlot(99), 0);

@@ -147,14 +147,16 @@ TEST_F(RankingTest, FilesOfOtherShapes) {
     ASSERT_EQ(r.m_Tables.Size(), 5);
     for (int q = 0; q < 5; ++q) EXPECT_EQ(r.m_Tables[q].m_bDescending, c.descending[q]) << c.version << q;
   }
-  // At 180 even a stored fourth table is made to rank large first.
+  // At 180 even a stored fourth and fifth table are made to rank large first.
   old.m_Tables.resize(5);
-  old.m_Tables[3].m_bDescending = 0;
+  old.m_Tables[3].m_bDescending = old.m_Tables[4].m_bDescending = 0;
   cRankingSet r;
   ASSERT_TRUE(rt::LoadBody(r, rt::SaveBody(old, 180), 180));
   EXPECT_EQ(r.m_Tables[3].m_bDescending, 1);
+  EXPECT_EQ(r.m_Tables[4].m_bDescending, 1);
   ASSERT_TRUE(rt::LoadBody(r, rt::SaveBody(old), 513));
   EXPECT_EQ(r.m_Tables[3].m_bDescending, 0);
+  EXPECT_EQ(r.m_Tables[4].m_bDescending, 0);
 
   // Thousands of entries load; more than 4096 in a table is a damaged file.
   for (int n : {4096, 4097}) {
