@@ -187,6 +187,14 @@ TEST_F(ControlCommandsTest, FlowOperationOnItselfAndOnGroups) {
   Step(5);
   EXPECT_EQ(R(0).m_bPaused, 1);
   EXPECT_EQ(S(1), 0);
+  // Nor does a parallel "再開" end the step: the command after it runs in the same step.
+  cEdCommand resume = FlowOp(3, 0);
+  resume.m_bParallel = 1;
+  cEdCommand count = CountCmd(1);
+  count.m_bParallel = 1;
+  Give({FlowWithId(0, {resume, count, Cmd(CMD_WAIT, 5)})});
+  Step(1);
+  EXPECT_EQ(S(1), 1);
 
   // Ten flows: the operation by ID takes only that ID (never the flows without one), the
   // one on all others spares the flow that runs it.

@@ -227,6 +227,78 @@ TEST_F(MoveCommandsTest, DirectionAndAngleVelocities) {
   }
 }
 
+// Every direction code, facing left and right; "入力方向" takes the direction held when the
+// flow started, and a walker's diagonal becomes its horizontal part.
+TEST_F(MoveCommandsTest, DirectionCodesResolveByFacingAndInput) {
+  //                        code: 0  1  2  3  4  5  6  7  8  9  10  11
+  const int facingLeft[] = {2, 3, 2, 3, 6, 7, 6, 7, 8, 9, 10, 11};
+  const int facingRight[] = {3, 2, 2, 3, 7, 6, 6, 7, 8, 9, 10, 11};
+  for (int code = 0; code < 12; ++code) {
+    chara_.m_nFacing = 0;
+    EXPECT_EQ(chara_.ResolveMoveDirection(code), facingLeft[code]) << code;
+    chara_.m_nFacing = 1;
+    EXPECT_EQ(chara_.ResolveMoveDirection(code), facingRight[code]) << code;
+  }
+  cFlowRuntime flow;
+  Scene().m_pCurFlow = &flow;
+  const struct {
+    int channel, facing, flying, want;
+  } input[] = {
+      {0, 0, 0, 2},  {0, 1, 0, 3},  // nothing held: ahead
+      {1, 1, 0, 2},  {2, 0, 0, 3},  {3, 0, 1, 6}, {4, 0, 1, 7}, {5, 0, 1, 8}, {6, 0, 1, 9},
+      {7, 0, 1, 10}, {8, 0, 1, 11}, {5, 1, 0, 2}, {6, 1, 0, 2}, {7, 0, 0, 3}, {8, 0, 0, 3},  // a walker's diagonals
+  };
+  for (const auto& r : input) {
+    flow.m_nInputDirection = r.channel;
+    chara_.m_nFacing = r.facing;
+    chara_.m_bFlying = r.flying;
+    EXPECT_EQ(chara_.ResolveMoveDirection(12), r.want) << r.channel << " " << r.facing << " " << r.flying;
+  }
+  Scene().m_pCurFlow = nullptr;
+}
+
+// The way to a target point by coordinate kind. The character's body box is 32 x 32 at map
+// (640, 480) and the view at (400, 320), so its screen centre is (256, 176); it was
+// placed at (600, 400); the stage's first block is 10 blocks into the map. The offset is
+// (100, -50), the speed 5.
+TEST_F(MoveCommandsTest, TargetPointByCoordinateKind) {
+  Place(chara_, 640, 480);
+  chara_.m_dSpawnX = 600;
+  chara_.m_dSpawnY = 400;
+  chara_.m_Def.m_bFixedFacing = 0;
+  Scene().m_ScrollX.m_dPos = 400;
+  Scene().m_ScrollY.m_dPos = 320;
+  Scene().m_ScrollX.m_nMargin = Scene().m_ScrollY.m_nMargin = 10;
+  chara_.CalcScreenRect();
+  const struct {
+    int coord, useX, useY;
+    double dx, dy;
+  } rows[] = {
+      {0, 1, 1, 100 + 600 - (256 + 400), -50 + 400 - (176 + 320)},           // from the placement
+      {1, 1, 1, 100, -50},                                                   // from here
+      {2, 1, 1, 320 + 100 + 16 - (256 + 400), 320 - 50 + 16 - (176 + 320)},  // from the stage's corner
+      {3, 1, 1, 100 + 16 - 256, -50 + 16 - 176},                             // on the screen
+      {1, 0, 1, 0, -50},                                                     // no horizontal part
+      {1, 1, 0, 100, 0},
+  };
+  const double s = 5.0;
+  for (const auto& r : rows) {
+    cEdMove move;
+    move.m_nCoordMode = static_cast<std::uint8_t>(r.coord);
+    move.m_bUseX = static_cast<std::uint8_t>(r.useX);
+    move.m_bUseY = static_cast<std::uint8_t>(r.useY);
+    move.m_bStopAtTarget = 1;
+    double vx = 0, vy = 0;
+    std::int32_t turn = 9, remaining = -1;
+    chara_.TargetVelocity(vx, vy, turn, s, 100, -50, move, remaining);
+    const double d = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+    EXPECT_NEAR(vx, r.dx / d * s, 1e-9) << r.coord << r.useX << r.useY;
+    EXPECT_NEAR(vy, r.dy / d * s, 1e-9) << r.coord << r.useX << r.useY;
+    EXPECT_EQ(turn, r.dx < 0 ? 1 : r.dx > 0 ? 2 : 0) << r.coord << r.useX << r.useY;
+    EXPECT_EQ(remaining, static_cast<int>(d / s)) << r.coord << r.useX << r.useY;
+  }
+}
+
 // A straight move "右" at 2 pixels a step by an actor facing left: it turns the actor right
 // unless the actor's facing is fixed or the move keeps it. When something else then turns
 // the actor, a fixed-facing one runs back the way it came if the move reverses on a turn.
