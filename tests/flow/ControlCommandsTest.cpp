@@ -371,11 +371,15 @@ TEST_F(ControlCommandsTest, GiantScaleFlightAndTheStagesAutomaticScroll) {
   CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {0, 5, 0}));  // below 1: the smallest scale
   EXPECT_EQ(chara_.m_nHitW, 20);
   EXPECT_EQ(chara_.m_Def.m_nScale, 1);
+  CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {0, 5, 12}));  // above 10: the largest
+  EXPECT_EQ(chara_.m_nHitW, 200);
+  EXPECT_EQ(chara_.m_Def.m_nScale, 10);
 
   // Flight changes the hero only.
   CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {0, 3, 2}));
   EXPECT_EQ(chara_.m_bFlying, 0);
   EXPECT_EQ(chara_.m_Def.m_nFlying, 0);
+  EXPECT_EQ(Player().m_Def.m_nFlying, 0);  // nor the hero through it
   CmdStatusOperation2(Player(), Cmd(CMD_STATUS2, 0, {0, 3, 2}));
   EXPECT_EQ(Player().m_bFlying, 1);
   EXPECT_EQ(Player().m_Def.m_nFlying, 2);
