@@ -26,6 +26,8 @@ TEST_F(CodeLanguageTest, ArithmeticPrecedenceAndGroups) {
       {"C1 = 2*(3)", 2},         // not a call: the word reads as 2
       {"C1 = ((1 + 1) * (2 + 3))", 10},
       {"C1 = 10 - 4 - 3", 3},  // left to right
+      {"C1 = 10 - 7 % 4", 7},  // "%" before "-": 10 - 3
+      {"C1 = +5", 5},
       {"C1 = 7 / -2", -3},
       {"C1 = -7 % 3", -1},
       {"C1 = -5 * (2 + 1)", -15},  // a negative group value is a number word
@@ -59,14 +61,24 @@ TEST_F(CodeLanguageTest, ObjectsVariablesAndStatuses) {
   EXPECT_EQ(chara_.m_Variables[3], 12);
   EXPECT_EQ(Run("pl.v8 = my.v3 + tg.hp"), 1);
   EXPECT_EQ(Player().m_Variables[8], 62);
+  EXPECT_EQ(Run("tg.v1 = v3"), 1);  // a prefix holds for one word only
+  EXPECT_EQ(Player().m_Variables[1], 12);
   EXPECT_EQ(Run("Score = 3"), 1);  // "S" with no digits: S0
   EXPECT_EQ(S(0), 3);
   EXPECT_EQ(Run("S254 = C0 + 1"), 1);
   EXPECT_EQ(S(254), 1);
+  chara_.m_Def.m_bTransparent = 1;
   EXPECT_EQ(Run("z = 9"), 1);
   EXPECT_EQ(chara_.m_Def.m_nZ, 7);
+  EXPECT_EQ(chara_.m_Def.m_bTransparent, 1);  // the 8-bit write leaves the byte after it
   EXPECT_EQ(Run("imp = -30"), 1);
   EXPECT_EQ(static_cast<std::int8_t>(chara_.m_Def.m_nBodyImpact), -20);
+  EXPECT_EQ(Run("C3 = imp"), 1);  // an 8-bit status reads signed
+  EXPECT_EQ(C(3), -20);
+  EXPECT_EQ(Run("def = 5000000"), 1);
+  EXPECT_EQ(chara_.m_Def.m_nDefence, 999999);
+  EXPECT_EQ(Run("impd = 30"), 1);
+  EXPECT_EQ(chara_.m_Def.m_nImpactResist, 20);
   EXPECT_EQ(Run("mark = mark + 300"), 1);
   EXPECT_EQ(chara_.m_Def.m_nMark, 119);
   EXPECT_EQ(Run("stop = 40"), 1);
@@ -80,6 +92,10 @@ TEST_F(CodeLanguageTest, HpSpAndTheirMaxima) {
   EXPECT_EQ(Run("my.hp = 999999"), 1);  // up to the current maximum
   EXPECT_EQ(chara_.m_nHp, 100);
   EXPECT_EQ(chara_.m_HpGauge.m_nCounter, 120);
+  EXPECT_DOUBLE_EQ(chara_.m_HpGauge.m_dDamage, 50 * 50.0 / 100);  // a gain of 50 of 100 on a bar of 50
+  EXPECT_EQ(Run("sp = 999999"), 1);                               // up to the maximum SP
+  EXPECT_EQ(chara_.m_nSp, 40);
+  chara_.m_nSp = 20;
   EXPECT_EQ(Run("sp = sp - 10"), 1);
   EXPECT_EQ(chara_.m_nSp, 10);
   EXPECT_DOUBLE_EQ(chara_.m_SpGauge.m_dDamage, -10 * 50.0 / 40);
@@ -122,6 +138,8 @@ TEST_F(CodeLanguageTest, SystemValues) {
   EXPECT_DOUBLE_EQ(scene_->m_ScrollX.m_dSpeed, 5.0);
   EXPECT_EQ(Run("my.scrly = -1000"), 1);  // a prefix before a system name is ignored
   EXPECT_EQ(AutoScrollSpeed(1), -480);
+  EXPECT_DOUBLE_EQ(scene_->m_ScrollY.m_dSpeed, -24.0);  // -480 x 0.1 / 2 sub-steps
+  EXPECT_EQ(AutoScrollSpeed(0), 100);
   EXPECT_EQ(Run("life = 200"), 1);
   EXPECT_EQ(g_PlayRecord.m_nLives, 99);
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
@@ -146,6 +164,8 @@ TEST_F(CodeLanguageTest, RandomCall) {
   EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(Run("C1 = rand((2 + 1),rand(3,3))"), 1);
   EXPECT_EQ(C(1), 3);
+  EXPECT_EQ(Run("C1 = rand(4,,4)"), 1);  // an empty argument is no argument
+  EXPECT_EQ(C(1), 4);
   EXPECT_EQ(Run("C1 = rand(-2147483647,2147483647) * 0"), 1);  // a span past 32 bits
 }
 

@@ -197,8 +197,23 @@ TEST_F(CommandsTest, MovementSetUp) {
                       }),
              })},
        1);
+  // The second circle: mirrored in y as well, so the sense exchanges back. Its end is below
+  // its start only once the level counts: the sense of the sweep follows the base values.
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(4, [](cEdMove& m) {
+    m.m_nRadius = 1;
+    m.m_nAngle = 10;
+    m.m_nDistance = 20;
+    m.m_nDistancePerLevel = -30;
+    m.m_nDirection = 0;
+    m.m_bMirrorY = 1;
+  }));
+  chara_.BuildFlows(chara_.m_Def.m_Flows, 1, 0, -1);
   const int total = 3 * 2 * 6;
-  EXPECT_EQ(Cr(0, 0).m_nAngle, 330);  // mirrored for the right-facing build
+  EXPECT_EQ(Cr(0, 6).m_nMoveMode, 0);
+  EXPECT_EQ(Cr(0, 6).m_nStartAngle, (180 + 10) * 2);
+  EXPECT_EQ(Cr(0, 6).m_nEndAngle, (180 + 20 - 30 * 2) * 2);
+  EXPECT_DOUBLE_EQ(Cr(0, 6).m_dSpeed, (280.0 - 380.0) / total / 2);  // end - start, though negative
+  EXPECT_EQ(Cr(0, 0).m_nAngle, 330);                                 // mirrored for the right-facing build
   EXPECT_EQ(Cr(0, 1).m_nOffsetX, -(2 * 32 + 5));
   EXPECT_EQ(Cr(0, 1).m_nOffsetY, -(-32 + 4));
   // Circle: mirrored in x, so the sense exchanges and both angles gain 180; radius cut to 20.
@@ -264,6 +279,32 @@ TEST_F(CommandsTest, AnimationEndsWhenItsCommandStarts) {
   ASSERT_EQ(chara_.m_FlowAnimes.size(), 2u);
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFramesLeft, 30);
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFlowSerial, R(0).m_nSerial);
+}
+
+// The jump and the sword do not rest on the locking frame; a paused flow starts no
+// animation until it is resumed.
+TEST_F(CommandsTest, AnimationHoldsAndPausedFlows) {
+  SetAnime(1, {{1, 1}});  // no frames before the locking one: it starts with its command
+  std::vector<cEdFlow> flows;
+  for (int type : {CMD_WAIT, CMD_JUMP, CMD_SWORD, CMD_SHOT}) {
+    cEdCommand c = Cmd(type, 2);
+    c.m_nAnime = 1;
+    flows.push_back(Flow(19, {c}));
+  }
+  Give(flows);
+  const int want[] = {1, 0, 0, 1};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(R(i).m_AnimeLinks.size(), 1u);
+    EXPECT_EQ(R(i).m_AnimeLinks[0].m_bHold, want[i]) << i;
+  }
+  TheStage().m_pCurActor = &chara_;
+  R(0).Start();
+  R(0).Pause();
+  chara_.RunFlowAnimeLinks();
+  EXPECT_TRUE(chara_.m_FlowAnimes.empty());
+  R(0).Resume();
+  chara_.RunFlowAnimeLinks();
+  EXPECT_EQ(chara_.m_FlowAnimes.size(), 1u);
 }
 
 TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
@@ -401,6 +442,32 @@ TEST_F(CommandsTest, FlowChangeDuringThePlayersOwnPassWaitsForItsEnd) {
   EXPECT_EQ(hero.m_Def.m_Flows[1].m_nTrigger, 19);
   EXPECT_EQ(hero.m_FlowRuntimes[1].m_Commands[0].m_pCommand, &hero.m_Def.m_Flows[1].m_Commands[0]);
   EXPECT_TRUE(hero.m_PendingFlowChanges.empty());
+}
+
+// Taken while another actor's flow runs, a change acts at once. "変更" puts the new flows
+// where the first of the group stood, built for the facing the hero was placed with (a
+// mirrored angle of 30 stays 30 for a hero placed facing left, though he faces right now).
+TEST_F(CommandsTest, FlowChangeReplacesAGroupInItsPlace) {
+  cPlayer& hero = Player();
+  hero.m_Def.m_Flows.clear();
+  for (int id : {1, 2, 1}) hero.m_Def.m_Flows.push_back(Flow(19, {Cmd(CMD_WAIT, id)}, 0, id));
+  hero.BuildFlows(hero.m_Def.m_Flows, 0, 0, -1);
+  hero.m_Def.m_nFacing = 0;
+  hero.m_nFacing = 1;
+  cEdCommand move = Cmd(CMD_MOVE_STRAIGHT, 1);
+  move.NewMove();
+  move.m_pMove->m_nAngle = 30;
+  cEdCommand change = Cmd(ITEM_CMD_FLOW_CHANGE, 0, {1, 1});
+  change.m_Flows.push_back(Flow(19, {move}, 0, 3));
+  TheStage().m_pCurActor = &chara_;
+  g_ItemCommandExecutors[ITEM_CMD_FLOW_CHANGE](hero, change);
+  EXPECT_TRUE(hero.m_PendingFlowChanges.empty());
+  ASSERT_EQ(hero.m_Def.m_Flows.Size(), 2);
+  EXPECT_EQ(hero.m_Def.m_Flows[0].m_nID, 3);
+  EXPECT_EQ(hero.m_Def.m_Flows[1].m_nID, 2);
+  ASSERT_EQ(hero.m_FlowRuntimes.Size(), 2);
+  EXPECT_EQ(hero.m_FlowRuntimes[0].m_Commands[0].m_nAngle, 30);
+  EXPECT_EQ(hero.m_FlowRuntimes[1].m_pFlow, &hero.m_Def.m_Flows[1]);
 }
 
 }  // namespace

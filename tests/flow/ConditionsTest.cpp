@@ -65,8 +65,14 @@ TEST_F(ConditionsTest, VariableIndexOutsideTheVectorIsReportedAndReadsElementZer
 TEST_F(ConditionsTest, StateConditionsOfSelfTargetAndSystem) {
   chara_.m_Def.m_nFlying = 2;
   chara_.m_Def.m_nScale = 3;
+  chara_.m_Def.m_bTransparent = 200;  // read unsigned
+  chara_.m_Def.m_bFixedFacing = 1;
+  chara_.m_Def.m_bAutoScrollSync = 1;
+  EXPECT_TRUE(Check(StateCond(5, 0, 1, 200, 0)));
+  EXPECT_TRUE(Check(StateCond(5, 0, 2, 1, 0)));
   EXPECT_TRUE(Check(StateCond(5, 0, 3, 2, 0)));
   EXPECT_TRUE(Check(StateCond(5, 0, 5, 2, 4)));
+  EXPECT_TRUE(Check(StateCond(5, 0, 6, 1, 0)));
   EXPECT_FALSE(Check(StateCond(5, 0, 0, 0, 0)));  // vanished is never asked this way
   EXPECT_FALSE(Check(StateCond(5, 1, 3, 0, 0)));  // no target
   chara_.m_pTarget = &Player();
@@ -86,6 +92,10 @@ TEST_F(ConditionsTest, FacingFootingAndNegation) {
   EXPECT_FALSE(Check(StateCond(6, 0, 0, 0, 0)));
   EXPECT_TRUE(Check(StateCond(6, 0, 1, 0, 0)));
   EXPECT_TRUE(Check(StateCond(6, 0, 0, 0, 1)));
+  EXPECT_TRUE(Check(StateCond(6, 0, 2, 0, 0)));
+  chara_.m_bJumping = 1;  // rising from the ground
+  EXPECT_FALSE(Check(StateCond(6, 0, 2, 0, 0)));
+  chara_.m_bJumping = 0;
   chara_.m_bAirborne = 1;
   EXPECT_FALSE(Check(StateCond(6, 0, 2, 0, 0)));
   chara_.m_bOnBlockChara = 1;
@@ -127,11 +137,23 @@ TEST_F(ConditionsTest, DistanceToTheHeroByAxis) {
   chara_.m_nFacing = 0;
   EXPECT_FALSE(Dist(1, 5, 0));
   EXPECT_TRUE(Dist(2, 5, 0));
-  // Vertical axis with the same x: 100 pixels apart.
+  // Vertical axis with the same x: 68 pixels of gap, the character above.
   chara_.m_dX = 1000;
   chara_.m_dY = 400;
   EXPECT_TRUE(Dist(3, 5, 0));
   EXPECT_FALSE(Dist(3, 4, 0));
+  // Ahead in y is downward for a character facing right, upward facing left.
+  chara_.m_nFacing = 1;
+  EXPECT_TRUE(Dist(4, 5, 0));
+  EXPECT_FALSE(Dist(5, 5, 0));
+  chara_.m_nFacing = 0;
+  EXPECT_FALSE(Dist(4, 5, 0));
+  EXPECT_TRUE(Dist(5, 5, 0));
+  chara_.m_dY = 468;  // touching from above
+  EXPECT_TRUE(Dist(3, 0, 0));
+  chara_.m_dY = 467;
+  EXPECT_FALSE(Dist(3, 0, 0));
+  chara_.m_dY = 400;
   // Circle: centres 100 apart.
   EXPECT_TRUE(Dist(6, 7, 0));
   EXPECT_FALSE(Dist(6, 6, 0));
@@ -140,13 +162,16 @@ TEST_F(ConditionsTest, DistanceToTheHeroByAxis) {
 }
 
 // The circle reaches as far as its radius: centres 48 across and 64 down lie 80 apart
-// (3-4-5), which is 5 half blocks of 16 exactly, so 5 is within and 4 (64) is not.
+// (3-4-5), which is 5 half blocks of 16 exactly, so 5 is within and 4 (64) is not. The
+// hero is 32 x 96 (centre 1016, 548), so that its width taken for its height would put
+// its centre 32 higher (57 pixels away, within 4 half blocks).
 TEST_F(ConditionsTest, CircleDistanceIncludesTheRadiusItself) {
   for (cActor* a : {static_cast<cActor*>(&chara_), static_cast<cActor*>(&Player())}) a->m_nWidth = a->m_nHeight = 32;
+  Player().m_nHeight = 96;
   Player().m_dX = 1000;
   Player().m_dY = 500;
-  chara_.m_dX = 1000 - 48;
-  chara_.m_dY = 500 - 64;
+  chara_.m_dX = 1016 - 48 - 16;
+  chara_.m_dY = 548 - 64 - 16;
   struct Case {
     int halfBlocks, range;
     bool want;

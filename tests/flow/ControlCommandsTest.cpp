@@ -187,6 +187,14 @@ TEST_F(ControlCommandsTest, FlowOperationOnItselfAndOnGroups) {
   Step(5);
   EXPECT_EQ(R(0).m_bPaused, 1);
   EXPECT_EQ(S(1), 0);
+  // Nor does a parallel "再開" end the step: the command after it runs in the same step.
+  cEdCommand resume = FlowOp(3, 0);
+  resume.m_bParallel = 1;
+  cEdCommand count = CountCmd(1);
+  count.m_bParallel = 1;
+  Give({FlowWithId(0, {resume, count, Cmd(CMD_WAIT, 5)})});
+  Step(1);
+  EXPECT_EQ(S(1), 1);
 
   // Ten flows: the operation by ID takes only that ID (never the flows without one), the
   // one on all others spares the flow that runs it.
@@ -363,11 +371,15 @@ TEST_F(ControlCommandsTest, GiantScaleAndFlight) {
   CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {0, 5, 0}));  // below 1: the smallest scale
   EXPECT_EQ(chara_.m_nHitW, 20);
   EXPECT_EQ(chara_.m_Def.m_nScale, 1);
+  CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {0, 5, 12}));  // above 10: the largest
+  EXPECT_EQ(chara_.m_nHitW, 200);
+  EXPECT_EQ(chara_.m_Def.m_nScale, 10);
 
   // Flight changes the hero only.
   CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {0, 3, 2}));
   EXPECT_EQ(chara_.m_bFlying, 0);
   EXPECT_EQ(chara_.m_Def.m_nFlying, 0);
+  EXPECT_EQ(Player().m_Def.m_nFlying, 0);  // nor the hero through it
   CmdStatusOperation2(Player(), Cmd(CMD_STATUS2, 0, {0, 3, 2}));
   EXPECT_EQ(Player().m_bFlying, 1);
   EXPECT_EQ(Player().m_Def.m_nFlying, 2);

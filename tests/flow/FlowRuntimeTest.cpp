@@ -165,7 +165,12 @@ TEST_F(FlowRuntimeTest, FiringNeedsTheTriggerAndTheConditions) {
   chara_.FireFlowTrigger(0);
   chara_.FireFlowTrigger(7);
   EXPECT_FALSE(R(0).m_bRunning);
+  // A paused flow does not start, though it is idle.
   C(2) = 1;
+  R(0).Pause();
+  chara_.FireFlowTrigger(7);
+  EXPECT_FALSE(R(0).m_bRunning);
+  R(0).Resume();
   chara_.FireFlowTrigger(7);
   EXPECT_TRUE(R(0).m_bRunning);
   EXPECT_EQ(scene_->m_pCurActor, nullptr);
@@ -216,6 +221,16 @@ TEST_F(FlowRuntimeTest, FlowPassEndsForAnActorOutOfHpExceptDeathFlows) {
   EXPECT_EQ(chara_.RunFlowPass(1), 0);  // the death pass steps the death flow only
   EXPECT_EQ(log_, (std::vector<int>{503}));
   EXPECT_EQ(scene_->m_pCurActor, nullptr);
+
+  // A death flow stepped outside the death pass does not end the pass itself.
+  chara_.m_nHp = 50;
+  Give({Flow(3, {Lasting(5, false, 3)}), Flow(0, {Lasting(5, false, 2)})});
+  chara_.FireFlowTrigger(3);
+  chara_.FireFlowTrigger(0);
+  chara_.m_nHp = 0;
+  log_.clear();
+  EXPECT_EQ(chara_.RunFlowPass(0), 1);
+  EXPECT_EQ(log_, (std::vector<int>{503, 502}));
 }
 
 TEST_F(FlowRuntimeTest, DeletingGroupsAndRequestedFlowsKeepsTheRestLinked) {
@@ -223,7 +238,15 @@ TEST_F(FlowRuntimeTest, DeletingGroupsAndRequestedFlowsKeepsTheRestLinked) {
         Flow(1, {Lasting(0, false, 4)}, 0, 4)});
   EXPECT_EQ(chara_.DeleteFlowsOfGroup(9), -1);
   EXPECT_EQ(chara_.m_FlowRuntimes.Size(), 3);
+  // An animation of each flow, and one that no flow started (an item's).
+  for (int serial : {R(0).m_nSerial, R(1).m_nSerial, R(2).m_nSerial, -1})
+    chara_.m_FlowAnimes.emplace_back().m_nFlowSerial = serial;
+  const int nKeptSerial = R(1).m_nSerial;
   EXPECT_EQ(chara_.DeleteFlowsOfGroup(4), 0);
+  // The deleted flows' animations go with them.
+  std::vector<int> serials;
+  for (const cFlowAnime& a : chara_.m_FlowAnimes) serials.push_back(a.m_nFlowSerial);
+  EXPECT_EQ(serials, (std::vector<int>{nKeptSerial, -1}));
   ASSERT_EQ(chara_.m_FlowRuntimes.Size(), 1);
   ASSERT_EQ(chara_.m_Def.m_Flows.Size(), 1);
   EXPECT_EQ(R(0).m_pFlow, &chara_.m_Def.m_Flows[0]);
@@ -238,6 +261,27 @@ TEST_F(FlowRuntimeTest, DeletingGroupsAndRequestedFlowsKeepsTheRestLinked) {
   EXPECT_EQ(R(0).m_Commands[0].m_pCommand->m_nType, 3);
   EXPECT_EQ(chara_.DeleteFlowsOfGroup(0), 0);
   EXPECT_TRUE(chara_.m_Def.m_Flows.empty());
+  EXPECT_TRUE(chara_.m_FlowAnimes.empty());  // every animation, whoever started it
+}
+
+// A message shown until the key continues the window of the one before it, unless a
+// blocking command other than such a message started between them; parallel commands do
+// not count.
+TEST_F(FlowRuntimeTest, KeyMessagesOfAFlowContinueOneWindow) {
+  static std::vector<int>* s_seen = nullptr;
+  std::vector<int> seen;
+  s_seen = &seen;
+  executors_[CMD_MESSAGE] = [](cActor&, cCommandRuntime&) {
+    s_seen->push_back(TheStage().m_pCurFlow->m_bMessageContinue);
+    return 0;
+  };
+  auto Message = [](int mode) { return Cmd(CMD_MESSAGE, 0, {0, 0, 0, 0, 0, 0, mode, 1, 0, 0}); };
+  Give({Flow(0, {Message(SHOW_UNTIL_KEY), Message(SHOW_UNTIL_KEY), Lasting(0, true), Message(SHOW_UNTIL_KEY),
+                 Message(SHOW_FOR_TIME), Message(SHOW_UNTIL_KEY), Lasting(0, false), Message(SHOW_UNTIL_KEY)})});
+  for (int n = 0; n < 20 && seen.size() < 6; ++n) Frame();
+  // The timed message starts afresh and does not pass its window on; the blocking wait
+  // before the last one breaks the run.
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 0, 0, 0}));
 }
 
 TEST_F(FlowRuntimeTest, InsertedFlowsGoAtTheIndexOrAtTheEnd) {

@@ -103,6 +103,17 @@ TEST_F(KeyConditionsTest, HoldLengthWithinMinimumAndMaximum) {
   }
 }
 
+// The tolerance looks back for the earlier steps only: the last one is the input now.
+TEST_F(KeyConditionsTest, TheLastStepMatchesNowWhateverTheTolerance) {
+  SetSteps({Step({{kRight, 1}})});
+  flow_.m_bKeyContinuous = 1;
+  flow_.m_nKeyTolerance = 5;
+  Frame(cPad::DirRight, 0, 2);
+  EXPECT_TRUE(Gate());
+  Frame(0);  // let go one frame ago
+  EXPECT_FALSE(Gate());
+}
+
 TEST_F(KeyConditionsTest, EarlierStepFoundWithinTheTolerance) {
   SetSteps({Step({{kDown, 1}}), Step({{kRight, 1}})});
   flow_.m_bKeyContinuous = 1;

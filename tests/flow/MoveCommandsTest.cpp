@@ -142,6 +142,31 @@ TEST_F(MoveCommandsTest, FlyingCircleFollowsTheCircle) {
   EXPECT_FALSE(Running());
 }
 
+// The rotation of the first step from 90 degrees tells the sense: up when clockwise, down
+// when anticlockwise. Modes 2 and 3 choose by the facing at each step; the move is not
+// mirrored here, so that the facing works through the mode alone.
+TEST_F(MoveCommandsTest, CircleSenseByModeAndFacing) {
+  const struct {
+    int mode, facing;
+    bool clockwise;
+  } rows[] = {{0, 1, true}, {1, 0, false}, {2, 0, true}, {2, 1, false}, {3, 0, false}, {3, 1, true}};
+  for (const auto& r : rows) {
+    Place(chara_, 640, 640, 32, 32, 1, 1);
+    chara_.m_nFacing = r.facing;
+    const double y0 = chara_.m_dY;
+    Run({Move(4, 30, [&](cEdMove& m) {
+      m.m_nDirection = static_cast<std::uint8_t>(r.mode);
+      m.m_bMirrorX = 0;
+      m.m_nRadius = 2;
+      m.m_nAngle = 90;
+      m.m_nDistance = 270;
+    })});
+    Step();
+    EXPECT_EQ(chara_.m_dY < y0, r.clockwise) << r.mode << " " << r.facing;
+    EXPECT_EQ(chara_.m_dY > y0, !r.clockwise) << r.mode << " " << r.facing;
+  }
+}
+
 TEST_F(MoveCommandsTest, TargetMoveWithStopAtTargetEndsOnArrival) {
   const struct {
     int speed;
@@ -186,7 +211,12 @@ TEST_F(MoveCommandsTest, CancelMoveSuspendsGravityWhileItRuns) {
   cEdCommand cancel;
   cancel.m_nType = 8;
   cancel.m_nTime = 1;  // 6 steps
+  chara_.m_dKnockX = chara_.m_dKnockY = 2.0;
+  chara_.m_dPushX = chara_.m_dPushY = 1.5;
   Run({cancel});
+  ExecCancelMove(chara_, chara_.m_FlowRuntimes[0].m_Commands[0]);
+  for (double v : {chara_.m_dKnockX, chara_.m_dKnockY, chara_.m_dPushX, chara_.m_dPushY, chara_.m_dStepX})
+    EXPECT_EQ(v, 0.0);
   for (int n = 0; n < 6; ++n) {
     Step();
     ASSERT_EQ(chara_.m_dY, y0) << n;
@@ -225,6 +255,180 @@ TEST_F(MoveCommandsTest, DirectionAndAngleVelocities) {
     EXPECT_NEAR(vy, r.vy, 1e-12) << r.code << " " << r.angle;
     EXPECT_EQ(turn, r.turn) << r.code << " " << r.angle;
   }
+}
+
+// Every direction code, facing left and right; "入力方向" takes the direction held when the
+// flow started, and a walker's diagonal becomes its horizontal part.
+TEST_F(MoveCommandsTest, DirectionCodesResolveByFacingAndInput) {
+  //                        code: 0  1  2  3  4  5  6  7  8  9  10  11
+  const int facingLeft[] = {2, 3, 2, 3, 6, 7, 6, 7, 8, 9, 10, 11};
+  const int facingRight[] = {3, 2, 2, 3, 7, 6, 6, 7, 8, 9, 10, 11};
+  for (int code = 0; code < 12; ++code) {
+    chara_.m_nFacing = 0;
+    EXPECT_EQ(chara_.ResolveMoveDirection(code), facingLeft[code]) << code;
+    chara_.m_nFacing = 1;
+    EXPECT_EQ(chara_.ResolveMoveDirection(code), facingRight[code]) << code;
+  }
+  cFlowRuntime flow;
+  Scene().m_pCurFlow = &flow;
+  const struct {
+    int channel, facing, flying, want;
+  } input[] = {
+      {0, 0, 0, 2},  {0, 1, 0, 3},  // nothing held: ahead
+      {1, 1, 0, 2},  {2, 0, 0, 3},  {3, 0, 1, 6}, {4, 0, 1, 7}, {5, 0, 1, 8}, {6, 0, 1, 9},
+      {7, 0, 1, 10}, {8, 0, 1, 11}, {5, 1, 0, 2}, {6, 1, 0, 2}, {7, 0, 0, 3}, {8, 0, 0, 3},  // a walker's diagonals
+  };
+  for (const auto& r : input) {
+    flow.m_nInputDirection = r.channel;
+    chara_.m_nFacing = r.facing;
+    chara_.m_bFlying = r.flying;
+    EXPECT_EQ(chara_.ResolveMoveDirection(12), r.want) << r.channel << " " << r.facing << " " << r.flying;
+  }
+  Scene().m_pCurFlow = nullptr;
+}
+
+// The way to a target point by coordinate kind. The character's body box is 32 x 32 at map
+// (640, 480) and the view at (400, 320), so its screen centre is (256, 176); it was
+// placed at (600, 400); the stage's first block is 10 blocks into the map. The offset is
+// (100, -50), the speed 5.
+TEST_F(MoveCommandsTest, TargetPointByCoordinateKind) {
+  Place(chara_, 640, 480);
+  chara_.m_dSpawnX = 600;
+  chara_.m_dSpawnY = 400;
+  chara_.m_Def.m_bFixedFacing = 0;
+  Scene().m_ScrollX.m_dPos = 400;
+  Scene().m_ScrollY.m_dPos = 320;
+  Scene().m_ScrollX.m_nMargin = Scene().m_ScrollY.m_nMargin = 10;
+  chara_.CalcScreenRect();
+  const struct {
+    int coord, useX, useY;
+    double dx, dy;
+  } rows[] = {
+      {0, 1, 1, 100 + 600 - (256 + 400), -50 + 400 - (176 + 320)},           // from the placement
+      {1, 1, 1, 100, -50},                                                   // from here
+      {2, 1, 1, 320 + 100 + 16 - (256 + 400), 320 - 50 + 16 - (176 + 320)},  // from the stage's corner
+      {3, 1, 1, 100 + 16 - 256, -50 + 16 - 176},                             // on the screen
+      {1, 0, 1, 0, -50},                                                     // no horizontal part
+      {1, 1, 0, 100, 0},
+  };
+  const double s = 5.0;
+  for (const auto& r : rows) {
+    cEdMove move;
+    move.m_nCoordMode = static_cast<std::uint8_t>(r.coord);
+    move.m_bUseX = static_cast<std::uint8_t>(r.useX);
+    move.m_bUseY = static_cast<std::uint8_t>(r.useY);
+    move.m_bStopAtTarget = 1;
+    double vx = 0, vy = 0;
+    std::int32_t turn = 9, remaining = -1;
+    chara_.TargetVelocity(vx, vy, turn, s, 100, -50, move, remaining);
+    const double d = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+    EXPECT_NEAR(vx, r.dx / d * s, 1e-9) << r.coord << r.useX << r.useY;
+    EXPECT_NEAR(vy, r.dy / d * s, 1e-9) << r.coord << r.useX << r.useY;
+    EXPECT_EQ(turn, r.dx < 0 ? 1 : r.dx > 0 ? 2 : 0) << r.coord << r.useX << r.useY;
+    EXPECT_EQ(remaining, static_cast<int>(d / s)) << r.coord << r.useX << r.useY;
+  }
+}
+
+// An angle turns the code's direction clockwise on screen: by 90 degrees left goes up, up
+// goes right, right goes down; 360 degrees is the direction itself.
+TEST_F(MoveCommandsTest, AnAngleTurnsEveryDirectionClockwise) {
+  const double s = 2.0, k = s * HALF_SQRT2;
+  const struct {
+    int code;
+    double x, y;  // the direction's own velocity
+  } rows[] = {{2, -s, 0}, {3, s, 0}, {6, 0, -s}, {7, 0, s}, {8, -k, -k}, {9, -k, k}, {10, k, -k}, {11, k, k}};
+  chara_.m_bFlying = 1;
+  for (const auto& r : rows) {
+    double vx = 9, vy = 9;
+    std::int32_t turn = 0;
+    chara_.AngleVelocity(vx, vy, turn, s, r.code, 360);
+    EXPECT_NEAR(vx, r.x, 1e-12) << r.code;
+    EXPECT_NEAR(vy, r.y, 1e-12) << r.code;
+    chara_.AngleVelocity(vx, vy, turn, s, r.code, 90);  // (x, y) turned clockwise: (-y, x)
+    EXPECT_NEAR(vx, -r.y, 1e-12) << r.code;
+    EXPECT_NEAR(vy, r.x, 1e-12) << r.code;
+  }
+}
+
+// A walker that a block character pushed sideways walks back the other way at once and
+// keeps pace with the platform it rode: the platform's movement d since the walker last
+// saw it is added, twice when it carries the walker against its walk. Speed 3.
+TEST_F(MoveCommandsTest, GroundWalkerPushedByABlockCharacterTurnsBack) {
+  g_Charas.clear();
+  cChara& carrier = AddBlockChara(700, 640, 42);
+  const struct {
+    int facing;
+    double d, vx;
+    int turn;
+  } rows[] = {
+      {0, 2, 3 + 2 * 2, 2},     // facing left, carried right: against the walk
+      {0, -2, 3 - 2, 2},        // facing left, carried left
+      {1, -2, -3 + 2 * -2, 1},  // facing right, carried left: against
+      {1, 2, -3 + 2, 1},
+  };
+  for (const auto& r : rows) {
+    Place(chara_, 640, 608);
+    chara_.m_nFacing = r.facing;
+    chara_.m_bPushedByBlockChara = 1;
+    chara_.m_nCarrierSerial = 42;
+    chara_.m_CarrierBox.m_dLeft = carrier.m_dX - r.d;
+    cCommandRuntime runtime;
+    runtime.m_dSpeed = 3.0;
+    cEdMove move;
+    chara_.CheckGroundAhead(runtime, move);
+    EXPECT_DOUBLE_EQ(runtime.m_dVelX, r.vx) << r.facing << " " << r.d;
+    EXPECT_EQ(runtime.m_nTurn, r.turn) << r.facing << " " << r.d;
+    EXPECT_EQ(chara_.m_bPushedByBlockChara, 0);
+  }
+  // A carrier that is gone leaves the plain turn back.
+  chara_.m_nFacing = 0;
+  chara_.m_bPushedByBlockChara = 1;
+  chara_.m_nCarrierSerial = 43;
+  cCommandRuntime runtime;
+  runtime.m_dSpeed = 3.0;
+  chara_.CheckGroundAhead(runtime, cEdMove{});
+  EXPECT_DOUBLE_EQ(runtime.m_dVelX, 3.0);
+}
+
+// "向き変更" of a fixed-facing character at map x 640, by way: the target to its right (at
+// 800) or left (at 480), or the side of the last block it hit.
+TEST_F(MoveCommandsTest, ChangeDirectionByEveryWay) {
+  cPlayer& target = g_Players[0];
+  const struct {
+    int way, facing;
+    double targetX;
+    int lastBlock, want;
+  } rows[] = {
+      {0, 1, 800, -1, 0}, {1, 0, 800, -1, 1},                      // left, right
+      {2, 0, 800, -1, 1}, {2, 1, 480, -1, 0},                      // toward the target
+      {3, 0, 800, -1, 0}, {3, 1, 800, -1, 0}, {3, 0, 480, -1, 1},  // away from it
+      {4, 1, 800, 0, 0},  {4, 0, 800, 1, 1},  {4, 1, 800, -1, 1},  // toward the last block; none: as it was
+      {5, 0, 800, 0, 1},  {5, 1, 800, 1, 0},  {5, 0, 800, -1, 0},  // away from it
+  };
+  for (const auto& r : rows) {
+    Place(chara_, 640, 640);
+    Place(target, r.targetX, 640, 32, 32, 0);
+    chara_.m_pTarget = &target;
+    chara_.m_Def.m_bFixedFacing = 1;
+    chara_.m_nFacing = r.facing;
+    chara_.m_nLastBlockSide = r.lastBlock;
+    cEdCommand turn;
+    turn.m_nType = 9;
+    turn.m_Params = {r.way};
+    cCommandRuntime runtime;
+    runtime.m_pCommand = &turn;
+    ExecChangeDirection(chara_, runtime);
+    EXPECT_EQ(chara_.m_nFacing, r.want) << "way " << r.way << " facing " << r.facing << " target " << r.targetX;
+  }
+  // An actor free to turn is left alone by this command.
+  chara_.m_Def.m_bFixedFacing = 0;
+  chara_.m_nFacing = 0;
+  cEdCommand right;
+  right.m_Params = {1};
+  cCommandRuntime runtime;
+  runtime.m_pCommand = &right;
+  ExecChangeDirection(chara_, runtime);
+  EXPECT_EQ(chara_.m_nFacing, 0);
 }
 
 // A straight move "右" at 2 pixels a step by an actor facing left: it turns the actor right

@@ -132,7 +132,13 @@ TEST_F(StatusOperationTest, HpGoesThroughItsChangeWithModesAndDeathCheck) {
   EXPECT_EQ(p.m_nHp, 45);
   Run({.status = STATUS_SP, .op = 1, .constant = 100}, p);
   EXPECT_EQ(p.m_nSp, 40);
-  Run({.status = STATUS_HP, .op = 0, .constant = 0}, p);  // the executing actor: no check
+  Run({.status = STATUS_HP, .op = 0, .constant = 7, .mode = 3}, p);  // no such mode: no change
+  EXPECT_EQ(p.m_nHp, 45);
+  Run({.status = STATUS_SP, .op = 2, .constant = 10, .gauge = 1}, p);
+  EXPECT_EQ(p.m_nSp, 30);
+  EXPECT_EQ(p.m_SpGauge.m_nCounter, 120);
+  EXPECT_DOUBLE_EQ(p.m_SpGauge.m_dDamage, -10 * 50.0 / 40);  // 10 of 40 on a bar of 50
+  Run({.status = STATUS_HP, .op = 0, .constant = 0}, p);     // the executing actor: no check
   EXPECT_EQ(scene_->m_bStatusChanged, 0);
   p.m_pTarget = &chara_;
   Run({.whose = 1, .status = STATUS_HP, .op = 2, .constant = 80}, p);
@@ -157,6 +163,45 @@ TEST_F(StatusOperationTest, MaximaLowerTheCurrentValue) {
   EXPECT_EQ(chara_.m_nSp, 20);
   Run({.status = STATUS_MAX_HP, .op = 2, .constant = 5000000}, chara_);
   EXPECT_EQ(chara_.m_Def.m_nMaxHP, 0);
+  EXPECT_EQ(scene_->m_bStatusChanged, 0);  // its own: the flow pass sees it
+  // The target's maximum taken to 0 takes its HP along, and the deaths are checked.
+  chara_.m_pTarget = &Player();
+  Run({.whose = 1, .status = STATUS_MAX_HP, .constant = 0}, chara_);
+  EXPECT_EQ(Player().m_nHp, 0);
+  EXPECT_EQ(scene_->m_bStatusChanged, 1);
+}
+
+// Each status lands in its own member, in its width, within its range; rows run in turn
+// on the same character.
+TEST_F(StatusOperationTest, EveryStatusKeepsToItsMemberWidthAndRange) {
+  cEdChara& d = chara_.m_Def;
+  auto Member = [&](int status) -> int {
+    switch (status) {
+      case STATUS_CHARA_ID: return d.m_nCharaID;
+      case STATUS_MARK: return d.m_nMark;
+      case STATUS_POWER: return d.m_nBodyPower;
+      case STATUS_IMPACT: return static_cast<std::int8_t>(d.m_nBodyImpact);
+      case STATUS_DEFENCE: return d.m_nDefence;
+      case STATUS_IMPACT_RESIST: return d.m_nImpactResist;
+      case STATUS_STOP: return d.m_nStopEase;
+      default: return d.m_nScore;
+    }
+  };
+  const struct {
+    int status, op, value, percent, want;
+  } rows[] = {
+      {STATUS_CHARA_ID, 0, 127, 0, 99}, {STATUS_CHARA_ID, 0, 200, 0, 0},  // 200 is -56 in 8 bits: below the range
+      {STATUS_MARK, 0, 32767, 0, 119},  {STATUS_MARK, 2, 200, 0, 0},           {STATUS_POWER, 0, -5000000, 0, -999999},
+      {STATUS_POWER, 0, 200, 0, 200},   {STATUS_POWER, 0, 50, 1, 100},  // 50 % of 200
+      {STATUS_IMPACT, 0, 127, 0, 20},   {STATUS_IMPACT, 0, -128, 0, -20},      {STATUS_DEFENCE, 0, 5000000, 0, 999999},
+      {STATUS_DEFENCE, 0, -5, 0, 0},    {STATUS_IMPACT_RESIST, 0, 127, 0, 20}, {STATUS_IMPACT_RESIST, 0, -5, 0, 0},
+      {STATUS_STOP, 0, 300, 0, 200},  // 300 fits 16 bits (in 8 it would be 44)
+      {STATUS_STOP, 0, -5, 0, 0},       {STATUS_SCORE, 0, 5000000, 0, 999999}, {STATUS_SCORE, 0, -5000000, 0, -999999},
+  };
+  for (const auto& r : rows) {
+    Run({.status = r.status, .op = r.op, .constant = r.value, .percent = r.percent}, chara_);
+    EXPECT_EQ(Member(r.status), r.want) << "status " << r.status << " op" << r.op << " " << r.value;
+  }
 }
 
 TEST_F(StatusOperationTest, NarrowStatusesAndTheirSideEffects) {
@@ -189,8 +234,13 @@ TEST_F(StatusOperationTest, SystemValues) {
   EXPECT_EQ(g_PlayRecord.m_nLives, UNLIMITED_LIVES);
   Run({.whose = 2, .status = SYSVAL_SCORE, .op = 2, .constant = 5}, chara_);
   EXPECT_EQ(g_PlayRecord.m_nStageScore, 0);
+  scene_->m_nTimeLeft = 80;
   Run({.whose = 2, .status = SYSVAL_TIME, .op = 0, .constant = 50, .percent = 1}, chara_);
-  EXPECT_EQ(scene_->m_nTimeLeft, 50);
+  EXPECT_EQ(scene_->m_nTimeLeft, 40);  // 50 % of 80
+  // A stage without a time limit reads 0 time.
+  scene_->m_bNoTimeLimit = 1;
+  Run({.destKind = 1, .varIndex = 6, .source = 2, .opWhose = 2, .opStatus = SYSVAL_TIME}, chara_);
+  EXPECT_EQ(C(6), 0);
 }
 
 TEST_F(StatusOperationTest, RandomOperandStaysWithinSwappedBounds) {
@@ -235,6 +285,7 @@ TEST_F(StatusConditionTest, Table) {
   C(5) = 7;
   S(2) = -1;
   chara_.m_Def.m_nZ = 3;
+  chara_.m_Def.m_nMark = 7;
   chara_.m_Def.m_nMaxHP = 101;
   chara_.m_nHp = 51;
   g_PlayRecord.m_nStageScore = 500;
@@ -248,11 +299,15 @@ TEST_F(StatusConditionTest, Table) {
       {{.subject = 1, .varKind = 2, .index = 2, .compare = 1, .value = 0}, false},
       {{.status = STATUS_HP, .compare = 0, .value = 50, .percent = 1}, true},  // 50.5 rounds to 51
       {{.status = STATUS_HP, .compare = 4, .value = 50}, true},
-      {{.status = STATUS_Z, .compare = 0, .value = 259}, true},     // 259 is 3 in 8 bits
-      {{.status = STATUS_SIGHT, .compare = 0, .value = 0}, false},  // not the player
+      {{.status = STATUS_SP, .compare = 0, .value = 50, .percent = 1}, true},  // half of the maximum SP 40
+      {{.status = STATUS_Z, .compare = 0, .value = 3, .percent = 1}, false},   // operand 0
+      {{.status = STATUS_Z, .compare = 0, .value = 259}, true},                // 259 is 3 in 8 bits
+      {{.status = STATUS_MARK, .compare = 0, .value = 65536 + 7}, true},       // 7 in 16 bits
+      {{.status = STATUS_SIGHT, .compare = 0, .value = 0}, false},             // not the player
       {{.status = 40, .compare = 0, .value = 1}, true},
       {{.whose = 1, .status = STATUS_HP, .compare = 2, .value = 0}, false},  // no target
       {{.whose = 2, .status = SYSVAL_SCORE, .compare = 0, .value = 500}, true},
+      {{.whose = 2, .status = SYSVAL_SCORE, .compare = 0, .value = 500, .percent = 1}, false},  // operand 0
       {{.whose = 2, .status = SYSVAL_TIME, .compare = 0, .value = 5000}, false},  // operand clamped to 999
       {{.whose = 2, .status = SYSVAL_LIVES, .compare = 0, .value = 3}, true},
       {{.whose = 2, .status = SYSVAL_LIVES, .compare = 9, .value = 3}, false},  // unknown operator

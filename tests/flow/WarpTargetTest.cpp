@@ -56,6 +56,8 @@ TEST_F(WarpTargetTest, WarpByDirectionAndDistance) {
       // clang-format off
       {8, 2, 1, -k, -k},      // 2 half blocks up-left
       {11, 2, 1, k, k},
+      {9, 2, 1, -k, k},       // down-left
+      {10, 2, 1, k, -k},      // up-right
       {6, 3, 1, 0, -48},
       {1, 2, 0, 32, 0},       // backwards, facing left: to the right
       {3, 6, 0, 0, 0},        // into the block at column 13: refused
@@ -111,17 +113,21 @@ TEST_F(WarpTargetTest, WarpFromTheTargetAndToCoordinates) {
           }));
   EXPECT_EQ(chara_.m_dX, x);
 
+  // A body box of 20 x 24 sits 6 and 8 pixels into its drawn cell.
   const struct {
-    int coord, facing;
+    int coord, facing, mirrorY;
     double x, y;
   } rows[] = {
-      {0, 0, 400 + 2 * 32 + 5, 400 + 32 + 3},              // relative
-      {0, 1, 400 - 2 * 32 - 5, 400 + 32 + 3},              // mirrored in x only for a right-facing actor
-      {1, 1, (2 + 10) * 32 + 0.5 + 5, (1 + 10) * 32 + 3},  // a stage cell, the dots not mirrored
-      {2, 0, 320 + 2 * 32 + 5, 320 + 32 + 3},              // a screen point: the view is at the stage's corner
+      {0, 0, 0, 400 + 2 * 32 + 5, 400 + 32 + 3},  // relative
+      {0, 1, 0, 400 - 2 * 32 - 5, 400 + 32 + 3},  // mirrored in x only for a right-facing actor
+      {0, 1, 1, 400 - 2 * 32 - 5, 400 - 32 - 3},  // and in y when asked
+      {0, 0, 1, 400 + 2 * 32 + 5, 400 + 32 + 3},
+      {1, 1, 0, (2 + 10) * 32 + 6.5 + 5, (1 + 10) * 32 + 8 + 3},  // a stage cell, the dots not mirrored
+      {2, 0, 0, 6 + 320 + 2 * 32 + 5,
+       8 + 320 + 32 + 3},  // the drawn cell at a screen point; the view at the stage's corner
   };
   for (const auto& row : rows) {
-    Place(chara_, 400, 400);
+    Place(chara_, 400, 400, 20, 24);
     chara_.m_nFacing = row.facing;
     CmdWarp(chara_, Warp([&](cEdMove& m) {
               m.m_nMode = 2;
@@ -131,7 +137,7 @@ TEST_F(WarpTargetTest, WarpFromTheTargetAndToCoordinates) {
               m.m_nCellY = 1;
               m.m_nDotY = 3;
               m.m_bMirrorX = 1;
-              m.m_bMirrorY = 0;
+              m.m_bMirrorY = static_cast<std::uint8_t>(row.mirrorY);
             }));
     EXPECT_DOUBLE_EQ(chara_.m_dX, row.x) << row.coord << " " << row.facing;
     EXPECT_DOUBLE_EQ(chara_.m_dY, row.y) << row.coord << " " << row.facing;
@@ -170,6 +176,7 @@ TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
       {{3, 1, 0, 0, 1}, &near1},                 // the first of the list that passes
       {{3, 0, 1, 0, 0, 0, 0, 0, 1, 7}, &id3},    // the first with ID 7 of all sides
       {{3, 0, 1, 0, 0, 0, 0, 0, 1, 263}, &id3},  // the ID is read as a byte
+      {{3, 0, 1}, &self},                        // all sides: the first side that has one
       {{3, 5, 0}, nullptr},                      // an empty side
   };
   for (const auto& row : rows) {
