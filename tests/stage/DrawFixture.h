@@ -1,6 +1,6 @@
 // A stage with the drawing library open, for the tests of the stage picture: sheets of
 // the fixed table marked pixel by pixel, so that a screen pixel tells which sheet and
-// which source pixel it came from, and the screen read back.
+// which source pixel it came from, the game's fonts on request, and the screen read back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "gfx/BmpTable.h"
 #include "gfx/DDBlt.h"
 #include "gfx/DDSurface.h"
+#include "gfx/Font.h"
 #include "gfx/PixelOps.h"
 #include "stage/StageFixture.h"
 #include "test_support/Graphics.h"
@@ -37,6 +38,7 @@ class DrawFixture : public StageFixture {
   }
   void TearDown() override {
     Scene().ReleaseSurfaces();
+    for (int n : fonts_) g_Fonts[n].Release();
     for (int n : marked_) DDReleaseSurface(&g_SurfaceData[n]);
     graphics_.Close();
     StageFixture::TearDown();
@@ -56,6 +58,14 @@ class DrawFixture : public StageFixture {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) pix::putRaw(*lock.m_lpSurface, x, y, Mark(x, y, tag));
   }
+  // Font n of the game as start-up makes it (its cells, height and colour), without its
+  // frame and symbol sheets; released after the test. Until then the font draws nothing.
+  void OpenFont(int n) {
+    const FONTINFO& info = g_FontInfos[n];
+    g_Fonts[n].Create(info.szFace, info.nCharWidth, info.nCharHeight, info.nCellWidth, info.nCellHeight, info.nPalNum,
+                      nullptr, 0, 0, nullptr);
+    fonts_.insert(n);
+  }
   static std::uint32_t Screen(int x, int y) {
     cSurfaceLock lock(&BackBuffer);
     EXPECT_TRUE(lock.IsLocked());
@@ -73,6 +83,7 @@ class DrawFixture : public StageFixture {
 
   test_support::Graphics graphics_;
   std::set<int> marked_;
+  std::set<int> fonts_;
 };
 
 }  // namespace stagetest
