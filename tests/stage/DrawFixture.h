@@ -45,14 +45,15 @@ class DrawFixture : public StageFixture {
   }
 
   // Table entry n made w x h and marked pixel by pixel with the tag; a keyed sheet has the
-  // transparent colour, which a blit with the key leaves out.
-  void MakeMarked(int n, int w, int h, int tag = 1, bool keyed = false) {
+  // transparent colour, which a blit with the key leaves out. The sheet is in system
+  // memory, or under Direct3D a texture (as the game's plain sheets are) when asked.
+  void MakeMarked(int n, int w, int h, int tag = 1, bool keyed = false, bool texture = false) {
     marked_.insert(n);
-    MakeMarkedSurface(&g_SurfaceData[n], w, h, tag, keyed);
+    MakeMarkedSurface(&g_SurfaceData[n], w, h, tag, keyed, texture);
   }
-  static void MakeMarkedSurface(DDSURFACEDATA* sd, int w, int h, int tag, bool keyed = false) {
+  static void MakeMarkedSurface(DDSURFACEDATA* sd, int w, int h, int tag, bool keyed = false, bool texture = false) {
     DDReleaseSurface(sd);
-    ASSERT_TRUE(DDCreateSurface(sd, w, h, keyed ? 1 : 0, 1, 1, 0, false));
+    ASSERT_TRUE(DDCreateSurface(sd, w, h, keyed ? 1 : 0, texture ? 0 : 1, texture ? 0 : 1, 0, false));
     cSurfaceLock lock(sd);
     ASSERT_TRUE(lock.IsLocked());
     for (int y = 0; y < h; ++y)

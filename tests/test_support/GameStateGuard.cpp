@@ -13,6 +13,12 @@ std::array<PALETTEENTRY, 256> CopyOfPalette() {
   return copy;
 }
 
+std::array<DRAWMODE, COLOR_DRAW_MODE_COUNT> CopyOfColorDrawModes() {
+  std::array<DRAWMODE, COLOR_DRAW_MODE_COUNT> copy;
+  std::copy(std::begin(g_ColorDrawModes), std::end(g_ColorDrawModes), copy.begin());
+  return copy;
+}
+
 }  // namespace
 
 GameStateGuard::GameStateGuard()
@@ -38,6 +44,7 @@ GameStateGuard::GameStateGuard()
       pads_(g_Pads),
       testPlay_(g_bTestPlay),
       colours_(CopyOfPalette()),
+      colorDrawModes_(CopyOfColorDrawModes()),
       keyConfig_(g_KeyConfig),
       dataVersion_(g_nDataVersion),
       window_(g_hWnd.load()),
@@ -77,6 +84,7 @@ GameStateGuard::~GameStateGuard() {
   g_Pads = pads_;
   g_bTestPlay = testPlay_;
   std::copy(colours_.begin(), colours_.end(), std::begin(g_Palette));
+  std::copy(colorDrawModes_.begin(), colorDrawModes_.end(), std::begin(g_ColorDrawModes));
   g_KeyConfig = keyConfig_;
   g_nDataVersion = dataVersion_;
   g_hWnd.store(window_);
