@@ -477,4 +477,23 @@ TEST_F(ActorDrawTest, PlayerBoxesFilledOrFramedWithCyclingColour) {
   EXPECT_EQ(player.m_DebugBoxes[1].m_nCycle, 0);
 }
 
+// At 8 bits with the project's palette cycling the palette itself makes the boxes pulse:
+// a box keeps its own colour. Without it the colour moves on by the cycle / 8 as at other
+// depths: 208 + 9 / 8 = 209.
+TEST_F(ActorDrawTest, AtEightBitsThePlayersBoxesLeaveThePulseToThePalette) {
+  ASSERT_TRUE(graphics_.Open(false, false, true, 8));
+  cPlayer& player = g_Players[0];
+  Put(player, 0, 7, 0, 0);  // a graphic kind that draws nothing
+  for (const int cycle : {1, 0}) {
+    SCOPED_TRACE(::testing::Message() << "palette cycling " << cycle);
+    g_System.m_bPaletteCycle = cycle;
+    player.m_DebugBoxes = {cDebugBox{0, 1, 208, 0, 0, 10, 12, 9}};
+    const std::uint32_t want = FillValue(cycle ? 208 : 209);
+    FillValue(0);
+    player.Draw(&BackBuffer, 1);
+    EXPECT_EQ(Screen(SX, SY), want);
+    EXPECT_EQ(Screen(SX + 9, SY + 11), want);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "records/PlayRecord.h"
 #include "gfx/DDPalette.h"
+#include "gfx/TestHooks.h"
 #include "stage/DrawFixture.h"
 #include "stage/EffectData.h"
 #include "stage/EffectRun.h"
@@ -418,6 +419,30 @@ TEST_F(StageDrawTest, TheLivesReadAsTheirCountOrAsUnlimited) {
     FillValue(0);
     Scene().DrawHud(&BackBuffer);
     EXPECT_TRUE(Bar() == want);
+  }
+}
+
+// At 8 bits a stage frame turns the menu colours (entries 208 to 239) as the menus do
+// when the project cycles its palette: every 6th frame each group of four turns by one
+// place, (1, 2, 3, 4) into (4, 1, 2, 3). Without the setting they stay.
+TEST_F(StageDrawTest, AtEightBitsTheMenuColoursTurnOnlyWhenTheProjectCyclesThem) {
+  ASSERT_TRUE(graphics_.Open(false, false, true, 8));
+  for (const int cycle : {1, 0}) {
+    SCOPED_TRACE(::testing::Message() << "palette cycling " << cycle);
+    ResetMenuColorsForTests();
+    g_System.m_bPaletteCycle = cycle;
+    for (int i = 0; i < 32; ++i) g_WorkPalette[208 + i] = PALETTEENTRY{static_cast<std::uint8_t>(i + 1), 0, 0, 0};
+    std::vector<int> first, last;  // entries 208 and 239 after each frame
+    for (int frame = 1; frame <= 12; ++frame) {
+      Scene().Draw(STAGE_DRAW_STILL_FRAME);
+      first.push_back(g_WorkPalette[208].peRed);
+      last.push_back(g_WorkPalette[239].peRed);
+    }
+    // The last group holds 29 to 32: 239 shows 32, then 31, then 30.
+    const std::vector<int> turnedFirst = {1, 1, 1, 1, 1, 4, 4, 4, 4, 4, 4, 3};
+    const std::vector<int> turnedLast = {32, 32, 32, 32, 32, 31, 31, 31, 31, 31, 31, 30};
+    EXPECT_EQ(first, cycle ? turnedFirst : std::vector<int>(12, 1));
+    EXPECT_EQ(last, cycle ? turnedLast : std::vector<int>(12, 32));
   }
 }
 

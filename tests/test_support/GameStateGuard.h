@@ -71,6 +71,7 @@ class GameStateGuard {
   const cVector<cPad> pads_;
   const std::int32_t testPlay_;
   const std::array<PALETTEENTRY, 256> colours_;
+  const std::array<PALETTEENTRY, 256> shownColours_;
   const std::array<DRAWMODE, COLOR_DRAW_MODE_COUNT> colorDrawModes_;
   const KEYCONFIG keyConfig_;
   const std::uint32_t dataVersion_;
