@@ -14,7 +14,9 @@ cActor::cActor() = default;
 
 cActor::cActor(const cActor& other) : cGameObject(other), cActorFields(other) {
   m_bMoveCancelled = 0;
-  m_AimingShots.clear();  // the shots aim at the original, not at this copy
+  // The actors and shots aiming at the original aim at its address, not at this copy.
+  m_Targeters.clear();
+  m_AimingShots.clear();
   RelinkFlows();
 }
 
@@ -32,9 +34,11 @@ void cActor::CopyFrom(const cActor& other) {
   if (this == &other) return;
   CopyBase(other);
   const std::int32_t bMoveCancelled = m_bMoveCancelled;
-  // The shots aimed at this actor stay aimed at it: they point at this address.
+  // The actors and shots aimed at this actor stay aimed at it: they point at this address.
+  cVector<cActor*> targeters = std::move(m_Targeters);
   cVector<cShot*> aiming = std::move(m_AimingShots);
   static_cast<cActorFields&>(*this) = static_cast<const cActorFields&>(other);
+  m_Targeters = std::move(targeters);
   m_AimingShots = std::move(aiming);
   m_bMoveCancelled = bMoveCancelled;
   RelinkFlows();

@@ -212,4 +212,29 @@ TEST_F(StageSelectSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
   g_Fonts[FONT_TEXT].Release();
 }
 
+// The best values show only with their switch: the heading, system text 3 after nine
+// spaces of the 32-pixel font at (32, 128), so from x 32 + 9 x 32 = 320; and each row's
+// best at the clear sign's x plus 64, where the sign stands at 32 x (the 4 characters of
+// "ワールド" + 4) = 256: from x 320 on the row of stage 1 (y 160).
+TEST_F(StageSelectSceneTest, TheBestValuesShowOnlyWithTheirSwitch) {
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Fonts[FONT_LARGE].Create("ＭＳ ゴシック", 0, 30, 32, 32, 241, nullptr, 0, 0, nullptr);
+  g_PlayRecord.m_Stages[0].m_nBest = 70;
+  // Lit pixels of the glyphs in a band of 32 rows from x 320 to 640.
+  const auto lit = [](int y) {
+    int n = 0;
+    for (int row = y; row < y + 32; ++row)
+      for (int x = 320; x < 640; ++x) n += Px(&BackBuffer, x, row) == 0x00FFFFFFu;
+    return n;
+  };
+  for (const int show : {1, 0}) {
+    SCOPED_TRACE(::testing::Message() << "switch " << show);
+    g_System.m_bSelectShowBest = show;
+    StartToList();
+    EXPECT_EQ(lit(128) > 0, show == 1) << "the heading";
+    EXPECT_EQ(lit(160) > 0, show == 1) << "stage 1's best";
+  }
+  g_Fonts[FONT_LARGE].Release();
+}
+
 }  // namespace

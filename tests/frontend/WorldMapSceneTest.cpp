@@ -682,4 +682,40 @@ TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
 }
 
+// On a stage point the map shows the entry's name and, when the project shows scores and
+// the stage has a best above 0, the best in a second box: the name's box then stands at
+// y 184, the best's at 204, else the name's at 204. Boxes are centred on x 304, 16 pixels
+// a character, their frame one pixel outside: the name "ab" from x 288, the best "250"
+// (with an empty label) from x 280.
+TEST_F(WorldMapSceneTest, TheBestScoreShowsUnderTheNameOnlyWhenTheProjectShowsIt) {
+  g_Palette[240] = PALETTEENTRY{250, 20, 20, 0};
+  const std::uint32_t frame = PaletteColour(240);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &g_SurfaceData[45], 1, 240, nullptr);
+  cEdMapPointEntry& entry = AddPoint(5, 5);
+  entry.m_nStage = 1;
+  entry.m_strStageFile = "data\\stg4\\s1-1.stg4";
+  entry.m_bAskFirst = 1;  // standing on it after the fade-in enters nothing
+  entry.m_strText = "ab";
+  g_System.m_Texts[2].clear();
+  PlaceHero(5, 5);
+  struct Case {
+    int show, best, nameY;
+    bool bestBox;
+  };
+  for (const Case& c : {Case{1, 0, 204, false}, Case{1, 250, 184, true}, Case{0, 250, 204, false}}) {
+    SCOPED_TRACE(::testing::Message() << "switch " << c.show << ", best " << c.best);
+    g_System.m_bMapShowScore = c.show;
+    g_PlayRecord.SetStageName(entry.m_strStageFile);
+    g_PlayRecord.SetStageBest(g_PlayRecord.m_strStageName, c.best);  // a best only grows
+    EXPECT_EQ(g_PlayRecord.GetStageBest(g_PlayRecord.m_strStageName), c.best);
+    StartOnMap();
+    Frame();
+    EXPECT_EQ(Px(&BackBuffer, 287, c.nameY - 1), frame) << "the name's box";
+    EXPECT_EQ(Px(&BackBuffer, 287 + 33, c.nameY + 16), frame) << "the name's box";
+    EXPECT_EQ(Px(&BackBuffer, 279, 203) == frame, c.bestBox) << "the best's box";
+    EXPECT_EQ(Px(&BackBuffer, 279 + 49, 220) == frame, c.bestBox) << "the best's box";
+  }
+  g_Fonts[FONT_TEXT].Release();
+}
+
 }  // namespace

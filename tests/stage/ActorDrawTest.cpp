@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "base/SceneManager.h"
+#include "gfx/DDInit.h"
 #include "gfx/DDPalette.h"
+#include "gfx/PaletteVariant.h"
 #include "stage/DrawFixture.h"
 #include "stage/ImageRef.h"
 
@@ -94,6 +96,40 @@ TEST_F(ActorDrawTest, CharacterCellAtItsPlaceFromTheSheetOfItsFacing) {
     }
     EXPECT_EQ(Screen(SX + size, SY), cleared);
     EXPECT_EQ(Screen(SX - 1, SY + size - 1), cleared);
+  }
+}
+
+// Under Direct3D an invincible actor (by its status or for a while after a hit) is drawn
+// with the pulsing draw mode its colour setting names, when the project lets invincible
+// actors show their colour. Draw mode 3 here adds red 64 to every pixel.
+TEST_F(ActorDrawTest, AnInvincibleActorShowsItsColourWhenTheProjectLetsIt) {
+  ASSERT_TRUE(graphics_.Open(true, false));
+  // Opaque marks on a texture: pixel (x, y) of the cell is red 0, green 16y and blue x
+  // (x, y < 16).
+  MakeMarked(CHARA_SHEET, 64, 64, 0xFF, false, true);
+  g_ColorDrawModes[3] = DRAWMODE{0xFF400000u, D3DTOP_ADD};
+  struct Case {
+    const char* name;
+    int setting, colour, status, steps;
+    bool tinted;
+  };
+  const Case cases[] = {
+      {"invincible by its status", 1, 3, 1, 0, true}, {"invincible after a hit", 1, 3, 0, 5, true},
+      {"not invincible", 1, 3, 0, 0, false},          {"no colour", 1, 0, 1, 0, false},
+      {"a colour past the nine", 1, 10, 1, 0, false}, {"the project's setting off", 0, 3, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_System.m_bInvincibleColor = c.setting;
+    cTestActor actor;
+    Put(actor, 1, 1, 0, 0);
+    actor.m_Def.m_nInvincibleColor = static_cast<std::uint8_t>(c.colour);
+    actor.m_Def.m_nInvincible = static_cast<std::uint8_t>(c.status);
+    actor.m_nInvincibleSteps = c.steps;
+    FillValue(0);
+    actor.Draw(&BackBuffer, 1);
+    for (auto [x, y] : {std::pair{0, 0}, {5, 9}, {15, 15}})
+      EXPECT_EQ(Screen(SX + x, SY + y), Mark(x, y, 0xFF) | (c.tinted ? 0x400000u : 0u)) << x << "," << y;
   }
 }
 
@@ -439,6 +475,25 @@ TEST_F(ActorDrawTest, PlayerBoxesFilledOrFramedWithCyclingColour) {
   EXPECT_EQ(Screen(SX + 5, SY + 7), colour209);
   EXPECT_EQ(player.m_DebugBoxes[0].m_nCycle, 9);
   EXPECT_EQ(player.m_DebugBoxes[1].m_nCycle, 0);
+}
+
+// At 8 bits with the project's palette cycling the palette itself makes the boxes pulse:
+// a box keeps its own colour. Without it the colour moves on by the cycle / 8 as at other
+// depths: 208 + 9 / 8 = 209.
+TEST_F(ActorDrawTest, AtEightBitsThePlayersBoxesLeaveThePulseToThePalette) {
+  ASSERT_TRUE(graphics_.Open(false, false, true, 8));
+  cPlayer& player = g_Players[0];
+  Put(player, 0, 7, 0, 0);  // a graphic kind that draws nothing
+  for (const int cycle : {1, 0}) {
+    SCOPED_TRACE(::testing::Message() << "palette cycling " << cycle);
+    g_System.m_bPaletteCycle = cycle;
+    player.m_DebugBoxes = {cDebugBox{0, 1, 208, 0, 0, 10, 12, 9}};
+    const std::uint32_t want = FillValue(cycle ? 208 : 209);
+    FillValue(0);
+    player.Draw(&BackBuffer, 1);
+    EXPECT_EQ(Screen(SX, SY), want);
+    EXPECT_EQ(Screen(SX + 9, SY + 11), want);
+  }
 }
 
 }  // namespace

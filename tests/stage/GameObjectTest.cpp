@@ -248,10 +248,10 @@ TEST_F(GameObjectTest, CopiesOwnTheirFlowsAndKeepPlainLinks) {
   ExpectLinkedTo(src);
 }
 
-// A shot aims at an actor by its address, so a copy is not the target of the shots aimed
-// at its source: a copy made anew lists none, and an actor copied over keeps the shots
-// aimed at it. The death of either lets go of its own shots only.
-TEST_F(GameObjectTest, ACopyListsOnlyTheShotsAimedAtItself) {
+// A shot or an actor aims at an actor by its address, so a copy is not the target of what
+// aims at its source: a copy made anew lists none, and an actor copied over keeps what
+// aims at it. The death of either lets go of its own followers only.
+TEST_F(GameObjectTest, ACopyListsOnlyTheShotsAndActorsAimedAtItself) {
   cTestActor src;
   cTestActor dst;
   cShot atSrc;
@@ -260,18 +260,30 @@ TEST_F(GameObjectTest, ACopyListsOnlyTheShotsAimedAtItself) {
   src.m_AimingShots.push_back(&atSrc);
   atDst.m_pTarget = &dst;
   dst.m_AimingShots.push_back(&atDst);
+  cTestActor huntsSrc;
+  cTestActor huntsDst;
+  huntsSrc.m_pTarget = &src;
+  src.m_Targeters.push_back(&huntsSrc);
+  huntsDst.m_pTarget = &dst;
+  dst.m_Targeters.push_back(&huntsDst);
 
   cTestActor built(src);
   EXPECT_TRUE(built.m_AimingShots.empty());
+  EXPECT_TRUE(built.m_Targeters.empty());
   dst = src;
   EXPECT_EQ(dst.m_AimingShots, cVector<cShot*>{&atDst});
   EXPECT_EQ(src.m_AimingShots, cVector<cShot*>{&atSrc});
+  EXPECT_EQ(dst.m_Targeters, cVector<cActor*>{&huntsDst});
+  EXPECT_EQ(src.m_Targeters, cVector<cActor*>{&huntsSrc});
 
   EXPECT_EQ(built.Die(), 0);
   EXPECT_EQ(dst.Die(), 0);
   EXPECT_EQ(atSrc.m_pTarget, &src);
   EXPECT_EQ(atDst.m_pTarget, nullptr);
   EXPECT_EQ(src.m_AimingShots, cVector<cShot*>{&atSrc});
+  EXPECT_EQ(huntsSrc.m_pTarget, &src);
+  EXPECT_EQ(huntsDst.m_pTarget, nullptr);
+  EXPECT_EQ(src.m_Targeters, cVector<cActor*>{&huntsSrc});
 }
 
 TEST_F(GameObjectTest, CentreMovesWorkInTheFrameOfTheLastScreenRectangle) {

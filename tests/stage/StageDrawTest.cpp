@@ -7,6 +7,7 @@
 
 #include "records/PlayRecord.h"
 #include "gfx/DDPalette.h"
+#include "gfx/TestHooks.h"
 #include "stage/DrawFixture.h"
 #include "stage/EffectData.h"
 #include "stage/EffectRun.h"
@@ -37,6 +38,27 @@ class StageDrawTest : public DrawFixture {
     layer.m_dScrollY = factorY;
     g_Stage.m_Backgrounds.push_back(layer);
     return g_Stage.m_Backgrounds[g_Stage.m_Backgrounds.Size() - 1];
+  }
+
+  // The 640 x 20 pixels of the status bar, row by row.
+  static std::vector<std::uint32_t> Bar() {
+    std::vector<std::uint32_t> out;
+    cSurfaceLock lock(&BackBuffer);
+    EXPECT_TRUE(lock.IsLocked());
+    if (!lock.IsLocked()) return out;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 640; ++x) out.push_back(pix::getRaw(*lock.m_lpSurface, x, y));
+    return out;
+  }
+  // The bar as the head-up display draws it with no font to write with, and then the text
+  // written over it in font n at (x, y) (nothing when null); font n is open afterwards.
+  std::vector<std::uint32_t> BarWithText(int n, int x, int y, const char* text) {
+    g_Fonts[n].Release();
+    FillValue(0);
+    Scene().DrawHud(&BackBuffer);
+    OpenFont(n);
+    if (text) FontPrintf(&g_Fonts[n], &BackBuffer, x, y, "%s", text);
+    return Bar();
   }
 
   PALETTEENTRY savedPalette16_;
@@ -332,6 +354,95 @@ TEST_F(StageDrawTest, GaugeFillAndItsRow) {
       }
       if (c.fill < 50) { EXPECT_EQ(Screen(g + c.fill, 3 + 4), Mark(sx + c.fill, 128 + 4)) << c.value << "/" << c.max; }
     }
+  }
+}
+
+// A gauge's value is written in the small font from the gauge's left at y 6 only when its
+// item asks for it; the HP gauge shows the HP, the SP gauge the SP. One gauge item with
+// its icon is 16 + 50 pixels wide: the gap is (638 - 66) / 2 = 286, the gauge at 302.
+TEST_F(StageDrawTest, AGaugeWritesItsValueWhenItsItemAsks) {
+  MakeMarked(STATUS_BAR, 640, 20);
+  MakeMarked(ACCESSORY, 128, 176);
+  g_Stage.m_bStatusBar = 1;
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  cPlayer& player = g_Players[0];
+  player.m_nHp = 37;
+  player.m_Def.m_nMaxHP = 50;
+  player.m_nSp = 12;
+  player.m_Def.m_nMaxSP = 40;
+  struct Case {
+    int item, showNumber;
+    const char* number;  // written at (302, 6); null: nothing
+  };
+  for (const Case& c : {Case{2, 1, "37"}, Case{3, 1, "12"}, Case{2, 0, nullptr}, Case{3, 0, nullptr}}) {
+    SCOPED_TRACE(::testing::Message() << "item " << c.item << ", number " << c.showNumber);
+    for (int i = 0; i < 5; ++i) {
+      g_System.m_HudItems[i].m_bShow = i == c.item;
+      g_System.m_HudItems[i].m_bIcon = 1;
+      g_System.m_HudItems[i].m_bShowNumber = c.showNumber;
+    }
+    const std::vector<std::uint32_t> want = BarWithText(FONT_SMALL, 302, 6, c.number);
+    FillValue(0);
+    Scene().DrawHud(&BackBuffer);
+    EXPECT_TRUE(Bar() == want);
+  }
+}
+
+// The lives item: its icon and the count at x + 16, or its label with the count after it,
+// in the 16-pixel font; unlimited lives (999999) read "∞". The lives item alone with its
+// width of two digits is 16 + 32 pixels wide (the one-character label as wide as the
+// icon): the gap is (638 - 48) / 2 = 295, the count after the icon at 311.
+TEST_F(StageDrawTest, TheLivesReadAsTheirCountOrAsUnlimited) {
+  MakeMarked(STATUS_BAR, 640, 20);
+  MakeMarked(ACCESSORY, 128, 176);
+  g_Stage.m_bStatusBar = 1;
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  for (int i = 0; i < 5; ++i) g_System.m_HudItems[i].m_bShow = i == 4;
+  cEdHudItem& item = g_System.m_HudItems[4];
+  item.m_nWidth = 2;
+  item.m_strLabel = "人";
+  struct Case {
+    int icon, lives, x;
+    const char* text;
+  };
+  const Case cases[] = {{1, 5, 311, "5"},
+                        {1, 12, 311, "12"},
+                        {1, UNLIMITED_LIVES, 311, "∞"},
+                        {1, UNLIMITED_LIVES - 1, 311, "999998"},
+                        {0, 5, 295, "人5"},
+                        {0, UNLIMITED_LIVES, 295, "人∞"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "icon " << c.icon << ", lives " << c.lives);
+    item.m_bIcon = c.icon;
+    g_PlayRecord.m_nLives = c.lives;
+    const std::vector<std::uint32_t> want = BarWithText(FONT_TEXT, c.x, 3, c.text);
+    FillValue(0);
+    Scene().DrawHud(&BackBuffer);
+    EXPECT_TRUE(Bar() == want);
+  }
+}
+
+// At 8 bits a stage frame turns the menu colours (entries 208 to 239) as the menus do
+// when the project cycles its palette: every 6th frame each group of four turns by one
+// place, (1, 2, 3, 4) into (4, 1, 2, 3). Without the setting they stay.
+TEST_F(StageDrawTest, AtEightBitsTheMenuColoursTurnOnlyWhenTheProjectCyclesThem) {
+  ASSERT_TRUE(graphics_.Open(false, false, true, 8));
+  for (const int cycle : {1, 0}) {
+    SCOPED_TRACE(::testing::Message() << "palette cycling " << cycle);
+    ResetMenuColorsForTests();
+    g_System.m_bPaletteCycle = cycle;
+    for (int i = 0; i < 32; ++i) g_WorkPalette[208 + i] = PALETTEENTRY{static_cast<std::uint8_t>(i + 1), 0, 0, 0};
+    std::vector<int> first, last;  // entries 208 and 239 after each frame
+    for (int frame = 1; frame <= 12; ++frame) {
+      Scene().Draw(STAGE_DRAW_STILL_FRAME);
+      first.push_back(g_WorkPalette[208].peRed);
+      last.push_back(g_WorkPalette[239].peRed);
+    }
+    // The last group holds 29 to 32: 239 shows 32, then 31, then 30.
+    const std::vector<int> turnedFirst = {1, 1, 1, 1, 1, 4, 4, 4, 4, 4, 4, 3};
+    const std::vector<int> turnedLast = {32, 32, 32, 32, 32, 31, 31, 31, 31, 31, 31, 30};
+    EXPECT_EQ(first, cycle ? turnedFirst : std::vector<int>(12, 1));
+    EXPECT_EQ(last, cycle ? turnedLast : std::vector<int>(12, 32));
   }
 }
 

@@ -7,9 +7,15 @@ namespace test_support {
 
 namespace {
 
-std::array<PALETTEENTRY, 256> CopyOfPalette() {
+std::array<PALETTEENTRY, 256> CopyOfPalette(const PALETTEENTRY (&palette)[256]) {
   std::array<PALETTEENTRY, 256> copy;
-  std::copy(std::begin(g_Palette), std::end(g_Palette), copy.begin());
+  std::copy(std::begin(palette), std::end(palette), copy.begin());
+  return copy;
+}
+
+std::array<DRAWMODE, COLOR_DRAW_MODE_COUNT> CopyOfColorDrawModes() {
+  std::array<DRAWMODE, COLOR_DRAW_MODE_COUNT> copy;
+  std::copy(std::begin(g_ColorDrawModes), std::end(g_ColorDrawModes), copy.begin());
   return copy;
 }
 
@@ -37,7 +43,9 @@ GameStateGuard::GameStateGuard()
       sceneManager_(g_SceneManager),
       pads_(g_Pads),
       testPlay_(g_bTestPlay),
-      colours_(CopyOfPalette()),
+      colours_(CopyOfPalette(g_Palette)),
+      shownColours_(CopyOfPalette(g_WorkPalette)),
+      colorDrawModes_(CopyOfColorDrawModes()),
       keyConfig_(g_KeyConfig),
       dataVersion_(g_nDataVersion),
       window_(g_hWnd.load()),
@@ -77,6 +85,8 @@ GameStateGuard::~GameStateGuard() {
   g_Pads = pads_;
   g_bTestPlay = testPlay_;
   std::copy(colours_.begin(), colours_.end(), std::begin(g_Palette));
+  std::copy(shownColours_.begin(), shownColours_.end(), std::begin(g_WorkPalette));
+  std::copy(colorDrawModes_.begin(), colorDrawModes_.end(), std::begin(g_ColorDrawModes));
   g_KeyConfig = keyConfig_;
   g_nDataVersion = dataVersion_;
   g_hWnd.store(window_);

@@ -14,6 +14,7 @@
 #include "base/SceneManager.h"
 #include "frontend/MenuCursor.h"
 #include "gfx/DDPalette.h"
+#include "gfx/PaletteVariant.h"
 #include "gamedata/Database.h"
 #include "gamedata/Option.h"
 #include "gamedata/Palette.h"
@@ -70,6 +71,8 @@ class GameStateGuard {
   const cVector<cPad> pads_;
   const std::int32_t testPlay_;
   const std::array<PALETTEENTRY, 256> colours_;
+  const std::array<PALETTEENTRY, 256> shownColours_;
+  const std::array<DRAWMODE, COLOR_DRAW_MODE_COUNT> colorDrawModes_;
   const KEYCONFIG keyConfig_;
   const std::uint32_t dataVersion_;
   const plat::WindowToken window_;

@@ -20,13 +20,15 @@ class Graphics {
   Graphics& operator=(const Graphics&) = delete;
   ~Graphics() { Close(); }
 
-  // Direct3D (32 bits) or DirectDraw at 32 bits, in a window or full screen.
-  bool Open(bool direct3D, bool vsync, bool windowed = true) {
+  // Direct3D (32 bits) or DirectDraw at 32 bits (or the depth asked), in a window or
+  // full screen.
+  bool Open(bool direct3D, bool vsync, bool windowed = true, int bpp = 32) {
     Close();
     plat::display::resetForTests();
     plat::resetPresenterForTests();
-    if (!direct3D && windowed) plat::display::setDesktopDepthOverride(32);
-    open_ = DDInit(direct3D ? 1 : 0, 1, 640, 480, 32, vsync ? 1 : 0, windowed ? 1 : 0, 1, 60, vsync ? 1 : 0,
+    if (direct3D) bpp = 32;
+    if (!direct3D && windowed) plat::display::setDesktopDepthOverride(bpp);
+    open_ = DDInit(direct3D ? 1 : 0, 1, 640, 480, bpp, vsync ? 1 : 0, windowed ? 1 : 0, 1, 60, vsync ? 1 : 0,
                    table_.data(), infos_.data(), static_cast<int>(table_.size()));
     return open_;
   }
