@@ -6,8 +6,9 @@ SAMPLE_DIR ?= $(BUILD)/sample
 # CI sets PELLMOOR_WERROR=ON (the environment will do): a warning in our code then fails
 # every build these targets make.
 PELLMOOR_WERROR ?= OFF
-# CI sets PELLMOOR_UNITY=ON too: the sources of a target compile in batches, which makes a
-# whole build faster and an edit of one file slower.
+# PELLMOOR_UNITY=ON compiles the sources of a target in batches, which makes a whole build
+# faster and an edit of one file slower. CI turns it on for the sanitizer and fuzz builds;
+# its `make test` compiles file by file, as here (docs/building.md).
 PELLMOOR_UNITY ?= OFF
 CMAKE_GEN  := -G Ninja -DPELLMOOR_WERROR=$(PELLMOOR_WERROR) -DPELLMOOR_UNITY=$(PELLMOOR_UNITY)
 
