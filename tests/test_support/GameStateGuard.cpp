@@ -40,6 +40,9 @@ GameStateGuard::GameStateGuard()
       colours_(CopyOfPalette()),
       keyConfig_(g_KeyConfig),
       dataVersion_(g_nDataVersion),
+      loadVersion_(g_nLoadVersion),
+      stripCR_(g_bStripCR),
+      fromEditor_(g_bFromEditor.load()),
       window_(g_hWnd.load()),
       active_(g_bActive.load()),
       exitStatus_(g_nExitStatus.load()) {}
@@ -79,6 +82,9 @@ GameStateGuard::~GameStateGuard() {
   std::copy(colours_.begin(), colours_.end(), std::begin(g_Palette));
   g_KeyConfig = keyConfig_;
   g_nDataVersion = dataVersion_;
+  g_nLoadVersion = loadVersion_;
+  g_bStripCR = stripCR_;
+  g_bFromEditor.store(fromEditor_);
   g_hWnd.store(window_);
   g_bActive.store(active_);
   // A failure close of the test, and a program error it left untold, do not end the next
