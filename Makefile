@@ -6,12 +6,13 @@ SAMPLE_DIR ?= $(BUILD)/sample
 # CI sets PELLMOOR_WERROR=ON (the environment will do): a warning in our code then fails
 # every build these targets make.
 PELLMOOR_WERROR ?= OFF
-# CI sets PELLMOOR_UNITY=ON too: the sources of a target compile in batches, which makes a
-# whole build faster and an edit of one file slower.
+# PELLMOOR_UNITY=ON compiles the sources of a target in batches, which makes a whole build
+# faster and an edit of one file slower. CI turns it on for the sanitizer and fuzz builds;
+# its `make test` compiles file by file, as here (docs/building.md).
 PELLMOOR_UNITY ?= OFF
 CMAKE_GEN  := -G Ninja -DPELLMOOR_WERROR=$(PELLMOOR_WERROR) -DPELLMOOR_UNITY=$(PELLMOOR_UNITY)
 
-.PHONY: all deps build run test shuffle sanitize tsan fuzz bench bench-smoke clean
+.PHONY: all deps build run test shuffle sanitize tsan fuzz bench bench-smoke coverage clean
 
 all: build
 
@@ -68,5 +69,14 @@ bench-smoke: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	./scripts/run-bench --smoke "$(BUILD)"
 
+# Which lines and branches of src/ the whole suite runs, file by file and line by line, in
+# build-coverage/coverage/ (docs/testing.md says how to read it). A map, not a gate: it
+# checks no figure, and CI does not run it.
+coverage: deps
+	cmake -S . -B build-coverage -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELLMOOR_COVERAGE=ON \
+	    -DPELLMOOR_WERROR=$(PELLMOOR_WERROR) -DPELLMOOR_UNITY=OFF -DPELLMOOR_BENCH=OFF
+	cmake --build build-coverage -j $(JOBS)
+	./scripts/coverage-report build-coverage $(JOBS)
+
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-src
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-src build-coverage

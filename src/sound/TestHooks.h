@@ -2,7 +2,7 @@
 // ForTests; the program itself never calls them.
 #pragma once
 
-#include "platform/audio.h"
+#include "platform/wav.h"
 
 // The primary format DS_Init was asked for: accepted and kept, the mix does not use it.
 plat::audio::WavFormat DS_PrimaryFormatForTests();

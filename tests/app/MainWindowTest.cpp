@@ -71,7 +71,6 @@ class MainWindowTest : public test_support::LogCapture {
     plat::this_thread::resetQueue();
     g_hWnd = 0;
     g_bActive = 0;
-    g_bFromEditor = 0;
     g_SoundTable.clear();
     g_BgmRequestLinks = cBgmRequestLinks{};
     g_SceneHost.DeleteAllScenes();

@@ -390,7 +390,6 @@ TEST_F(CommandTest, CarriedTestOnlyFlows) {
     EXPECT_EQ(back.m_Flows.size(), k.flows);
     EXPECT_EQ(back.m_Flows.back().m_nID, 5);
   }
-  g_bFromEditor = 0;
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ class PaletteFixture : public RecordFixture {
   }
   void TearDown() override {
     SetDataRefs(nullptr);
-    ResetGlobals();
     RecordFixture::TearDown();
   }
   static void ResetGlobals() {

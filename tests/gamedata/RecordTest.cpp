@@ -309,4 +309,21 @@ TEST_F(RecordTest, DamagedListsFailCleanly) {
   }
 }
 
+// A file of an older version leaves its version behind as the one being loaded, a test may
+// play a start by the editor, and the fixture switches CR stripping on: the next test in the
+// same process starts with none of it, as the process itself did (no file read yet, not
+// started by the editor, CR kept).
+TEST_F(RecordTest, TheNextTestStartsFromTheDefaultLoadState) {
+  cExample r;
+  ASSERT_TRUE(rt::LoadBody(r, Bytes().u32(0).u32(1).text("a").s, 100));
+  ASSERT_EQ(g_nLoadVersion, 100u);
+  ASSERT_EQ(g_bStripCR, 1);
+  g_bFromEditor = 1;
+  TearDown();  // the end of this test, as the next one finds it
+  EXPECT_EQ(g_nLoadVersion, 0u);
+  EXPECT_EQ(g_bFromEditor.load(), 0);
+  EXPECT_EQ(g_bStripCR, 0);
+  SetUp();  // for the fixture's own tear-down
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/fs.h"
 #include "platform/messaging.h"
 #include "platform/winnum.h"
+#include "test_support/GameStateGuard.h"
 #include "test_support/TempDir.h"
 
 namespace rt {
@@ -97,10 +99,11 @@ inline int CaptureBox(std::string_view text, std::string_view, int) {
 }
 
 // Runs each test in a fresh folder (the current directory) with its own report log,
-// counting close requests; restores the globals of the format afterwards.
+// counting close requests; the game state guard puts every global back afterwards.
 class RecordFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    guard_.emplace();
     oldDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     plat::fs::invalidateCache();  // folder listings are cached by relative path
@@ -115,14 +118,16 @@ class RecordFixture : public ::testing::Test {
     plat::setPostObserver(nullptr);
     std::filesystem::current_path(oldDir_);
     plat::fs::invalidateCache();
-    g_nDataVersion = CURRENT_DATA_VERSION;
-    g_bStripCR = 0;
+    guard_.reset();
   }
   std::string Report() { return plat::fs::readFile("Report_Game.txt").value_or(""); }
 
   test_support::TempDir dir_;
   std::filesystem::path oldDir_;
   int closes_ = 0;
+
+ private:
+  std::optional<test_support::GameStateGuard> guard_;  // the first set up, the last put back
 };
 
 }  // namespace rt

@@ -57,13 +57,10 @@ class FrontendFixture : public rt::RecordFixture {
          {"user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4"}) {
       ASSERT_TRUE(plat::fs::makeDirectory(dir));
     }
-    Restore();
+    ResetGlobals();
   }
-  void TearDown() override {
-    Restore();
-    rt::RecordFixture::TearDown();
-  }
-  static void Restore() {
+  // The globals the front-end code reads, empty (the guard of the record fixture puts them back).
+  static void ResetGlobals() {
     g_System = cEdSystem();
     g_WorldMap = cEdWorldMap();
     g_FrontendLinks = cFrontendLinks();

@@ -170,7 +170,6 @@ TEST_F(GameEnd, RankedPlacesFollowTheTablesTheModeAndTheStage) {
   g_bFromEditor = 1;
   g_bTestPlay = 1;
   Scene().TallyResults();
-  g_bFromEditor = 0;
   EXPECT_EQ(0, Scene().m_bRanked);
   EXPECT_EQ(r.m_nTotalScore, Scene().m_Results[0]);
 }

@@ -238,7 +238,6 @@ TEST_F(PopupTest, ATextIsDrawnAgainAfterTheDeviceIsRebuilt) {
   // Only the Direct3D device is lost and rebuilt, its text surfaces cleared.
   ReleaseFont();
   ASSERT_TRUE(graphics_.Open(true, false));
-  const PALETTEENTRY savedInk = g_Palette[241];
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};  // white text on the window's black
   MakeFont();
   // "AB" at the screen's top-left corner: 34 x 18.
@@ -257,7 +256,6 @@ TEST_F(PopupTest, ATextIsDrawnAgainAfterTheDeviceIsRebuilt) {
   ASSERT_TRUE(DDRestoreSurface());
   DDFillRect(&frame_, 0, 0, 64, 64, 9);  // the window frame is a blank sheet: its owner paints it again
   EXPECT_TRUE(Drawn() == before);
-  g_Palette[241] = savedInk;
 }
 
 TEST_F(PopupTest, TimedPopupsEndAndGiveBackTheirSurfaces) {

@@ -48,6 +48,9 @@ GameStateGuard::GameStateGuard()
       colorDrawModes_(CopyOfColorDrawModes()),
       keyConfig_(g_KeyConfig),
       dataVersion_(g_nDataVersion),
+      loadVersion_(g_nLoadVersion),
+      stripCR_(g_bStripCR),
+      fromEditor_(g_bFromEditor.load()),
       window_(g_hWnd.load()),
       active_(g_bActive.load()),
       exitStatus_(g_nExitStatus.load()) {}
@@ -89,6 +92,9 @@ GameStateGuard::~GameStateGuard() {
   std::copy(colorDrawModes_.begin(), colorDrawModes_.end(), std::begin(g_ColorDrawModes));
   g_KeyConfig = keyConfig_;
   g_nDataVersion = dataVersion_;
+  g_nLoadVersion = loadVersion_;
+  g_bStripCR = stripCR_;
+  g_bFromEditor.store(fromEditor_);
   g_hWnd.store(window_);
   g_bActive.store(active_);
   // A failure close of the test, and a program error it left untold, do not end the next

@@ -75,6 +75,9 @@ class GameStateGuard {
   const std::array<DRAWMODE, COLOR_DRAW_MODE_COUNT> colorDrawModes_;
   const KEYCONFIG keyConfig_;
   const std::uint32_t dataVersion_;
+  const std::uint32_t loadVersion_;
+  const std::int32_t stripCR_;
+  const std::int32_t fromEditor_;
   const plat::WindowToken window_;
   const std::int32_t active_;
   const std::int32_t exitStatus_;

@@ -29,6 +29,7 @@
 #include "platform/wav.h"
 #include "platform/winnum.h"
 #include "sound/MidiFile.h"
+#include "test_support/GameStateGuard.h"
 #include "test_support/TempDir.h"
 
 namespace {
@@ -66,13 +67,6 @@ class SampleProjectLoad : public ::testing::Test {
   void TearDown() override {
     SetFullScreenBoxRoute(nullptr);
     SetDataRefs(nullptr);
-    g_bStripCR = 0;
-    g_Database = cEdDatabase();
-    g_System = cEdSystem();
-    g_WorldMap = cEdWorldMap();
-    g_CommonPalette = cEdPalette();
-    g_Stage = cEdStage();
-    g_StartStage = cEdStage();
     std::filesystem::current_path(old_);
     plat::fs::invalidateCache();
   }
@@ -99,6 +93,7 @@ class SampleProjectLoad : public ::testing::Test {
 
   static inline test_support::TempDir* project_ = nullptr;
   static inline bool made_ = false;
+  const test_support::GameStateGuard guard_;  // made before the set-up, put back after the tear-down
   std::filesystem::path old_;
 };
 
