@@ -26,6 +26,13 @@ extern char** environ;
 namespace e2e {
 namespace {
 
+// How many times longer than usual a player may take before a wait gives up on it.
+#ifdef PELLMOOR_SLOW_PLAYER
+constexpr long long kSlowPlayer = PELLMOOR_SLOW_PLAYER;
+#else
+constexpr long long kSlowPlayer = 1;
+#endif
+
 long long NowMs() {
   timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -181,7 +188,7 @@ bool PlayerProcess::Ended() {
 }
 
 bool PlayerProcess::WaitForFrames(int n, int timeoutMs) {
-  const long long until = NowMs() + timeoutMs;
+  const long long until = NowMs() + static_cast<long long>(timeoutMs) * kSlowPlayer;
   while (NowMs() < until) {
     if (FramesShown() >= n) return true;
     if (Ended()) return false;
@@ -211,7 +218,7 @@ void PlayerProcess::Signal(int signal) {
 }
 
 std::optional<int> PlayerProcess::Wait(int timeoutMs) {
-  const long long until = NowMs() + timeoutMs;
+  const long long until = NowMs() + static_cast<long long>(timeoutMs) * kSlowPlayer;
   while (!Ended()) {
     if (NowMs() >= until) {
       ::kill(pid_, SIGKILL);
