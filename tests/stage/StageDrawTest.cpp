@@ -346,7 +346,9 @@ TEST_F(StageDrawTest, GaugeFillAndItsRow) {
   struct Case {
     int hp, max, fill, row;
   };
-  const Case cases[] = {{8, 20, 20, 144}, {6, 20, 15, 160}, {20, 20, 50, 144}, {5, 0, 0, 0}, {30, 20, 50, 144}};
+  // 8 x 50 / 25 = 16 pixels still takes the low row.
+  const Case cases[] = {{8, 20, 20, 144},  {6, 20, 15, 160}, {8, 25, 16, 160},
+                        {20, 20, 50, 144}, {5, 0, 0, 0},     {30, 20, 50, 144}};
   for (const Case& c : cases) {
     player.m_nHp = c.hp;
     player.m_Def.m_nMaxHP = c.max;
