@@ -37,6 +37,7 @@ TEST_F(ActorDamageTest, HitsByACharacter) {
       {10, 3, 0, 0, 20, 13, 0, {1}, false},
       {10, 25, 0, 0, 20, 20, 0, {1}, false},   // defence takes it all; still damaged
       {0, 0, 5, 0, 20, 20, 0, {2}, true},      // impact only
+      {0, 0, -3, 0, 20, 20, 0, {2}, false},    // a negative impact pulls: still an impact
       {-10, 50, 0, 0, 15, 20, 0, {1}, false},  // a negative power heals, up to the maximum
       {10, 0, 5, 1, 20, 20, 0, {1, 2}, true},  // invincible: no HP lost, the rest happens
       {10, 0, 5, 2, 20, 20, 0, {1, 2}, true},
@@ -79,6 +80,15 @@ TEST_F(ActorDamageTest, AShotHitUsesItsPayloadAndShowsItsEffect) {
   EXPECT_EQ(TriggersOf(victim), (std::vector<int>{1, 2}));
   ASSERT_EQ(Scene().m_Effects.size(), 1u);
   EXPECT_EQ(Scene().m_Effects.front().m_nIndex, 4);
+
+  // A healing shot (power -4, no defence applied) is a damage all the same for the flows.
+  triggers_.clear();
+  shot.m_Shot.m_nPower = -4;
+  shot.m_Shot.m_nImpact = 0;
+  shot.m_Shot.m_nHitEffect = 0;
+  EXPECT_EQ(victim.DamageFromShot(shot), 0);
+  EXPECT_EQ(victim.m_nHp, 17);
+  EXPECT_EQ(TriggersOf(victim), (std::vector<int>{1}));
 }
 
 TEST_F(ActorDamageTest, HpAndSpChangesWithTheirGauges) {
@@ -109,6 +119,11 @@ TEST_F(ActorDamageTest, HpAndSpChangesWithTheirGauges) {
   EXPECT_EQ(a.ChangeHp(9, false, true), 0);
   EXPECT_EQ(a.m_nHp, 20);
   EXPECT_DOUBLE_EQ(a.m_HpGauge.m_dDamage, 5.0);  // the 2 really gained
+  a.m_Def.m_nMaxSP = 10;
+  a.m_nSp = 8;
+  a.ChangeSp(5, true);
+  EXPECT_EQ(a.m_nSp, 10);
+  EXPECT_DOUBLE_EQ(a.m_SpGauge.m_dDamage, 10.0);  // the 2 really gained: 2 x 50 / 10
 
   // A maximum of 0 shows an empty gauge instead of dividing by it.
   a.m_Def.m_nMaxSP = 0;
@@ -192,6 +207,14 @@ TEST_F(ActorDamageTest, DeathUnlinksScoresAndStartsTheDeathEffect) {
   // Dead already: nothing more.
   EXPECT_EQ(Scene().KillActor(dying), 0);
   EXPECT_EQ(TriggersOf(dying).size(), 1u);
+
+  // A character that costs points takes the stage score down to 0, never below:
+  // 300 - 700 stops at 0.
+  prey.m_nKind = 1;
+  prey.m_Def.m_nScore = -700;
+  g_PlayRecord.m_nStageScore = 300;
+  EXPECT_EQ(Scene().KillAndCheckEnd(prey), 0);
+  EXPECT_EQ(g_PlayRecord.m_nStageScore, 0);
 }
 
 TEST_F(ActorDamageTest, ADeathThatClearsTheStageKeepsTheActorLinked) {

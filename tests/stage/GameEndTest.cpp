@@ -97,15 +97,19 @@ TEST_F(GameEnd, TheTallyAddsTheStageAndEarnsExtraLivesUpToTheCap) {
   g_System.m_nExtendScore = 100;
   struct Case {
     std::int32_t nLives, nTotal, nStageScore, nExpectedLives;
+    int nExtraLifeSounds;  // one per step of 100 crossed, even past the cap
   };
-  for (const Case& c : {Case{3, 50, 300, 6}, Case{97, 50, 300, 99}, Case{UNLIMITED_LIVES, 50, 300, UNLIMITED_LIVES},
-                        Case{3, 120, 70, 3}}) {
+  for (const Case& c : {Case{3, 50, 300, 6, 3}, Case{97, 50, 300, 99, 3},
+                        Case{UNLIMITED_LIVES, 50, 300, UNLIMITED_LIVES, 0}, Case{3, 120, 70, 3, 0}}) {
     cPlayRecord& r = g_PlayRecord;
     r.m_nLives = c.nLives;
     r.m_nTotalScore = c.nTotal;
     r.m_nStageScore = c.nStageScore;
     r.m_nTotalTimeLeft = 10;
     r.m_nTotalClearTime = 1000;
+    r.m_nTotalHpLeft = 1;
+    r.m_nTotalSpLeft = 4;
+    test_support::SoundRequests sounds;
     Scene().m_bNoTimeLimit = 0;
     Scene().m_nTimeLeft = 40;
     Scene().m_nPlayTime = 250;
@@ -116,8 +120,10 @@ TEST_F(GameEnd, TheTallyAddsTheStageAndEarnsExtraLivesUpToTheCap) {
     EXPECT_EQ(c.nTotal + c.nStageScore, r.m_nTotalScore);
     EXPECT_EQ(50, r.m_nTotalTimeLeft);
     EXPECT_EQ(1250, r.m_nTotalClearTime);
-    EXPECT_EQ((std::vector<std::int32_t>{c.nTotal + c.nStageScore, 50, 1250, r.m_nTotalHpLeft, r.m_nTotalSpLeft}),
+    // HP 1 + 7 and SP 4 + 2 left.
+    EXPECT_EQ((std::vector<std::int32_t>{c.nTotal + c.nStageScore, 50, 1250, 8, 6}),
               std::vector<std::int32_t>(Scene().m_Results.begin(), Scene().m_Results.end()));
+    EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), syssound::ExtraLife), c.nExtraLifeSounds);
   }
   // The extra-life switch off: nothing.
   g_System.m_bExtend = 0;
@@ -335,6 +341,13 @@ TEST_F(GameEnd, ADeathTakesALifeAndLeadsToGameOverOrTheContinueMenu) {
   EXPECT_EQ(300, r.m_nTotalScore);
   EXPECT_EQ(0, r.m_CarryMask[11]);
   EXPECT_EQ(1, r.m_CarryMask[12]);
+
+  // Unlimited lives are never used up.
+  r.m_nLives = UNLIMITED_LIVES;
+  Scene().m_nPhase = STAGE_PHASE_PLAY;
+  Scene().DeathOutcome();
+  EXPECT_EQ(STAGE_PHASE_CONTINUE, Scene().m_nPhase);
+  EXPECT_EQ(UNLIMITED_LIVES, r.m_nLives);
 }
 
 // Registration modes 1 and 3 take the options' name without a dialog; the results enter

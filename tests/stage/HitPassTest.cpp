@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "stage/MessagePopup.h"
 #include "stage/StageFixture.h"
+#include "test_support/SoundRequests.h"
 
 namespace {
 
@@ -144,24 +146,58 @@ TEST_F(HitPassTest, ACharacterEmptiedByABodyHitDiesAndTheHeroIsTheRealPlayerOnly
   EXPECT_TRUE(triggers_.empty());
 }
 
+// A body with impact and no power still hits: the push and its trigger, the attacker
+// remembered. One touch that hurts both sides is heard once.
+TEST_F(HitPassTest, AnImpactOnlyBodyHitsAndEachTouchThatHurtsIsHeardOnce) {
+  constexpr int TRIGGER_DAMAGE = 1;
+  constexpr int TRIGGER_IMPACT = 2;
+  cChara& pusher = AddChara(Px(5) + 20, 3, 0, 1);
+  pusher.m_Def.m_nBodyImpact = 4;
+  pusher.m_dStepX = -1;
+  Hero().m_Def.m_nBodyPower = 3;
+  test_support::SoundRequests sounds;
+  EXPECT_EQ(Scene().HitPass(), 0);
+  EXPECT_EQ(Hero().m_nHp, 20);
+  EXPECT_EQ(Count(Hero(), TRIGGER_IMPACT), 1);
+  EXPECT_EQ(Count(Hero(), TRIGGER_DAMAGE), 0);
+  EXPECT_LT(Hero().m_dKnockX, 0);  // pushed the way the pusher moves
+  EXPECT_TRUE(Hero().IsInvincibleAgainst(pusher.m_nSerial));
+  EXPECT_EQ(pusher.m_nHp, 10 - 3);
+  EXPECT_EQ(sounds.All(), (std::vector<int>{syssound::Hurt}));
+
+  // A character that the touch empties dies with its own sound after the hurt one.
+  sounds.Clear();
+  cChara& weak = AddChara(Px(5) + 10, 4, 0, 2);
+  weak.m_nHp = 2;
+  EXPECT_EQ(Scene().HitPass(), 0);
+  EXPECT_EQ(weak.m_bDead, 1);
+  EXPECT_EQ(sounds.All(), (std::vector<int>{syssound::Hurt, syssound::CharaDies}));
+}
+
 TEST_F(HitPassTest, ItemsArePickedUpInTheSubStepOfContactByTheirKind) {
   Hero().m_nHp = 20;
   AddItem(0, 3, 1);
   cItem& again = AddItem(1, 4, 2);
-  AddItem(2, 5, 3);  // never taken, not even touched
-  AddItem(0, 0, 4);  // graphic 0: touched, gives nothing
+  AddItem(2, 5, 3);                                           // never taken, not even touched
+  AddItem(0, 0, 4).m_Def.m_Commands.push_back(StageClear());  // graphic 0: touched, gives nothing
   again.m_Def.m_Commands.push_back(StageClear());
+  // An item a character carries is not there to be picked up: not even touched.
+  cItem& held = AddItem(0, 6, 5);
+  held.m_nHeldMode = 1;
+  held.m_Def.m_Commands.push_back(StageClear());
+  g_Items.splice(g_Items.begin(), g_Items, std::prev(g_Items.end()));
 
   // The kind-0 item is taken and gone; the kind-1 item's list clears the stage.
   EXPECT_EQ(Scene().ItemPickUpPass(Hero()), 1);
   EXPECT_EQ(std::count_if(g_Items.begin(), g_Items.end(), [](const cItem& i) { return i.m_nSerial == 1; }), 0);
   EXPECT_EQ(Count(Hero(), TRIGGER_ITEM_HIT), 2);  // the pass ended at the clearing item
+  EXPECT_TRUE(Scene().m_Popups.empty());          // neither shows its icon when taken
 
   // Still touching: the kind-1 item does not act again, the blank one fires its trigger.
   triggers_.clear();
   EXPECT_EQ(Scene().ItemPickUpPass(Hero()), 0);
   EXPECT_EQ(Count(Hero(), TRIGGER_ITEM_HIT), 2);
-  EXPECT_EQ(g_Items.size(), 2u);  // the blank kind-0 item is used up as well
+  EXPECT_EQ(g_Items.size(), 3u);  // the blank kind-0 item is used up as well
 
   // Parted for a sub-step, then touched again: it acts again.
   again.m_dX += 100;
@@ -170,6 +206,15 @@ TEST_F(HitPassTest, ItemsArePickedUpInTheSubStepOfContactByTheirKind) {
   again.m_dX -= 100;
   again.m_dRight -= 100;
   EXPECT_EQ(Scene().ItemPickUpPass(Hero()), 1);
+
+  // An item that shows its icon when taken puts it over the hero.
+  cItem& shown = AddItem(0, 7, 6);
+  shown.m_Def.m_bShowOnTake = 1;
+  g_Items.erase(g_Items.begin(), std::prev(g_Items.end()));
+  EXPECT_EQ(Scene().ItemPickUpPass(Hero()), 0);
+  ASSERT_EQ(Scene().m_Popups.size(), 1u);
+  EXPECT_EQ(Scene().m_Popups.front().m_nKind, POPUP_ITEM_ICON);
+  EXPECT_EQ(Scene().m_Popups.front().m_nGraphicIndex, 7);
 }
 
 TEST_F(HitPassTest, AnItemTakenWithoutHpLeftEndsThePassWithTheDeathAndIsUsedUp) {

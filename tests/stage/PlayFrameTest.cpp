@@ -309,6 +309,54 @@ TEST_F(PlayFrameTest, WithDeathAnimationsADeathThatClearsTheStageRemovesTheChara
   }
 }
 
+// A stage of 40 x 15 cells: the map runs from 0 to 1920 across and 0 to 1120 down, the
+// stage proper ends at 800 down. A character pushed off the map leaves without a death;
+// a walker that falls out of the bottom of the stage dies, with its sound and its score.
+TEST_F(PlayFrameTest, ACharacterOffTheMapLeavesQuietlyAndAWalkerFallingOutOfTheStageDies) {
+  struct Case {
+    const char* name;
+    double x, y, dStepX, dVelY;
+    int nFlyMode;
+    bool bLeaves;
+  };
+  const Case cases[] = {
+      {"flyer off the left edge", 2, 500, -5, 0, 1, true},             // x -3 < 0
+      {"flyer off the right edge", 1900, 500, 5, 0, 1, true},          // right 1920 >= 1920
+      {"flyer off the top", 600, 2, 0, -5, 1, true},                   // y -3 < 0
+      {"walker out of the stage's bottom", 600, 775, 0, 3, 0, false},  // bottom 800 >= 800
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Charas.clear();
+    cChara& chara = g_Charas.emplace_back();
+    chara.m_Def.m_nScale = 1;
+    chara.m_Def.m_nMaxHP = chara.m_nHp = 1;
+    chara.m_Def.m_nScore = 100;
+    Place(chara, c.x, c.y, 16, 24, 1, c.nFlyMode);
+    chara.m_nLifeSteps = UNLIMITED_LIFE;
+    chara.m_bExists = chara.m_bActive = 1;
+    chara.m_bScrollSync = 0;
+    chara.m_bIgnoreRangeX = chara.m_bIgnoreRangeY = 1;  // it runs far off the view too
+    chara.m_dPushX = c.dStepX;
+    chara.m_dPushY = c.dVelY;
+    chara.m_dVelY = c.dVelY;
+    g_PlayRecord.m_nStageScore = 0;
+    sounds_.Clear();
+    EXPECT_EQ(Scene().PlayLogic(), 0);  // level 1: one sub-step
+    if (c.bLeaves) {
+      EXPECT_TRUE(g_Charas.empty());
+      EXPECT_EQ(g_PlayRecord.m_nStageScore, 0);
+      EXPECT_EQ(sounds_.All(), std::vector<int>{});
+    } else {
+      // It lies dead for its death animation.
+      ASSERT_EQ(g_Charas.size(), 1u);
+      EXPECT_EQ(g_Charas.front().m_bDead, 1);
+      EXPECT_EQ(g_PlayRecord.m_nStageScore, 100);
+      EXPECT_EQ(sounds_.All(), std::vector<int>{syssound::CharaDies});
+    }
+  }
+}
+
 TEST_F(PlayFrameTest, LiveInputIsHeldBackAndRecordedWhileAReplayFeedsTheRecordedWords) {
   cPad& pad = g_Pads[0];
   g_KeyLog.Clear();

@@ -14,6 +14,7 @@
 #include "stage/FlowRuntime.h"
 #include "stage/Shot.h"
 #include "stage/StageFixture.h"
+#include "test_support/SoundRequests.h"
 
 namespace {
 
@@ -424,6 +425,75 @@ TEST_F(ShotTest, ASecondShotWaitsOutTheInvincibilityOfTheFirstHit) {
   EXPECT_EQ(Scene().HitShotsOnActors(), 0);
   EXPECT_EQ(enemy.m_nHp, 1);
   EXPECT_TRUE(Scene().m_Shots.empty());
+}
+
+// What one attack does to one enemy (10 HP, no invincibility after a hit) in two hit
+// passes, by the attack's kind and the enemy's invincibility status.
+TEST_F(ShotTest, AHitUsesUpAPlainShotWhileASwordOrAPiercingShotHitsEachActorOnce) {
+  struct Case {
+    const char* name;
+    int bIsShot, nPierce, nInvincible;
+    int wantHp;          // after both passes
+    int wantShotHits;    // trigger 7 on the enemy over both passes
+    bool bShotStays;     // the attack is still there after both passes
+    int wantHurtSounds;  // system sound 7 over both passes
+  };
+  const Case cases[] = {
+      {"plain shot", 1, 0, 0, 8, 1, false, 1},  // hits, and is used up at once
+      // On the hit list after the first hit: never hit again, not even touched.
+      {"piercing shot", 1, 1, 0, 8, 1, true, 1},
+      {"sword", 0, 0, 0, 8, 1, true, 1},
+      // Status 2: attacks pass through without touching; status 1: touched, no HP lost.
+      {"status 2", 1, 0, 2, 10, 0, true, 0},
+      {"status 1", 1, 0, 1, 10, 1, false, 1},
+  };
+  g_Stage.m_HitTimes[3] = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_Shots.clear();
+    Scene().m_SideShots.assign(SIDE_COUNT, cVectorList<cShot*>());
+    Scene().m_SideActors.assign(SIDE_COUNT, cVectorList<cActor*>());
+    g_Charas.clear();
+    triggers_.clear();
+    cChara& enemy = g_Charas.emplace_back();
+    Place(enemy, 600, 400);
+    enemy.m_nKind = 1;
+    enemy.m_nSide = 2;
+    enemy.m_bExists = 1;
+    enemy.m_Def.m_nMaxHP = enemy.m_nHp = 10;
+    enemy.m_Def.m_nInvincible = static_cast<std::uint8_t>(c.nInvincible);
+    enemy.m_BoxB.m_nW = enemy.m_BoxB.m_nH = 32;
+    enemy.m_BoxB.UpdateX(enemy.m_dX);
+    enemy.m_BoxB.UpdateY(enemy.m_dY);
+    Scene().m_SideActors[2].push_back(&enemy);
+    const cEdShot p = Payload([&](cEdShot& s) {
+      s.m_nPower = 2;
+      s.m_nSetting42 = static_cast<std::uint8_t>(c.nPierce);
+    });
+    cShot& shot = Add(user_, p, 608, 408);
+    shot.m_bIsShot = c.bIsShot;
+    test_support::SoundRequests sounds;
+    EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+    EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+    EXPECT_EQ(enemy.m_nHp, c.wantHp);
+    const std::vector<int> triggers = TriggersOf(enemy);
+    EXPECT_EQ(std::count(triggers.begin(), triggers.end(), 7), c.wantShotHits);
+    EXPECT_EQ(Scene().m_Shots.size(), c.bShotStays ? 1u : 0u);
+    EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), syssound::Hurt), c.wantHurtSounds);
+    EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), syssound::CharaDies), 0);
+  }
+
+  // A hit that empties a character's HP is its death, with the character's death sound.
+  Scene().m_Shots.clear();
+  Scene().m_SideShots.assign(SIDE_COUNT, cVectorList<cShot*>());
+  cChara& enemy = g_Charas.front();
+  enemy.m_Def.m_nInvincible = 0;
+  enemy.m_nHp = 2;
+  Add(user_, Payload([](cEdShot& s) { s.m_nPower = 2; }), 608, 408);
+  test_support::SoundRequests sounds;
+  EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+  EXPECT_EQ(enemy.m_bDead, 1);
+  EXPECT_EQ(sounds.All(), (std::vector<int>{syssound::CharaDies}));
 }
 
 TEST_F(ShotTest, AttacksOfDifferentSidesClashByStrength) {

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "records/PlayRecord.h"
+#include "base/SceneManager.h"
+#include "base/Timer.h"
 #include "gfx/DDPalette.h"
+#include "gfx/Font.h"
 #include "gfx/TestHooks.h"
 #include "stage/DrawFixture.h"
 #include "stage/EffectData.h"
 #include "stage/EffectRun.h"
+#include "test_support/SoundRequests.h"
 
 namespace {
 
@@ -323,6 +327,65 @@ TEST_F(StageDrawTest, StatusBarItemsWithLabelsAreAsWideAsTheirCharacters) {
   for (int x : {69, 218, 367}) EXPECT_EQ(Screen(x + 7, 3 + 3), Mark(x + 7, 3 + 3)) << x;
 }
 
+// The numbers of the status bar: the total score, the stage score and the lives in
+// reserve, after an icon or after a one-character label (16 pixels either way). Three
+// items of 16 + 6 x 16 = 112 pixels stand at 75, 262 and 449 (see above); the bar is
+// drawn again by hand with the numbers the record holds, at 16 past an icon's left or
+// right after the label.
+TEST_F(StageDrawTest, TheStatusBarShowsTheScoresAndTheLivesInReserve) {
+  MakeMarked(STATUS_BAR, 640, 20);
+  MakeMarked(ACCESSORY, 128, 176);
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  struct FontGuard {
+    FontGuard() { g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 1, 240, nullptr); }
+    ~FontGuard() { g_Fonts[FONT_TEXT].Release(); }
+  } font;
+  g_Stage.m_bStatusBar = 1;
+  cPlayRecord& r = g_PlayRecord;
+  r.m_nTotalScore = 1234;
+  r.m_nStageScore = 56;
+  r.m_nLives = 3;
+  r.m_nStartLives = 7;
+  const struct {
+    int item, x;
+    const char* value;
+  } shown[] = {{0, 75, "1234"}, {1, 262, "56"}, {4, 449, "3"}};
+  auto band = [] {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 640; ++x) out.push_back(Screen(x, y));
+    return out;
+  };
+  for (int bIcon : {1, 0}) {
+    SCOPED_TRACE(bIcon);
+    for (const auto& s : shown) {
+      cEdHudItem& item = g_System.m_HudItems[s.item];
+      item.m_bShow = 1;
+      item.m_bIcon = bIcon;
+      item.m_strLabel = "A";
+      item.m_nWidth = 6;
+    }
+    FillValue(0);
+    Scene().DrawHud(&BackBuffer);
+    const std::vector<std::uint32_t> drawn = band();
+
+    FillValue(0);
+    DDBlt(&BackBuffer, 0, 0, 640, 20, &g_SurfaceData[STATUS_BAR], 0, 0, 0);
+    const std::vector<std::uint32_t> bare = band();
+    for (const auto& s : shown) {
+      if (bIcon) {
+        DDBlt(&BackBuffer, s.x, 3, 16, 16, &g_SurfaceData[ACCESSORY], 16 * s.item, 32, 1);
+        FontPrintf(&g_Fonts[FONT_TEXT], &BackBuffer, s.x + 16, 3, "%s", s.value);
+      } else {
+        FontPrintf(&g_Fonts[FONT_TEXT], &BackBuffer, s.x, 3, "A%s", s.value);
+      }
+    }
+    const std::vector<std::uint32_t> expected = band();
+    ASSERT_NE(expected, bare);  // the font puts ink on the bar
+    EXPECT_EQ(drawn, expected);
+  }
+}
+
 TEST_F(StageDrawTest, GaugeFillAndItsRow) {
   MakeMarked(STATUS_BAR, 640, 20);
   MakeMarked(ACCESSORY, 128, 176);
@@ -333,7 +396,9 @@ TEST_F(StageDrawTest, GaugeFillAndItsRow) {
   struct Case {
     int value, max, fill, row;
   };
-  const Case cases[] = {{8, 20, 20, 144}, {6, 20, 15, 160}, {20, 20, 50, 144}, {5, 0, 0, 0}, {30, 20, 50, 144}};
+  // 8 x 50 / 25 = 16 pixels still takes the low row.
+  const Case cases[] = {{8, 20, 20, 144},  {6, 20, 15, 160}, {8, 25, 16, 160},
+                        {20, 20, 50, 144}, {5, 0, 0, 0},     {30, 20, 50, 144}};
   // The HP gauge from column 0 of the sheet, the SP gauge from column 64; each shows its
   // own value, the other one an almost full gauge.
   for (const int item : {2, 3}) {
@@ -455,10 +520,44 @@ TEST_F(StageDrawTest, TimeDigitsUnderTheBar) {
   for (int d = 0; d < 3; ++d)
     for (auto [dx, dy] : {std::pair{0, 0}, {31, 31}})
       EXPECT_EQ(Screen(272 + 32 * d + dx, 24 + dy), Mark(32 * (d + 1) + dx, 160 + dy)) << d;
+  // Three digit places, the number centred in them: 7 takes the middle one, 32 pixels
+  // right of 272 ((3 - 1) x 32 / 2); the places beside it stay empty.
+  Scene().m_nTimeLeft = 7;
+  const std::uint32_t empty = FillValue(0);
+  Scene().DrawTimeLimit(&BackBuffer, 0);
+  EXPECT_EQ(Screen(272 + 31, 24 + 5), empty);
+  EXPECT_EQ(Screen(304, 24 + 5), Mark(7 * 32, 165));
+  EXPECT_EQ(Screen(304 + 31, 24 + 5), Mark(7 * 32 + 31, 165));
+  EXPECT_EQ(Screen(336, 24 + 5), empty);
   Scene().m_bNoTimeLimit = 1;
   const std::uint32_t cleared = FillValue(0);
   Scene().DrawTimeLimit(&BackBuffer, 0);
   EXPECT_EQ(Screen(272, 24), cleared);
+}
+
+// The warning sounds at the first frame of a second while the time left is between 1 and
+// the stage's threshold (10 here), and only in a play frame.
+TEST_F(StageDrawTest, TheTimeWarningSoundsEachSecondFromTheThresholdDownToOne) {
+  MakeMarked(WORD, 320, 192);
+  g_Stage.m_nTimeWarning = 10;
+  g_SceneManager.m_nFrameRate = 60;
+  Scene().m_bNoTimeLimit = 0;
+  const struct {
+    int nTimeLeft, bWarn;
+    bool bSecondStarts, bSounds;
+  } cases[] = {
+      {10, 1, true, true}, {1, 1, true, true},  {11, 1, true, false},
+      {0, 1, true, false}, {5, 0, true, false}, {5, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nTimeLeft * 100 + c.bWarn * 10 + c.bSecondStarts);
+    CountFrames(0, 60);
+    if (!c.bSecondStarts) CountFrames(1, 60);
+    Scene().m_nTimeLeft = c.nTimeLeft;
+    test_support::SoundRequests sounds;
+    Scene().DrawTimeLimit(&BackBuffer, c.bWarn);
+    EXPECT_EQ(sounds.All(), c.bSounds ? std::vector<int>{syssound::TimeWarning} : std::vector<int>{});
+  }
 }
 
 TEST_F(StageDrawTest, SightDarkensAllButItsShape) {

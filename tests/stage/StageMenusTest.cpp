@@ -90,4 +90,42 @@ TEST_F(StageMenusTest, CancelInTheTwoRowPauseMenuRestartsTheGameEndCount) {
   }
 }
 
+// The retry row, told by the cancel (three rows resume at the saved step, two at step 0):
+// free play always; story and challenge only when the project allows it there and the
+// stage being played was cleared before (map stage 2's switch; challenge stage 2 is entry
+// 1 of the list); never a replay.
+TEST_F(StageMenusTest, TheRetryRowNeedsTheModesPermissionAndAStageClearedBefore) {
+  struct Case {
+    const char* name;
+    int mode;
+    int bStoryRetry, bChallengeRetry;
+    int nClearedSwitch;  // the story switch set (-1 none)
+    int nClearedEntry;   // the challenge entry cleared (-1 none)
+    bool bRetry;
+  } cases[] = {
+      {"story, stage cleared", GAME_MODE_STORY, 1, 0, 2, -1, true},
+      {"story, another stage cleared", GAME_MODE_STORY, 1, 0, 3, -1, false},
+      {"story, not allowed", GAME_MODE_STORY, 0, 1, 2, 1, false},
+      {"challenge, stage cleared", GAME_MODE_CHALLENGE, 0, 1, -1, 1, true},
+      {"challenge, the next stage cleared", GAME_MODE_CHALLENGE, 0, 1, -1, 2, false},
+      {"challenge, not allowed", GAME_MODE_CHALLENGE, 1, 0, 2, 1, false},
+      {"replay", GAME_MODE_REPLAY, 1, 1, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_SceneManager.m_nGameMode = c.mode;
+    g_System.m_bStoryPauseMenu = c.bStoryRetry;
+    g_System.m_bChallengePauseMenu = c.bChallengeRetry;
+    cPlayRecord& r = g_PlayRecord;
+    r.m_nStage = 2;
+    r.m_Switches.assign(5, 0);
+    if (c.nClearedSwitch >= 0) r.m_Switches[c.nClearedSwitch] = 1;
+    r.m_Stages.assign(3, cStageResult{});
+    if (c.nClearedEntry >= 0) r.m_Stages[c.nClearedEntry].m_bCleared = 1;
+    Scene().m_nPhaseFrames = 120;
+    PauseFrame(cPad::MenuCancel);
+    EXPECT_EQ(Scene().m_nStep, c.bRetry ? STAGE_STEP_RUN : STAGE_STEP_ENTER);
+  }
+}
+
 }  // namespace

@@ -619,6 +619,13 @@ TEST(ScrollAxisTest, ClampStepAndLimits) {
   a.Step();
   EXPECT_EQ(a.m_dPos, 320);
   EXPECT_EQ(a.m_bAtLimit, 1);
+
+  // Limits narrower than the view (cells 2 to 5: 128 pixels) hold the view at their start.
+  a.SetLimits(2, 5, 1, 1);
+  a.m_dPos = 500;
+  a.Clamp();
+  EXPECT_EQ(a.m_dPos, 320 + 64);
+  EXPECT_EQ(a.m_bAtLimit, 1);
 }
 
 }  // namespace
