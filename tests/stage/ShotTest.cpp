@@ -1157,3 +1157,61 @@ TEST_F(ShotTest, DirectionsResolveByFacingAndPlaceColumnsAndSpreads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shot of power 2 overlapping two enemies of side 2 and one of side 3, all of 5 HP
+// without invincibility between hits. One that does not pierce hurts both of side 2 in
+// the same pass and is then gone, never reaching side 3; a piercing one hurts all three
+// and flies on, and never hurts them again. Shot hits tested once a frame of two
+// sub-steps: only the sub-step the schedule names hits.
+TEST_F(ShotTest, APiercingShotHitsEveryActorOnceAndAPlainOneTheFirstSideItMeets) {
+  g_Stage.m_HitTimes[1] = 0;
+  g_Stage.m_HitTimes[3] = 0;
+  auto AddEnemy = [&](int side) -> cChara& {
+    cChara& c = g_Charas.emplace_back();
+    Place(c, 600, 400);
+    c.m_nSide = side;
+    c.m_bExists = 1;
+    c.m_Def.m_nMaxHP = c.m_nHp = 5;
+    c.m_BoxB.m_nW = c.m_BoxB.m_nH = 32;
+    c.m_BoxB.UpdateX(c.m_dX);
+    c.m_BoxB.UpdateY(c.m_dY);
+    Scene().m_SideActors[side].push_back(&c);
+    return c;
+  };
+  for (bool bPierce : {false, true}) {
+    SCOPED_TRACE(bPierce ? "piercing" : "plain");
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    for (auto& side : Scene().m_SideActors) side.clear();
+    g_Charas.clear();
+    cChara& a = AddEnemy(2);
+    cChara& b = AddEnemy(2);
+    cChara& c = AddEnemy(3);
+    g_Stage.m_nHitPasses = 1;
+    Scene().m_HitSchedule.clear();
+    Scene().m_HitSchedule.push_back(0);
+    Scene().m_HitSchedule.push_back(1);
+    Add(user_, Payload([&](cEdShot& s) {
+          s.m_nPower = 2;
+          s.m_nSetting42 = bPierce;
+        }),
+        608, 408);
+    Scene().m_nSubStep = 1;  // not a hitting sub-step
+    EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+    EXPECT_EQ(a.m_nHp, 5);
+    for (int pass = 1; pass <= 2; ++pass) {
+      SCOPED_TRACE(pass);
+      Scene().m_nSubStep = 2;
+      EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+      EXPECT_EQ(a.m_nHp, 3);
+      EXPECT_EQ(b.m_nHp, 3);
+      EXPECT_EQ(c.m_nHp, bPierce ? 3 : 5);
+      EXPECT_EQ(Scene().m_Shots.size(), bPierce ? 1u : 0u);
+      EXPECT_EQ(Scene().m_SideShots[1].size(), bPierce ? 1u : 0u);
+    }
+  }
+}
+
+}  // namespace
