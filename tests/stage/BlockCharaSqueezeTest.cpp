@@ -2,10 +2,17 @@
 // that a side push leaves, and squeezed out below two pushers that wedge it from the sides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "base/Timer.h"
+#include "records/PlayRecord.h"
 #include "stage/StageFixture.h"
+#include "test_support/SoundRequests.h"
 
 namespace {
 
+using stagetest::CHARA;
 using stagetest::HERO;
 
 class BlockCharaSqueezeTest : public stagetest::StageFixture {
@@ -69,6 +76,59 @@ TEST_F(BlockCharaSqueezeTest, AWalkerWedgedFromBothSidesDropsOutBelowTheFirstPus
   EXPECT_EQ(Hero().m_bJumping, 1);
   EXPECT_EQ(Hero().m_bContactLeft, 0);
   EXPECT_EQ(Hero().m_bContactRight, 0);
+}
+
+// A character caught between a still press and a still floor, both block characters, is
+// crushed in its turn of the frame: the press holds its head (rows 480..483) and the
+// floor its feet (from row 508), so the corners of the box it entered with all lie in
+// block characters. It dies with the characters' death sound; when its death clears the
+// stage (its death flow ends it), it is removed at once and the frame ends there;
+// otherwise it lies dead and the frame goes on.
+TEST_F(BlockCharaSqueezeTest, ACharacterCrushedByBlockCharactersDiesInItsTurn) {
+  MakeMap();
+  g_System.m_bEndCheckRule = 0;
+  Scene().m_bNoTimeLimit = 1;
+  CountFrames(0, 60);
+  for (bool bClears : {true, false}) {
+    SCOPED_TRACE(bClears ? "clears the stage" : "does not clear");
+    Scene().m_nPhase = STAGE_PHASE_PLAY;
+    Scene().m_nEndRequest = 0;
+    g_Charas.clear();
+    cPlayer& hero = g_Players[0];
+    hero = cPlayer();
+    hero.m_Def.m_nScale = 1;
+    hero.m_Def.m_nMaxHP = hero.m_nHp = 3;
+    Place(hero, 400, 400, 16, 24, HERO);
+    auto Add = [](double x, double y, int nFlyMode) -> cChara& {
+      cChara& c = g_Charas.emplace_back();
+      c.m_Def.m_nScale = 1;
+      c.m_Def.m_nMaxHP = c.m_nHp = 1;
+      Place(c, x, y, 32, 32, CHARA, nFlyMode);
+      c.m_nSerial = static_cast<int>(g_Charas.size());
+      c.m_nLifeSteps = UNLIMITED_LIFE;
+      c.m_bExists = c.m_bActive = 1;
+      return c;
+    };
+    Add(640, 452, 1).m_Def.m_bBlockChara = 1;  // the press, 452..483, flying
+    Add(640, 508, 1).m_Def.m_bBlockChara = 1;  // the floor, 508..539
+    cChara& victim = Add(640, 480, 0);
+    victim.m_Def.m_nScore = 100;
+    void (*const clear)(cActor&, int) = [](cActor& a, int t) {
+      if (t == TRIGGER_DEATH && a.m_nSerial == 3) TheStage().m_nEndRequest = 1;
+    };
+    void (*const nothing)(cActor&, int) = [](cActor&, int) {};
+    flowhook::g_pfnTriggerProbeForTests = bClears ? clear : nothing;
+    g_PlayRecord.m_nStageScore = 0;
+    test_support::SoundRequests sounds;
+    EXPECT_EQ(Scene().PlayLogic(), bClears ? 1 : 0);
+    EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), syssound::CharaDies), 1);
+    EXPECT_EQ(Scene().m_nPhase, bClears ? STAGE_PHASE_GAME_END : STAGE_PHASE_PLAY);
+    ASSERT_EQ(g_Charas.size(), bClears ? 2u : 3u);
+    if (!bClears) {
+      EXPECT_EQ(g_Charas.back().m_bDead, 1);
+      EXPECT_EQ(g_PlayRecord.m_nStageScore, 100);
+    }
+  }
 }
 
 }  // namespace

@@ -165,6 +165,201 @@ TEST_P(BlockCharasTest, FlyingActorsStopAtTheAdjacentPixelOrDieByTheirBlockRule)
   EXPECT_EQ(flyer.m_bContactRight, 0);
 }
 
+// A flying actor with block rule 1 stops at the pixel next to a pusher on any side; a
+// pusher moving away from it does not drag it along, and only the other axis is
+// resolved. The flyer stands at (640, 480); every pusher is 32 x 32.
+TEST_P(BlockCharasTest, AFlyerIsPushedOutOnEachSideButNotDraggedByAPusherMovingAway) {
+  struct Case {
+    const char* name;
+    int mode;       // flight mode: 2 colliding, 3 dying
+    int w, h;       // the flyer's body
+    double bx, by;  // the pusher's top-left
+    double bStepX, bVelY;
+    int result;
+    double x, y;  // the flyer after the pass
+    int left, right, up, down, pushed;
+  };
+  const Case cases[] = {
+      // Overlapping 4 columns of the flyer's left edge: x = pusher's right 643 + 1.
+      {"from the left", 2, 32, 32, 612, 480, 0, 0, 0, 644, 480, 1, 0, 0, 0, 1},
+      // From the right, at its left 668: x = 668 - 32.
+      {"from the right", 2, 32, 32, 668, 480, 0, 0, 0, 636, 480, 0, 1, 0, 0, 1},
+      // Overlapping 4 rows from above (bottom 483) or below (top 508): y = 484, 508 - 32.
+      {"from above", 2, 32, 32, 640, 452, 0, 0, 0, 640, 484, 0, 0, 1, 0, 0},
+      {"from below", 2, 32, 32, 640, 508, 0, 0, 0, 640, 476, 0, 0, 0, 1, 0},
+      // Moving away, and meeting only that edge: the flyer stays where it is.
+      {"left, moving away", 2, 32, 64, 612, 496, -1, 0, 0, 640, 480, 0, 0, 0, 0, 0},
+      {"above, moving away", 2, 64, 32, 656, 452, 0, -1, 0, 640, 480, 0, 0, 0, 0, 0},
+      {"below, moving away", 2, 64, 32, 656, 508, 0, 1, 0, 640, 480, 0, 0, 0, 0, 0},
+      // Rising away from the flyer's top-left corner, 12 columns wide and 4 rows deep:
+      // not a push down, but the sideways pass finds it at the left edge: x = 651 + 1.
+      {"above-left corner, moving away", 2, 32, 32, 620, 452, 0, -1, 0, 652, 480, 1, 0, 0, 0, 1},
+      // Block rule 2: any edge contact kills, and nothing is moved.
+      {"from above, dying", 3, 32, 32, 640, 452, 0, 0, 2, 640, 480, 0, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cChara& pusher = AddBlock(c.bx, c.by);
+    pusher.m_dStepX = c.bStepX;
+    pusher.m_dVelY = c.bVelY;
+    cChara& flyer = g_Charas.emplace_back();
+    Place(flyer, Px(10), Px(5), c.w, c.h, CHARA, c.mode);
+    flyer.m_nSerial = 90;
+    NextStep({&flyer});
+    EXPECT_EQ(Scene().BlockCharaPass(flyer), c.result);
+    EXPECT_DOUBLE_EQ(flyer.m_dX, c.x);
+    EXPECT_DOUBLE_EQ(flyer.m_dY, c.y);
+    EXPECT_EQ(flyer.m_bContactLeft, c.left);
+    EXPECT_EQ(flyer.m_bContactRight, c.right);
+    EXPECT_EQ(flyer.m_bContactUp, c.up);
+    EXPECT_EQ(flyer.m_bContactDown, c.down);
+    EXPECT_EQ(flyer.m_bPushedByBlockChara, c.pushed);
+    g_Charas.pop_back();
+    g_Charas.pop_back();
+  }
+}
+
+// A press meeting a walker's head pushes it down below the press, falling with the
+// press's speed; a press that rises does so only when the walker's place below is free
+// (no block of the map, no other block character). The walker stands at (640, 490), the
+// press's bottom at 493, so the walker goes to y = 494.
+TEST_P(BlockCharasTest, APressPushesAWalkerDownUnlessItRisesAndTheWayIsBlocked) {
+  struct Case {
+    const char* name;
+    double pressVelY;
+    bool bFloor;       // a block of the map in the walker's lower cells
+    bool bSidePusher;  // a block character at the walker's right, 4 columns in
+    double x, y;
+    int up, jumping;
+  };
+  const Case cases[] = {
+      {"coming down", 1, false, false, 640, 494, 1, 1},
+      {"rising, nothing below", -1, false, false, 640, 494, 0, 1},
+      {"rising, a block below", -1, true, false, 640, 490, 0, 0},
+      // The side pusher (668, 500) stays in the way of the lowered walker; its own push
+      // leaves 1.5 pixels: x = 668 - 32 - 0.5.
+      {"rising, a pusher beside", -1, false, true, 635.5, 490, 0, 0},
+      {"coming down, a pusher beside", 1, false, true, 635.5, 494, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeMap(c.bFloor ? std::initializer_list<std::pair<int, int>>{{10, 6}}
+                     : std::initializer_list<std::pair<int, int>>{});
+    const std::size_t nBefore = g_Charas.size();
+    cChara& press = AddBlock(Px(10), 462);
+    press.m_dVelY = c.pressVelY;
+    if (c.bSidePusher) AddBlock(668, 500);
+    Place(Hero(), Px(10), 490, 32, 32, HERO);
+    Hero().m_nSerial = 100;
+    Hero().m_dPushY = 2.0;
+    Hero().m_dVelY = 0.0;
+    Hero().m_bJumping = 0;
+    NextStep({&Hero()});
+    EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
+    EXPECT_DOUBLE_EQ(Hero().m_dX, c.x);
+    EXPECT_DOUBLE_EQ(Hero().m_dY, c.y);
+    EXPECT_EQ(Hero().m_bContactUp, c.up);
+    EXPECT_EQ(Hero().m_bJumping, c.jumping);
+    EXPECT_EQ(Hero().m_dVelY, c.jumping ? c.pressVelY : 0.0);
+    EXPECT_EQ(Hero().m_dPushY, c.jumping ? 0.0 : 2.0);
+    while (g_Charas.size() > nBefore) g_Charas.pop_back();
+  }
+}
+
+// A fast fall that takes a walker's feet past the middle of its body into a platform
+// still lands on it (it was above the platform a sub-step before); landing ends the
+// hero's jump hold, and a character's refusal to jump.
+TEST_P(BlockCharasTest, AFastFallDeepIntoAPlatformLandsOnIt) {
+  for (int kind : {HERO, CHARA}) {
+    SCOPED_TRACE(kind);
+    cChara& lift = AddBlock(Px(10), 480);
+    cActor* a = &Hero();
+    if (kind == CHARA) a = &g_Charas.emplace_back();
+    Place(*a, Px(10), 440, 32, 32, kind);
+    a->m_nSerial = 90;
+    a->m_bOnBlockChara = 0;
+    a->m_bNoJump = 1;
+    g_Players[0].m_nJumpHold = 5;
+    NextStep({a});
+    // 30 pixels down in one sub-step: rows 470..501, the lift's top 480 in the upper half.
+    MoveBy(*a, 0, 30);
+    EXPECT_EQ(Scene().BlockCharaPass(*a), 0);
+    EXPECT_DOUBLE_EQ(a->m_dY, 480 - 32);
+    EXPECT_EQ(a->m_bOnBlockChara, 1);
+    EXPECT_EQ(a->m_nCarrierSerial, lift.m_nSerial);
+    EXPECT_EQ(a->m_dVelY, 0.0);
+    EXPECT_EQ(a->m_bNoJump, kind == HERO ? 1 : 0);
+    EXPECT_EQ(g_Players[0].m_nJumpHold, kind == HERO ? 0 : 5);
+    if (kind == CHARA) g_Charas.pop_back();
+    g_Charas.pop_back();
+  }
+}
+
+// A pusher that meets only the lower half of a walker from the side (the overlap taller
+// than wide) pushes it aside, 1.5 pixels clear, instead of carrying it. The walker stands
+// at (640, 480); the pushers' tops are at 500, below its upper half (480..496).
+TEST_P(BlockCharasTest, APusherAtTheLowerHalfPushesAWalkerAside) {
+  struct Case {
+    const char* name;
+    double bx;
+    double x;
+    int left, right;
+  } cases[] = {
+      {"left", 612, 643 + 1.5, 1, 0},        // the pusher's right edge 643
+      {"right", 668, 668 - 32 - 0.5, 0, 1},  // its left edge 668
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddBlock(c.bx, 500);
+    Place(Hero(), Px(10), Px(5), 32, 32, HERO);
+    Hero().m_nSerial = 100;
+    NextStep({&Hero()});
+    EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
+    EXPECT_DOUBLE_EQ(Hero().m_dX, c.x);
+    EXPECT_DOUBLE_EQ(Hero().m_dY, Px(5));
+    EXPECT_EQ(Hero().m_bContactLeft, c.left);
+    EXPECT_EQ(Hero().m_bContactRight, c.right);
+    EXPECT_EQ(Hero().m_bOnBlockChara, 0);
+    g_Charas.pop_back();
+  }
+}
+
+// A rider standing exactly on its lift (not overlapping it) keeps riding while its lift,
+// or any other block character, lies in the 5 rows under its feet; the lift's box is
+// taken anew when the lift is still there. With nothing under it, it stops riding.
+TEST_P(BlockCharasTest, ARiderKeepsRidingWhileABlockCharacterIsUnderItsFeet) {
+  struct Case {
+    const char* name;
+    double liftX;  // where the lift has gone
+    bool bOther;   // another block character under the rider
+    int riding;
+    int airSteps;
+  } cases[] = {
+      {"on its lift", Px(10), false, 1, 0},
+      {"lift gone, another under it", Px(20), true, 1, 0},
+      {"nothing under it", Px(20), false, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t nBefore = g_Charas.size();
+    cChara& lift = AddBlock(c.liftX, Px(6));
+    if (c.bOther) AddBlock(Px(10) + 8, Px(6) + 3);
+    Place(Hero(), Px(10), Px(5), 32, 32, HERO);
+    Hero().m_nSerial = 100;
+    Hero().m_bOnBlockChara = 1;
+    Hero().m_nCarrierSerial = lift.m_nSerial;
+    Hero().m_CarrierBox = cBox{};
+    Hero().m_nAirSteps = 3;
+    NextStep({&Hero()});
+    EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
+    EXPECT_EQ(Hero().m_bOnBlockChara, c.riding);
+    EXPECT_EQ(Hero().m_nAirSteps, c.airSteps);
+    EXPECT_EQ(Hero().m_bPushedByBlockChara, c.riding ? 0 : 1);
+    if (c.riding) { EXPECT_DOUBLE_EQ(Hero().m_CarrierBox.m_dLeft, c.liftX); }
+    while (g_Charas.size() > nBefore) g_Charas.pop_back();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(FewAndMany, BlockCharasTest, ::testing::Values(0, 40));
 
 }  // namespace

@@ -950,3 +950,338 @@ TEST_F(ShotTest, AWaveWeavesAcrossTheTravel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The life and the range of a shot flying right at 4 pixels a frame (or as the case says),
+// counted in steps of g_SubSteps to the frame; a frame's steps move it by its speed.
+TEST_F(ShotTest, LifeAndRangeEndAShotAfterTheirSteps) {
+  struct Case {
+    const char* name;
+    int level;
+    bool bLife, bRange;
+    int life, range;
+    double vx, vy;
+    double x1, y1;  // after frame 1
+    int lastFrame;  // the last frame it is there after
+  };
+  const Case cases[] = {
+      // Life 0: gone in its first update, before it moves.
+      {"life 0", 1, true, false, 0, 0, 4, 0, 0, 0, 0},
+      // Life 1 tenth at two sub-steps a frame: 6 x 1 x 2 = 12 steps, six frames.
+      {"life 1, level 2", 2, true, false, 1, 0, 4, 0, 504, 400, 6},
+      // Range 1 half block, no longer than the 16-pixel body: D = 0. Slower than the
+      // body's width a frame, the shot flies one frame (one step) and goes.
+      {"range within the body, slow", 1, false, true, 0, 1, 4, 0, 504, 400, 1},
+      // Faster (20 a frame, more than 16): trunc(16 / 20) = 0 steps, less than a frame,
+      // so the frame is flown at the speed that covers D = 0: it stands for a frame.
+      {"range within the body, fast", 1, false, true, 0, 1, 20, 0, 500, 400, 1},
+      // Range 2 half blocks, D = 32 - 16 = 16, diagonally at (12, -12) a frame over two
+      // sub-steps: 16.97 a frame, trunc(16 / 8.49) = 1 step, under a frame. The frame's
+      // two steps cover D along |vx| + |vy|: 12 x (16 / 2) / 24 = 4 a step on each axis.
+      {"range under a frame, diagonal", 2, false, true, 0, 2, 12, -12, 508, 392, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Stage.SetHitLevel(c.level);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    const cEdShot p = Payload([&](cEdShot& s) {
+      s.m_bTimeLimit = c.bLife;
+      s.m_nLife = static_cast<std::int16_t>(c.life);
+      s.m_bRangeLimit = c.bRange;
+      s.m_nRange = static_cast<std::int16_t>(c.range);
+    });
+    cShot& s = Add(user_, p, 500, 400, c.vx, c.vy);
+    for (int f = 1; f <= c.lastFrame; ++f) {
+      Frame();
+      ASSERT_EQ(Scene().m_Shots.size(), 1u) << "frame " << f;
+      if (f == 1) {
+        EXPECT_NEAR(s.m_dX, c.x1, 1e-9);
+        EXPECT_NEAR(s.m_dY, c.y1, 1e-9);
+      }
+    }
+    Frame();
+    EXPECT_TRUE(Scene().m_Shots.empty()) << "frame " << c.lastFrame + 1;
+  }
+}
+
+// With "stop at the end of the range", a shot is held where its range ends: no own speed
+// and no steering any more, only the scroll carries it when it moves with the view.
+// Range 2 half blocks, D = 16: four steps at 4 pixels.
+TEST_F(ShotTest, AShotStoppingAtItsRangeIsHeldThereAndCarriedOnlyByTheScroll) {
+  for (bool bSync : {false, true}) {
+    SCOPED_TRACE(bSync ? "moves with the view" : "still");
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    Scene().m_ScrollX.m_dSpeed = 2;
+    const cEdShot p = Payload([&](cEdShot& s) {
+      s.m_bRangeLimit = 1;
+      s.m_nRange = 2;
+      s.m_bStopAtLimit = 1;
+      s.m_bScrollSync = bSync;
+      s.m_nMotion = STEER_WAVE;  // a wave of speed 0: straight on
+    });
+    cShot& s = Add(user_, p, 500, 400, 4, 0);
+    const double carry = bSync ? 2 : 0;
+    for (int f = 1; f <= 4; ++f) Frame();
+    EXPECT_EQ(s.m_dX, 500 + 4 * (4 + carry));
+    for (int f = 5; f <= 10; ++f) Frame();
+    ASSERT_EQ(Scene().m_Shots.size(), 1u);
+    EXPECT_EQ(s.m_dX, 500 + 16 + 10 * carry);
+    EXPECT_EQ(s.m_dY, 400);
+    EXPECT_EQ(s.m_dVx, 0.0);
+    EXPECT_EQ(s.m_Shot.m_nMotion, STEER_NONE);
+  }
+}
+
+// An accelerating shot's acceleration a step lies along its velocity: the payload's
+// acceleration in tenths of a pixel a second, with the repeat index's share, a sixtieth
+// of it a step and again divided by the sub-steps. 60 tenths at level 1: 6 a second,
+// 0.1 a step; at level 2: 3 and 3 / 2 / 60 = 0.025.
+TEST_F(ShotTest, TheAccelerationLiesAlongTheVelocity) {
+  struct Case {
+    int level;
+    double vx, vy;
+    int repeat;
+    double ax, ay;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 0, 0, 0},        {1, 0, 3, 0, 0, 0.1},     {1, 0, -3, 0, 0, -0.1},
+      {1, -3, 0, 0, -0.1, 0},    {1, 3, 4, 0, 0.06, 0.08},  // along (3, 4) / 5
+      {2, 3, 4, 0, 0.015, 0.02}, {1, 3, 0, 2, 0.2, 0},      // repeat 2 adds 2 x 30 tenths: 12 a second
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.level << ": (" << c.vx << ", " << c.vy << ") #" << c.repeat);
+    g_Stage.SetHitLevel(c.level);
+    SHOTSPAWN rec;
+    rec.dVx = c.vx;
+    rec.dVy = c.vy;
+    rec.nRepeat = static_cast<std::int16_t>(c.repeat);
+    cShot s;
+    s.Init(0, user_, CMD_SHOT, Payload([](cEdShot& q) {
+             q.m_bAccelerate = 1;
+             q.m_nAccel = 60;
+             q.m_nAccelPerLevel = 30;
+           }),
+           rec);
+    EXPECT_NEAR(s.m_dPushX, c.ax, 1e-12);
+    EXPECT_NEAR(s.m_dPushY, c.ay, 1e-12);
+  }
+}
+
+// A sword entry 24 x 8 with offsets (4, 2), for an owner whose 32 x 32 cell stands at
+// (400, 400): L 400, T 400, R 431, B 431. Behind it, above or below it; a left-facing
+// owner adds the offsets as they are, a right-facing one takes a mirrored offset off.
+TEST_F(ShotTest, ASwordStandsBehindOrBelowItsOwnerWithItsOffsets) {
+  struct Case {
+    const char* name;
+    int position, facing, scale;
+    bool bMirrorX, bMirrorY;
+    double x, y;
+    int swordFacing;
+  };
+  const Case cases[] = {
+      // Behind a right-facing owner: x = L - 24 + 4, y = T + 16 - 4 + 2; it faces back.
+      {"behind, facing right", 1, 1, 1, false, false, 380, 414, 0},
+      // Behind a left-facing one: x = R + 1 + 4.
+      {"behind, facing left", 1, 0, 1, true, true, 436, 414, 1},
+      // In front of a left-facing one: x = L - 24 + 4, the mirror flags not applying.
+      {"in front, facing left", 0, 0, 1, true, true, 380, 414, 0},
+      // Below, centred: x = L + 16 - 12 + 4, y = B + 1 - 2 (mirrored in y).
+      {"below, mirrored in y", 3, 1, 1, false, true, 408, 430, 1},
+      // At scale 2: 48 x 16 with offsets (8, 4): x = L + 16 - 24 + 8, y = B + 1 - 4.
+      {"below, scale 2", 3, 1, 2, false, true, 400, 428, 1},
+  };
+  cChara& owner = g_Charas.emplace_back();
+  Place(owner, 400, 400);
+  owner.m_nSerial = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    cEdSwordType type;
+    type.m_Entries.clear();
+    cEdSwordEntry e;
+    e.m_nWidth = 24;
+    e.m_nHeight = 8;
+    e.m_nOffsetX = 4;
+    e.m_nOffsetY = 2;
+    e.m_bMirrorX = c.bMirrorX;
+    e.m_bMirrorY = c.bMirrorY;
+    e.m_nPosition = c.position;
+    e.m_nTime = 10;
+    type.m_Entries.push_back(e);
+    g_Database.m_SwordTypes.assign(1, type);
+    owner.m_nFacing = c.facing;
+    SHOTSPAWN rec;
+    cShot sword;
+    sword.Init(0, owner, CMD_SWORD, Payload([&](cEdShot& q) { q.m_nSize = static_cast<std::uint8_t>(c.scale); }), rec);
+    cShot& s = Scene().AddShot(sword);
+    Frame();
+    ASSERT_EQ(Scene().m_Shots.size(), 1u);
+    EXPECT_EQ(s.m_dX, c.x);
+    EXPECT_EQ(s.m_dY, c.y);
+    EXPECT_EQ(s.m_nFacing, c.swordFacing);
+    EXPECT_EQ(s.m_nHitW, 24 * c.scale);
+  }
+}
+
+// A shot wider than a block tests the cells of its box every 32 pixels, the last sample
+// on its far edge, so a block under its middle stops it; up to 32 wide it tests its four
+// corner cells only. Each shot stands still with its top-left at (640, 416): map column
+// 20 and row 13; the block is at map cell (21, 13) or (20, 14).
+TEST_F(ShotTest, AWideShotMeetsABlockUnderItsMiddle) {
+  struct Case {
+    const char* name;
+    int w, h;
+    int blockX, blockY;  // stage cell, -1 none
+    bool bGone;
+  };
+  const Case cases[] = {
+      {"70 wide, block under the middle column", 70, 16, 11, 3, true},
+      {"70 wide, no block", 70, 16, -1, -1, false},
+      {"33 wide, 70 tall, block at the middle row", 33, 70, 10, 4, true},
+      {"32 wide, 70 tall, block at the middle row", 32, 70, 10, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    if (c.blockX >= 0) {
+      MakeMap({{c.blockX, c.blockY}});
+    } else {
+      MakeMap();
+    }
+    g_Stage.m_CharaShotSize[0] = c.w;
+    g_Stage.m_CharaShotSize[1] = c.h;
+    Add(user_, Payload([](cEdShot&) {}), 640, 416);
+    Frame();
+    EXPECT_EQ(Scene().m_Shots.size(), c.bGone ? 0u : 1u);
+  }
+}
+
+// The direction codes against the user's facing, and the column and spread formations
+// in every direction. The user's 32 x 32 cell stands at map (400, 400), the view at
+// (320, 320): screen rectangle (80, 80)-(111, 111), centre (416, 416). The column stands
+// on the user's foot row, y = 320 + 111 - 16 + 1; left of the user x = 320 + 80 + 1 - 16,
+// right of it 320 + 111 + 1. The diagonal contact points: XL = trunc(416 - 23 K - 8) =
+// 391, XR = trunc(416 + 24 K - 8) = 424, YU = trunc(416 - 24 K - 8) = 391, YD = 424.
+TEST_F(ShotTest, DirectionsResolveByFacingAndPlaceColumnsAndSpreads) {
+  const double k = 3 * Cos(45);
+  struct Case {
+    const char* name;
+    int formation, direction, facing, input;
+    Element expected;
+    int size = 1;
+  };
+  const Case cases[] = {
+      {"column, ahead, facing right", 1, 0, 1, 0, {432, 416, 3, 0}},
+      {"column, ahead, facing left", 1, 0, 0, 0, {385, 416, -3, 0}},
+      {"column, behind, facing right", 1, 1, 1, 0, {385, 416, -3, 0}},
+      {"column, behind, facing left", 1, 1, 0, 0, {432, 416, 3, 0}},
+      // Ahead in y is down for a right-facing user, up for a left-facing one; the column
+      // stands on the side the user faces.
+      {"column, ahead y, facing right", 1, 4, 1, 0, {432, 416, 0, 3}},
+      {"column, ahead y, facing left", 1, 4, 0, 0, {385, 416, 0, -3}},
+      {"column, behind y, facing right", 1, 5, 1, 0, {432, 416, 0, -3}},
+      {"column, behind y, facing left", 1, 5, 0, 0, {385, 416, 0, 3}},
+      {"column, up-left", 1, 8, 0, 0, {385, 416, -k, -k}},
+      {"column, down-left", 1, 9, 0, 0, {385, 416, -k, k}},
+      {"column, up-right", 1, 10, 0, 0, {432, 416, k, -k}},
+      {"column, down-right", 1, 11, 0, 0, {432, 416, k, k}},
+      // The input direction of the flow being run: channel 4 is down, 5 up-left; none
+      // is ahead.
+      {"column, input down", 1, 12, 0, 4, {385, 416, 0, 3}},
+      {"column, input up-left", 1, 12, 0, 5, {385, 416, -k, -k}},
+      {"column, no input", 1, 12, 1, 0, {432, 416, 3, 0}},
+      // A spread of one from its start point beside the user, centred on its middle.
+      {"spread, left", 2, 2, 0, 0, {385, 408, -3, 0}},
+      {"spread, right", 2, 3, 0, 0, {432, 408, 3, 0}},
+      {"spread, down", 2, 7, 0, 0, {408, 432, 0, 3}},
+      {"spread, down-left", 2, 9, 0, 0, {391, 424, -k, k}},
+      // Of size 2 (32 x 32): XL = trunc(416 - 31 K - 16) = 378, YD = trunc(416 + 32 K - 16).
+      {"spread, down-left, size 2", 2, 9, 0, 0, {378, 422, -k, k}, 2},
+      {"spread, up-right", 2, 10, 0, 0, {424, 391, k, -k}},
+      {"spread, down-right", 2, 11, 0, 0, {424, 424, k, k}},
+      {"row, up-right", 0, 10, 0, 0, {424, 391, k, -k}},
+      {"row, down-right", 0, 11, 0, 0, {424, 424, k, k}},
+  };
+  cFlowRuntime flow;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    user_.m_nFacing = c.facing;
+    flow.m_nInputDirection = c.input;
+    Scene().m_pCurFlow = c.input ? &flow : nullptr;
+    Fire(Payload([&](cEdShot& s) {
+      s.m_nFormation = static_cast<std::int8_t>(c.formation);
+      s.m_nDirection = static_cast<std::int8_t>(c.direction);
+      s.m_nFormationValues[0] = 30;
+      s.m_nSize = static_cast<std::uint8_t>(c.size);
+    }));
+    ExpectElements(Shots(), {c.expected});
+  }
+  Scene().m_pCurFlow = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A shot of power 2 overlapping two enemies of side 2 and one of side 3, all of 5 HP
+// without invincibility between hits. One that does not pierce hurts both of side 2 in
+// the same pass and is then gone, never reaching side 3; a piercing one hurts all three
+// and flies on, and never hurts them again. Shot hits tested once a frame of two
+// sub-steps: only the sub-step the schedule names hits.
+TEST_F(ShotTest, APiercingShotHitsEveryActorOnceAndAPlainOneTheFirstSideItMeets) {
+  g_Stage.m_HitTimes[1] = 0;
+  g_Stage.m_HitTimes[3] = 0;
+  auto AddEnemy = [&](int side) -> cChara& {
+    cChara& c = g_Charas.emplace_back();
+    Place(c, 600, 400);
+    c.m_nSide = side;
+    c.m_bExists = 1;
+    c.m_Def.m_nMaxHP = c.m_nHp = 5;
+    c.m_BoxB.m_nW = c.m_BoxB.m_nH = 32;
+    c.m_BoxB.UpdateX(c.m_dX);
+    c.m_BoxB.UpdateY(c.m_dY);
+    Scene().m_SideActors[side].push_back(&c);
+    return c;
+  };
+  for (bool bPierce : {false, true}) {
+    SCOPED_TRACE(bPierce ? "piercing" : "plain");
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    for (auto& side : Scene().m_SideActors) side.clear();
+    g_Charas.clear();
+    cChara& a = AddEnemy(2);
+    cChara& b = AddEnemy(2);
+    cChara& c = AddEnemy(3);
+    g_Stage.m_nHitPasses = 1;
+    Scene().m_HitSchedule.clear();
+    Scene().m_HitSchedule.push_back(0);
+    Scene().m_HitSchedule.push_back(1);
+    Add(user_, Payload([&](cEdShot& s) {
+          s.m_nPower = 2;
+          s.m_nSetting42 = bPierce;
+        }),
+        608, 408);
+    Scene().m_nSubStep = 1;  // not a hitting sub-step
+    EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+    EXPECT_EQ(a.m_nHp, 5);
+    for (int pass = 1; pass <= 2; ++pass) {
+      SCOPED_TRACE(pass);
+      Scene().m_nSubStep = 2;
+      EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+      EXPECT_EQ(a.m_nHp, 3);
+      EXPECT_EQ(b.m_nHp, 3);
+      EXPECT_EQ(c.m_nHp, bPierce ? 3 : 5);
+      EXPECT_EQ(Scene().m_Shots.size(), bPierce ? 1u : 0u);
+      EXPECT_EQ(Scene().m_SideShots[1].size(), bPierce ? 1u : 0u);
+    }
+  }
+}
+
+}  // namespace
