@@ -36,6 +36,11 @@ TEST(ScreenMode, ChoosesOrRefusesTheCombination) {
       {"DD full screen 8 without palette", 0, 0, 8, 1, 1, 32, true, 0, 8, 1, kGeneralMsg},
       {"DD full screen automatic sync, new system", 0, 0, 16, 2, 0, 32, true, 0, 16, 0, nullptr},
       {"DD full screen automatic sync, old system", 0, 0, 16, 2, 0, 32, false, 0, 16, 1, nullptr},
+      // Any value other than 0 is Direct3D and a window: a palette project's full screen
+      // at automatic depth is 32 bits under Direct3D (8 under DirectDraw), and a window
+      // takes the desktop's depth.
+      {"D3D -1 is Direct3D", -1, 0, 0, 1, 0, 32, true, 0, 32, 1, nullptr},
+      {"DD window -1 is a window", 0, -1, 0, 1, 0, 16, true, 1, 16, 0, nullptr},
   };
   for (const Row& r : rows) {
     SYSTEMINIDATA ini;

@@ -1,4 +1,5 @@
-// The colour key that start-up sets for pictures shown at 16 bits per pixel.
+// The colour key that start-up sets for the pictures: the palette bitmap's, or at 16 and
+// 32 bits per pixel the project's own when it has no palette.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,7 +35,7 @@ class StartUpColourKeyTest : public GfxFixture {
 
 // A 24-bit sprite of black, the key colour, the key with red and blue exchanged, and
 // white, drawn with the key over a filled screen: only the key colour is left out.
-TEST_F(StartUpColourKeyTest, TwentyFourBitPicturesKeepBlackAndDropTheKeyInEachSixteenBitMode) {
+TEST_F(StartUpColourKeyTest, TwentyFourBitPicturesKeepBlackAndDropTheKeyInEachDeepMode) {
   // The palette bitmap's top-left pixel (colour-table entry 0) is one key; a project
   // without a palette names its own. Red and blue differ in both, so a key taken with them
   // exchanged leaves out the mirror colour instead.
@@ -46,8 +47,10 @@ TEST_F(StartUpColourKeyTest, TwentyFourBitPicturesKeepBlackAndDropTheKeyInEachSi
     std::int32_t colorMode;
     std::uint32_t key;
   };
-  for (const Case& c : {Case{Mode::D3D16, 0, paletteKey}, Case{Mode::D3D16, 1, projectKey},
-                        Case{Mode::DD16, 0, paletteKey}, Case{Mode::DD16, 1, projectKey}}) {
+  for (const Case& c :
+       {Case{Mode::D3D16, 0, paletteKey}, Case{Mode::D3D16, 1, projectKey}, Case{Mode::DD16, 0, paletteKey},
+        Case{Mode::DD16, 1, projectKey}, Case{Mode::D3D32, 0, paletteKey}, Case{Mode::D3D32, 1, projectKey},
+        Case{Mode::DD32, 0, paletteKey}, Case{Mode::DD32, 1, projectKey}}) {
     SCOPED_TRACE(std::string(Name(c.mode)) + (c.colorMode ? " project colour" : " palette bitmap"));
     ResetAll();
     ASSERT_TRUE(Open(c.mode, false));
@@ -63,7 +66,8 @@ TEST_F(StartUpColourKeyTest, TwentyFourBitPicturesKeepBlackAndDropTheKeyInEachSi
       return row[x];
     });
     // Palette number 2 is the bitmap's second colour.
-    ExpectOnlyLeftOut(DrawWithAndWithoutKey(sprite, 4, 16, 2), 1);
+    const int depth = c.mode == Mode::D3D32 || c.mode == Mode::DD32 ? 32 : 16;
+    ExpectOnlyLeftOut(DrawWithAndWithoutKey(sprite, 4, depth, 2), 1);
   }
 }
 

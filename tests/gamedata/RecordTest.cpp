@@ -326,4 +326,41 @@ TEST_F(RecordTest, TheNextTestStartsFromTheDefaultLoadState) {
   SetUp();  // for the fixture's own tear-down
 }
 
+// A record of 64 KiB in memory whose body in a file is 8 bytes (no members, no strings).
+class cBulky : public cRecord {
+ public:
+  std::uint8_t m_Bulk[64 * 1024] = {};
+};
+
+std::string BulkyList(int n) {
+  Bytes b;
+  b.u32(static_cast<std::uint32_t>(n));
+  for (int i = 0; i < n; ++i) b.u32(0).u32(0);
+  return b.s;
+}
+
+// The lists of one file may take at most 8 bytes a byte of the file, plus 1 MiB: a count
+// that the bytes can hold but memory should not is refused before anything is made.
+TEST_F(RecordTest, ListsOfOneFileTakeAtMostAFewTimesItsSize) {
+  // 20 elements in 4 + 20 x 8 = 164 bytes: 1 MiB + 1312 bytes allowed, 20 x 64 KiB = 1.25 MiB asked.
+  const std::string twenty = BulkyList(20);
+  cDataReader big{std::string_view(twenty)};
+  cVector<cBulky> list;
+  LoadRecordList(big, list);
+  EXPECT_TRUE(big.Failed());
+  EXPECT_TRUE(list.empty());
+
+  // Two lists of 10 in 2 x 84 = 168 bytes: 1 MiB + 1344 bytes allowed; each list's
+  // 640 KiB fits, both together do not.
+  const std::string twoTens = BulkyList(10) + BulkyList(10);
+  cDataReader two{std::string_view(twoTens)};
+  cVector<cBulky> first, second;
+  LoadRecordList(two, first);
+  ASSERT_FALSE(two.Failed());
+  EXPECT_EQ(first.size(), 10u);
+  LoadRecordList(two, second);
+  EXPECT_TRUE(two.Failed());
+  EXPECT_TRUE(second.empty());
+}
+
 }  // namespace

@@ -100,6 +100,9 @@ TEST_F(SystemTest, NewProject) {
   EXPECT_EQ(s.m_UnlimitedLives, (cVector<std::int32_t>{1, 1, 1, 1}));
   EXPECT_EQ(s.CountRankedQuantities(GAME_MODE_STORY), 5);
   EXPECT_EQ(s.CountRankedQuantities(GAME_MODE_REPLAY), 0);
+  cEdSystem off = s;
+  off.m_GameModes[GAME_MODE_STORY].m_bRanks = 0;  // its five quantities stay set
+  EXPECT_EQ(off.CountRankedQuantities(GAME_MODE_STORY), 0);
 
   ASSERT_EQ(s.m_Texts.size(), 28u);
   EXPECT_EQ(s.m_Texts[0], "ワールド");

@@ -122,8 +122,13 @@ TEST_F(WorldMapTest, ACellOffTheMapReadsTheNearestEdgeCell) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     EXPECT_EQ(map.WorldAt(c.x, c.y), &map.m_Worlds[c.kind]);
   }
-  map.m_Grid[0] = map.m_Worlds.Size();  // a kind the list does not hold
-  EXPECT_EQ(map.WorldAt(-1, -1), nullptr);
+  // A damaged file's kind that the list does not hold is no world, and no bad index.
+  for (std::int32_t bad : {map.m_Worlds.Size(), -1}) {
+    SCOPED_TRACE(bad);
+    map.m_Grid[0] = bad;
+    EXPECT_EQ(map.WorldAt(-1, -1), nullptr);
+  }
+  EXPECT_EQ(closes_, 0);
 }
 
 TEST_F(WorldMapTest, NormalizeAtLoad) {

@@ -98,6 +98,38 @@ TEST(PadTest, RepeatKeepsRawHistoryAndNumberAndSurvivesZeroInterval) {
   EXPECT_EQ(pad.m_nDirNumber, 4);        // the number is not filtered
 }
 
+// After frames that nobody filtered (stage play, a modal dialog), what is held then counts
+// as already seen: a held direction repeats as if it had just been pressed, a held button
+// passes only once it has been let go, and a button let go of meanwhile passes at once.
+TEST(PadTest, SettleAfterPauseTakesWhatIsHeldAsAlreadySeen) {
+  cPad pad;
+  pad.SetRepeat(18, 6);
+  // The last menu saw left and down for ten frames (both repeat counters at 9) and a
+  // button press (latched).
+  RunRepeat(pad, 10, [](int) { return 9; });
+  pad.m_wButtons = 1;
+  pad.PressOnce(3);
+
+  pad.SettleAfterPause(9, 1);
+  // Frame f after the settle has counted f + 1 frames of the hold: both axes pass when
+  // that is 18 and 24, on frames 17 and 23; nothing passes at once.
+  EXPECT_EQ(RunRepeat(pad, 24, [](int) { return 9; }), (Frames{{17, 9}, {23, 9}}));
+  std::vector<int> out;
+  for (int b : {1, 1, 0, 1}) {
+    pad.m_wButtons = static_cast<std::uint16_t>(b);
+    pad.PressOnce(3);
+    out.push_back(pad.m_wButtons);
+  }
+  EXPECT_EQ(out, (std::vector<int>{0, 0, 0, 1}));
+
+  pad.m_wButtons = 1;
+  pad.PressOnce(3);  // latched again
+  pad.SettleAfterPause(0, 0);
+  pad.m_wButtons = 2;
+  pad.PressOnce(3);
+  EXPECT_EQ(pad.m_wButtons, 2);
+}
+
 TEST(PadTest, PressOnce) {
   struct Case {
     const char* name;
