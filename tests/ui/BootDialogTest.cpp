@@ -87,6 +87,60 @@ TEST_F(Boot, ADrawModeOfNeitherKindChecksNeitherButtonAndMeansDirectDraw) {
   EXPECT_EQ(d3d, 0);
 }
 
+// The two drawing modes are one group of radio buttons: choosing Direct3D over a saved
+// DirectDraw clears DirectDraw, and Direct3D is what is kept.
+TEST_F(Boot, ChoosingTheOtherModeClearsTheFirst) {
+  std::ofstream("user_data/Boot.dat", std::ios::binary) << Record(0, 0);
+  plat::fs::invalidateCache();
+  std::int32_t d3d = -1;
+  int ddAtEnd = -1;
+  plat::ui_script::pushCall([&](plat::ui::Dialog& d) {
+    EXPECT_EQ(d.check(IDC_RADIO_D3D), 0);
+    EXPECT_EQ(d.check(IDC_RADIO_DDRAW), 1);
+    d.click(IDC_RADIO_D3D);
+    ddAtEnd = d.check(IDC_RADIO_DDRAW);
+    d.click(IDC_BUTTON_OK);
+  });
+  ASSERT_EQ(AskDrawMode(&d3d, &saveFailed_), 1);
+  EXPECT_EQ(ddAtEnd, 0);
+  EXPECT_EQ(d3d, 1);
+  EXPECT_EQ(FileBytes(), Record(1, 0));
+}
+
+// A damaged Boot.dat counts as none: its half-read values are not used, so the dialog
+// asks again, with Direct3D chosen. Here the file ends before its string count, after a
+// DirectDraw choice and "do not ask again".
+TEST_F(Boot, ADamagedFileIsTakenAsNoneAndTheDialogAsksAgain) {
+  std::string damaged = Record(0, 1);
+  damaged.resize(damaged.size() - 4);
+  std::ofstream("user_data/Boot.dat", std::ios::binary) << damaged;
+  plat::fs::invalidateCache();
+  bool shown = false;
+  plat::ui_script::pushCall([&](plat::ui::Dialog& d) {
+    shown = true;
+    EXPECT_EQ(d.check(IDC_RADIO_D3D), 1);
+    EXPECT_EQ(d.check(IDC_CHECK_NOSHOW), 0);
+    d.click(IDC_BUTTON_OK);
+  });
+  std::int32_t d3d = -1;
+  ASSERT_EQ(AskDrawMode(&d3d, &saveFailed_), 1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(d3d, 1);
+  EXPECT_EQ(FileBytes(), Record(1, 0));
+}
+
+// A choice that cannot be saved (here a folder stands where the file goes) is reported
+// to the caller and still holds for this run.
+TEST_F(Boot, AChoiceThatCannotBeSavedHoldsForThisRun) {
+  std::filesystem::create_directories("user_data/Boot.dat");
+  plat::fs::invalidateCache();
+  std::int32_t d3d = -1;
+  ASSERT_EQ(Ask("press=1003+ok", &d3d), 1);
+  EXPECT_TRUE(saveFailed_);
+  EXPECT_EQ(d3d, 0);
+  EXPECT_EQ(g_Boot.m_nDrawMode, 0);
+}
+
 TEST_F(Boot, StoppingTheGameThereFailsStartUpWithoutSaving) {
   // Escape is the dialog's cancel: what follows it is never reached.
   for (const char* script : {"press=1001", "close", "key=escape+ok"}) {
