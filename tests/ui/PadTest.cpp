@@ -158,6 +158,46 @@ TEST(PadTest, PressOnce) {
   }
 }
 
+// After a pause in which no menu filtered the pad, what is held now counts as seen:
+// a held direction waits for the repeat delay afresh, a held button is no new press,
+// and whatever was let go of meanwhile acts at once when pressed again.
+TEST(PadTest, SettleAfterPauseTakesWhatIsHeldAsSeen) {
+  struct Case {
+    const char* name;
+    int dirAtPause, buttonsAtPause;  // held as the pause ends
+    int dir, buttons;                // held on the frames after it
+    Frames dirsPassed;
+    std::vector<int> buttonsPassed;  // of the first four frames
+  };
+  // Before the pause the menu saw left and button 1 held for 23 frames, its latch set.
+  const Case cases[] = {
+      // The repeat counter starts again: frames 18 and 24 after the pause, not frame 1.
+      {"left still held", 1, 0, 1, 0, {{17, 1}, {23, 1}}, {0, 0, 0, 0}},
+      {"left let go, pressed again", 0, 0, 1, 0, {{0, 1}, {18, 1}, {24, 1}}, {0, 0, 0, 0}},
+      {"button still held", 0, 1, 0, 1, {}, {0, 0, 0, 0}},
+      {"button let go, pressed again", 0, 0, 0, 1, {}, {1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cPad pad;
+    pad.SetRepeat(18, 6);
+    RunRepeat(pad, 23, [](int) { return cPad::DirLeft; });
+    for (int i = 0; i < 23; ++i) {
+      pad.m_wButtons = cPad::Button1;
+      pad.PressOnce(0);
+    }
+    pad.SettleAfterPause(static_cast<std::uint16_t>(c.dirAtPause), static_cast<std::uint16_t>(c.buttonsAtPause));
+    EXPECT_EQ(RunRepeat(pad, 25, [&](int) { return c.dir; }), c.dirsPassed);
+    std::vector<int> passed;
+    for (int i = 0; i < 4; ++i) {
+      pad.m_wButtons = static_cast<std::uint16_t>(c.buttons);
+      pad.PressOnce(0);
+      passed.push_back(pad.m_wButtons);
+    }
+    EXPECT_EQ(passed, c.buttonsPassed);
+  }
+}
+
 TEST(PadTest, HistoryAnswersEveryFrameTheRingCovers) {
   // Runs of various lengths on both channels, compared with the plain list of pushes.
   cPad pad;

@@ -131,7 +131,13 @@ class Recorder : public cWindow {
     if (wParam == 1) nested = OnMessage(m_hWnd, plat::Msg{plat::wm::Command, 2, 0});
     return 0;
   }
+  void OnMouseMove(std::uintptr_t, std::intptr_t) override { log.push_back("move"); }
   void OnLButtonDown(std::uintptr_t, std::intptr_t) override { log.push_back("left down"); }
+  void OnLButtonUp(std::uintptr_t, std::intptr_t) override { log.push_back("left up"); }
+  void OnLButtonDblClk(std::uintptr_t, std::intptr_t) override { log.push_back("left double"); }
+  void OnRButtonDown(std::uintptr_t, std::intptr_t) override { log.push_back("right down"); }
+  void OnRButtonUp(std::uintptr_t, std::intptr_t) override { log.push_back("right up"); }
+  void OnRButtonDblClk(std::uintptr_t, std::intptr_t) override { log.push_back("right double"); }
   void OnPaint() override { log.push_back("paint"); }
   std::vector<std::string> log;
   std::intptr_t nested = -1;
@@ -152,6 +158,26 @@ TEST_F(cWindowTest, DispatchReachesTheHandlersAndACommandInsideACommandIsDropped
   EXPECT_EQ(w.log, (std::vector<std::string>{"command 1", "command 3", "left down", "paint"}));
   EXPECT_EQ(w.OnMessage(5, plat::Msg{plat::wm::Destroy, 0, 0}), 1);
   EXPECT_EQ(w.m_hWnd, 0u);
+
+  // Each mouse message reaches the handler of its name.
+  const std::pair<std::uint32_t, const char*> mouse[] = {
+      {plat::wm::MouseMove, "move"},
+      {plat::wm::LButtonUp, "left up"},
+      {plat::wm::LButtonDblClk, "left double"},
+      {plat::wm::RButtonDown, "right down"},
+      {plat::wm::RButtonUp, "right up"},
+      {plat::wm::RButtonDblClk, "right double"},
+  };
+  for (const auto& [id, handler] : mouse) {
+    w.log.clear();
+    EXPECT_EQ(w.OnMessage(5, plat::Msg{id, 0, 0}), 1) << handler;
+    EXPECT_EQ(w.log, std::vector<std::string>{handler});
+  }
+  // The size limits are asked for by message too: client limits plus the frame.
+  MINMAXINFO mmi{};
+  EXPECT_EQ(w.OnMessage(5, plat::Msg{plat::wm::GetMinMaxInfo, 0, reinterpret_cast<std::intptr_t>(&mmi)}), 1);
+  EXPECT_EQ(mmi.ptMinTrackSize.x, 106);
+  EXPECT_EQ(mmi.ptMaxTrackSize.y, 505);
 }
 
 TEST_F(cWindowTest, AClickShowsPressedOnceAndReleasedOnTheUpdateAfterTheButtonGoesUp) {
@@ -175,6 +201,28 @@ TEST_F(cWindowTest, AClickShowsPressedOnceAndReleasedOnTheUpdateAfterTheButtonGo
   m.Update(1);
   EXPECT_EQ(m.m_bRight, 1);
   EXPECT_EQ(m.m_bRightPressed, 0);
+}
+
+// The cursor lies in the drawing area from its corner up to, not including, its width
+// and height. Without a window system the cursor reads (0, 0), so the window is placed
+// to put that point where the case wants it: the drawing area of the main window's
+// layout starts 3 right and 22 below the window's corner and is 640 x 480.
+TEST_F(cWindowTest, TheDrawingAreaEndsBeforeItsWidthAndHeight) {
+  struct Case {
+    int x, y;  // the cursor in drawing-area coordinates
+    int inside;
+  };
+  const Case cases[] = {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {639, 479, 1}, {640, 10, 0}, {10, 480, 0}};
+  for (const Case& c : cases) {
+    cWindow w;
+    w.SetLayout(640, 480, 100, 100, 640, 480, kMainStyle, 0, 0, 0, 0);
+    w.MoveTo(-c.x - 3, -c.y - 22);
+    EXPECT_EQ(w.UpdateMouse(0, 7), c.inside) << c.x << "," << c.y;
+    if (c.inside) {
+      EXPECT_EQ(w.m_Mouse.m_nX, c.x);
+      EXPECT_EQ(w.m_Mouse.m_nY, c.y);
+    }
+  }
 }
 
 TEST_F(cWindowTest, ACursorThatCannotBeReadIsLoggedAndAPointOutsideLeavesTheRecord) {
