@@ -98,38 +98,6 @@ TEST(PadTest, RepeatKeepsRawHistoryAndNumberAndSurvivesZeroInterval) {
   EXPECT_EQ(pad.m_nDirNumber, 4);        // the number is not filtered
 }
 
-// After frames that nobody filtered (stage play, a modal dialog), what is held then counts
-// as already seen: a held direction repeats as if it had just been pressed, a held button
-// passes only once it has been let go, and a button let go of meanwhile passes at once.
-TEST(PadTest, SettleAfterPauseTakesWhatIsHeldAsAlreadySeen) {
-  cPad pad;
-  pad.SetRepeat(18, 6);
-  // The last menu saw left and down for ten frames (both repeat counters at 9) and a
-  // button press (latched).
-  RunRepeat(pad, 10, [](int) { return 9; });
-  pad.m_wButtons = 1;
-  pad.PressOnce(3);
-
-  pad.SettleAfterPause(9, 1);
-  // Frame f after the settle has counted f + 1 frames of the hold: both axes pass when
-  // that is 18 and 24, on frames 17 and 23; nothing passes at once.
-  EXPECT_EQ(RunRepeat(pad, 24, [](int) { return 9; }), (Frames{{17, 9}, {23, 9}}));
-  std::vector<int> out;
-  for (int b : {1, 1, 0, 1}) {
-    pad.m_wButtons = static_cast<std::uint16_t>(b);
-    pad.PressOnce(3);
-    out.push_back(pad.m_wButtons);
-  }
-  EXPECT_EQ(out, (std::vector<int>{0, 0, 0, 1}));
-
-  pad.m_wButtons = 1;
-  pad.PressOnce(3);  // latched again
-  pad.SettleAfterPause(0, 0);
-  pad.m_wButtons = 2;
-  pad.PressOnce(3);
-  EXPECT_EQ(pad.m_wButtons, 2);
-}
-
 TEST(PadTest, PressOnce) {
   struct Case {
     const char* name;
@@ -169,10 +137,12 @@ TEST(PadTest, SettleAfterPauseTakesWhatIsHeldAsSeen) {
     Frames dirsPassed;
     std::vector<int> buttonsPassed;  // of the first four frames
   };
-  // Before the pause the menu saw left and button 1 held for 23 frames, its latch set.
+  // Before the pause the menu saw left and down and button 1 held for 23 frames, its latch
+  // set and both repeat counters running.
   const Case cases[] = {
-      // The repeat counter starts again: frames 18 and 24 after the pause, not frame 1.
+      // The repeat counters start again: frames 18 and 24 after the pause, not frame 1.
       {"left still held", 1, 0, 1, 0, {{17, 1}, {23, 1}}, {0, 0, 0, 0}},
+      {"left and down still held", 9, 0, 9, 0, {{17, 9}, {23, 9}}, {0, 0, 0, 0}},
       {"left let go, pressed again", 0, 0, 1, 0, {{0, 1}, {18, 1}, {24, 1}}, {0, 0, 0, 0}},
       {"button still held", 0, 1, 0, 1, {}, {0, 0, 0, 0}},
       {"button let go, pressed again", 0, 0, 0, 1, {}, {1, 0, 0, 0}},
@@ -181,7 +151,7 @@ TEST(PadTest, SettleAfterPauseTakesWhatIsHeldAsSeen) {
     SCOPED_TRACE(c.name);
     cPad pad;
     pad.SetRepeat(18, 6);
-    RunRepeat(pad, 23, [](int) { return cPad::DirLeft; });
+    RunRepeat(pad, 23, [](int) { return cPad::DirLeft | cPad::DirDown; });
     for (int i = 0; i < 23; ++i) {
       pad.m_wButtons = cPad::Button1;
       pad.PressOnce(0);
