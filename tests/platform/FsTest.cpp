@@ -192,6 +192,10 @@ TEST(Fs, LogLinesEndInCrLfAndNeedAnExistingFile) {
   ASSERT_TRUE(plat::fs::appendTextLine(log, "a\nb"));
   ASSERT_TRUE(plat::fs::appendTextLine(log, "100%"));
   EXPECT_EQ(plat::fs::readFile(log).value_or("?"), "a\r\nb\r\n100%\r\n");
+  // The next start makes the log again: the lines of the last one are gone.
+  ASSERT_TRUE(plat::fs::createTextFile(log));
+  ASSERT_TRUE(plat::fs::appendTextLine(log, "c"));
+  EXPECT_EQ(plat::fs::readFile(log).value_or("?"), "c\r\n");
 }
 
 TEST(Fs, OnlyRegularFilesAreReadAndReadsHaveACap) {
