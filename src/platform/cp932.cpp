@@ -38,9 +38,17 @@ std::string convert(Converter& c, std::string_view in, const char* replacement, 
       // Invalid or incomplete sequence: replace one unit and go on.
       out += replacement;
       std::size_t step = skip;
-      if (skip == 0) {  // UTF-8 input: skip the whole character
-        unsigned char b = static_cast<unsigned char>(*src);
-        step = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      if (skip == 0) {
+        // UTF-8 input: a character without a code goes whole; a byte that starts none,
+        // or a character cut short, goes with the continuation bytes it has, and the
+        // text after it is read again.
+        const auto b = static_cast<unsigned char>(*src);
+        const std::size_t length = b >= 0xC2 && b < 0xE0   ? 2
+                                   : b >= 0xE0 && b < 0xF0 ? 3
+                                   : b >= 0xF0 && b < 0xF5 ? 4
+                                                           : 1;
+        step = 1;
+        while (step < length && step < srcLeft && (static_cast<unsigned char>(src[step]) & 0xC0) == 0x80) ++step;
       } else if (srcLeft >= 2 && isLead(static_cast<unsigned char>(*src)) &&
                  isTrail(static_cast<unsigned char>(src[1]))) {
         step = 2;

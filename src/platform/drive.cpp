@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "platform/key_script.h"
 #include "platform/messaging.h"
+#include "platform/modal_ui.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -94,6 +95,13 @@ bool Start(const sys::LaunchParams& launch, std::string* error) {
     std::optional<std::vector<key_script::Event>> events = key_script::Parse(*text, &why);
     if (!events) return refuse("PELLMOOR_KEY_SCRIPT=" + launch.keyScript + ", " + why);
     g_keys = key_script::Player(std::move(*events));
+  }
+  // A script that cannot be read would leave every box and dialog to the default answer
+  // of an unscripted modal, so that the run would test something other than was asked.
+  if (!launch.uiScript.empty()) {
+    std::string bad;
+    if (!ui_script::parse(launch.uiScript, &bad))
+      return refuse("PELLMOOR_UI_SCRIPT=" + launch.uiScript + ": cannot read \"" + bad + "\"");
   }
   if (!launch.trace.empty()) {
     std::string why;

@@ -24,8 +24,9 @@ void BeginFrame();
 }  // namespace detail
 
 // Starts what the launch's variables ask for: the trace file, the key script (read
-// whole and checked), the fast clock, the close request. False, with a message naming
-// the variable (and the line of a bad key script), when one is refused.
+// whole and checked), the fast clock, the close request, and checks the UI script
+// (PELLMOOR_UI_SCRIPT, modal_ui.h). False, with a message naming the variable (and the
+// line of a bad key script, the response of a bad UI script), when one is refused.
 bool Start(const sys::LaunchParams& launch, std::string* error);
 
 // Whether frames do not wait: the frame clock moves the clock on instead (AdvanceClock).

@@ -189,22 +189,32 @@ TEST(BmpTest, DirectColourFilesGiveTheirColours) {
 TEST(BmpTest, BadColourMasksAreRefused) {
   constexpr std::uint32_t kBitFields = 3;
   const std::string pixels(8, '\0');  // 2 x 2 at 16 bits
+  const char* const kBadMask = "colour mask empty, split or wider than the pixel";
+  auto masked = [&](std::initializer_list<std::uint32_t> masks) {
+    return File(Info(40, 2, 2, 16, kBitFields), Dwords(masks), pixels);
+  };
   struct Case {
     const char* what;
     std::string file;
+    const char* why;
   };
   const Case cases[] = {
-      {"empty red mask", File(Info(40, 2, 2, 16, kBitFields), Dwords({0, 0x07E0, 0x001F}), pixels)},
-      {"split mask", File(Info(40, 2, 2, 16, kBitFields), Dwords({0xF00F, 0x07E0, 0x0010}), pixels)},
-      {"mask wider than the pixel", File(Info(40, 2, 2, 16, kBitFields), Dwords({0x1F0000, 0x07E0, 0x001F}), pixels)},
-      {"overlapping masks", File(Info(40, 2, 2, 16, kBitFields), Dwords({0xFC00, 0x07E0, 0x001F}), pixels)},
-      {"masks on a 24-bit picture", File(Info(40, 2, 2, 24, kBitFields), Dwords({0xFF0000, 0xFF00, 0xFF}), pixels)},
-      {"masks cut by the end of the file", File(Info(40, 2, 2, 16, kBitFields), Dwords({0xF800}), "")},
+      {"empty red mask", masked({0, 0x07E0, 0x001F}), kBadMask},
+      {"split mask", masked({0xF00F, 0x07E0, 0x0010}), kBadMask},
+      {"mask wider than the pixel", masked({0x1F0000, 0x07E0, 0x001F}), kBadMask},
+      // Each pair of the three may overlap: red and green, red and blue, green and blue.
+      {"red over green", masked({0xFC00, 0x07E0, 0x001F}), "colour masks overlap"},
+      {"red over blue", masked({0x003F, 0x07C0, 0x001F}), "colour masks overlap"},
+      {"green over blue", masked({0xF800, 0x07E0, 0x003F}), "colour masks overlap"},
+      {"masks on a 24-bit picture", File(Info(40, 2, 2, 24, kBitFields), Dwords({0xFF0000, 0xFF00, 0xFF}), pixels),
+       "colour masks need 16 or 32 bits per pixel"},
+      {"masks cut by the end of the file", File(Info(40, 2, 2, 16, kBitFields), Dwords({0xF800}), ""),
+       "colour masks beyond the file"},
   };
   for (const Case& c : cases) {
     std::string why;
     EXPECT_FALSE(plat::bmp::decode(Bytes(c.file), &why)) << c.what;
-    EXPECT_FALSE(why.empty()) << c.what;
+    EXPECT_EQ(why, c.why) << c.what;
   }
 }
 
@@ -302,14 +312,23 @@ TEST(BmpTest, OldHeaderFilesGiveTheirPixels) {
   EXPECT_FALSE(plat::bmp::decode(Bytes(File(CoreInfo(2, 1, 16), "", rgb))));
 }
 
-TEST(BmpTest, EveryTruncationIsRefused) {
+TEST(BmpTest, EveryTruncationIsRefusedWithThePartItCuts) {
   plat::bmp::Bitmap b = Indexed(8, 5, 4);
   const std::string full = plat::bmp::encode(b);
   ASSERT_TRUE(plat::bmp::decode(Bytes(full)));
+  // 14 bytes of file header, 40 of information header, 256 colours of 4 bytes from 54 to
+  // 1078, then 4 rows of 8 bytes (5 pixels padded to 4 bytes) to 1110.
+  ASSERT_EQ(full.size(), 1110u);
+  auto reason = [](std::size_t n) {
+    if (n < 14 + 12) return "file too short for the headers";
+    if (n < 54) return "information header beyond the file";
+    if (n < 1078) return "colour table beyond the file";
+    return "pixel data beyond the file";
+  };
   for (std::size_t n = 0; n < full.size(); ++n) {
     std::string why;
     EXPECT_FALSE(plat::bmp::decode(Bytes(full.substr(0, n)), &why)) << n;
-    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(why, reason(n)) << n;
   }
 }
 
@@ -320,24 +339,36 @@ TEST(BmpTest, RefusesWhatTheGameCannotUse) {
     for (int i = 0; i < bytes; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF);
     return s;
   };
+  // The good file: 14 + 40 bytes of headers, 16 colours of 4 bytes, 3 rows of 4 bytes:
+  // 130 bytes, the pixels from 118 on.
+  ASSERT_EQ(good.size(), 130u);
   struct Case {
     const char* what;
     std::string bytes;
+    const char* why;
   };
   const Case cases[] = {
-      {"12 bits per pixel", with(28, 12, 2)},
-      {"JPEG compressed", with(30, 4, 4)},
-      {"run-length 8 on a 4-bit picture", with(30, 1, 4)},
-      {"two planes", with(26, 2, 2)},
-      {"colours over the depth", with(46, 17, 4)},
-      {"zero height", with(22, 0, 4)},
-      {"huge width", with(18, 0x7FFFFFFF, 4)},
-      {"64-byte header", with(14, 64, 4)},
+      {"12 bits per pixel", with(28, 12, 2), "unsupported bits per pixel"},
+      {"JPEG compressed", with(30, 4, 4), "unsupported compression"},
+      {"run-length 8 on a 4-bit picture", with(30, 1, 4), "run-length compression of the wrong depth"},
+      {"two planes", with(26, 2, 2), "planes not 1"},
+      {"colours over the depth", with(46, 17, 4), "colour count over the depth"},
+      {"colours over 256", with(46, 257, 4), "colour count over 256"},
+      {"zero height", with(22, 0, 4), "bad height"},
+      {"huge width", with(18, 0x7FFFFFFF, 4), "bad width"},
+      {"one past the widest", with(18, 32769, 4), "bad width"},
+      {"one past the tallest top-down", with(22, std::uint32_t(-32769), 4), "bad height"},
+      {"64-byte header", with(14, 64, 4), "unsupported information header"},
+      {"pixels one past the end", with(10, 131, 4), "pixel data beyond the file"},
+      {"pixels inside the headers", with(10, 53, 4), "pixel data beyond the file"},
+      // 4097 x 4096 pixels are more than 16 M (4096 x 4096) of run-length data.
+      {"run-length picture over 16 M pixels", File(Info(40, 4097, 4096, 4, 2), std::string(64, '\0'), ""),
+       "run-length picture too large"},
   };
   for (const Case& c : cases) {
     std::string why;
     EXPECT_FALSE(plat::bmp::decode(Bytes(c.bytes), &why)) << c.what;
-    EXPECT_FALSE(why.empty()) << c.what;
+    EXPECT_EQ(why, c.why) << c.what;
   }
 }
 

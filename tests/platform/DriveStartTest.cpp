@@ -22,7 +22,7 @@ class DriveStart : public ::testing::Test {
 TEST_F(DriveStart, RefusesWhatItCannotDoNamingTheVariable) {
   const std::string missing = tmp_.path() + "/no/such";
   struct Case {
-    std::string keyScript, trace, quitAt, error, faultAt = "";
+    std::string keyScript, trace, quitAt, error, faultAt = "", uiScript = "";
   };
   const Case cases[] = {
       {"", "", "", "PELLMOOR_FAULT_AT=x1: not a frame number from 1 on", "x1"},
@@ -31,6 +31,9 @@ TEST_F(DriveStart, RefusesWhatItCannotDoNamingTheVariable) {
       {"", "", "-5", "PELLMOOR_QUIT_AT=-5: not a frame number from 1 on"},
       {missing + "/keys.txt", "", "", "PELLMOOR_KEY_SCRIPT=" + missing + "/keys.txt: cannot be read"},
       {"", missing + "/trace.txt", "", "PELLMOOR_TRACE=" + missing + "/trace.txt: No such file or directory"},
+      // The response that cannot be read is named, the ones before it read well.
+      {"", "", "", "PELLMOOR_UI_SCRIPT=yes,text=a+key=ZED: cannot read \"key=ZED\"", "", "yes,text=a+key=ZED"},
+      {"", "", "", "PELLMOOR_UI_SCRIPT=press=ok: cannot read \"press=ok\"", "", "press=ok"},
   };
   for (const Case& c : cases) {
     plat::sys::LaunchParams launch;
@@ -38,12 +41,20 @@ TEST_F(DriveStart, RefusesWhatItCannotDoNamingTheVariable) {
     launch.trace = c.trace;
     launch.quitAt = c.quitAt;
     launch.faultAt = c.faultAt;
+    launch.uiScript = c.uiScript;
     std::string error;
     EXPECT_FALSE(plat::drive::Start(launch, &error)) << c.error;
     EXPECT_EQ(c.error, error);
     EXPECT_FALSE(plat::trace::Enabled());
     EXPECT_TRUE(plat::isSystemClock());
   }
+}
+
+TEST_F(DriveStart, AUiScriptThatReadsWellIsTaken) {
+  plat::sys::LaunchParams launch;
+  launch.uiScript = "text=ABC+ok, yes,,press=1001+close,key=F1+preedit=x,file=a,quit,maybe";
+  std::string error;
+  EXPECT_TRUE(plat::drive::Start(launch, &error)) << error;
 }
 
 TEST_F(DriveStart, TheFastClockIsForHeadlessRunsAndMovesOnlyWithFrames) {

@@ -43,8 +43,12 @@ TEST(FsCopy, CopiesTreeAndRefusesAnExistingTarget) {
   EXPECT_EQ(plat::fs::readFile(to + "top.dat"), "top");
   EXPECT_TRUE(stdfs::is_directory(root / "Dst/empty"));
 
-  EXPECT_FALSE(plat::fs::copyTree(from, to));  // exists
+  // The reason tells a start that lost the race for "data\" (another start copied it)
+  // from a copy that failed.
+  EXPECT_FALSE(plat::fs::copyTree(from, to));
+  EXPECT_EQ(errno, EEXIST);
   EXPECT_FALSE(plat::fs::copyTree(plat::fs::fromNative((root / "none").string()), to + "x"));
+  EXPECT_EQ(errno, ENOENT);
   int entries = 0;
   for ([[maybe_unused]] const auto& e : stdfs::directory_iterator(root)) ++entries;
   EXPECT_EQ(entries, 2);  // Src and Dst, no temporary folder left
@@ -59,6 +63,16 @@ TEST(FsCopy, TheCopyHasTheSourceFoldersMode) {
   ASSERT_TRUE(plat::fs::copyTree(plat::fs::fromNative((root / "default").string()),
                                  plat::fs::fromNative((root / "data").string())));
   EXPECT_EQ(stdfs::status(root / "data").permissions(), stdfs::status(root / "default").permissions());
+
+  // A read-only source (a packaged game) gives a copy its owner can write into, the
+  // other bits as they were: r-x r-x --- becomes rwx r-x ---.
+  stdfs::create_directories(root / "packed");
+  stdfs::permissions(root / "packed", stdfs::perms::owner_read | stdfs::perms::owner_exec | stdfs::perms::group_read |
+                                          stdfs::perms::group_exec);
+  ASSERT_TRUE(plat::fs::copyTree(plat::fs::fromNative((root / "packed").string()),
+                                 plat::fs::fromNative((root / "copy").string())));
+  EXPECT_EQ(stdfs::status(root / "copy").permissions(),
+            stdfs::perms::owner_all | stdfs::perms::group_read | stdfs::perms::group_exec);
 }
 
 // A packaged game may link its data: what a link leads to is copied (its content, as

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,42 @@ TEST(Fs, AWriteReplacesTheFileWhoseNameDiffersOnlyInCase) {
   EXPECT_EQ(plat::fs::readFile(root + "\\user_data\\Option.dat").value_or("?"), "new");
 }
 
+// Folder listings are remembered for lookups in another case: a name the program makes
+// or removes is seen so by the next lookup. The first lookup of each case remembers
+// the folder without (or with) the name.
+TEST(Fs, ANameMadeOrRemovedIsSeenByTheNextLookupInAnyCase) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& path)> make;
+  };
+  const Case made[] = {
+      {"folder", [](const std::string& p) { return plat::fs::makeDirectory(p); }},
+      {"save", [](const std::string& p) { return plat::fs::writeFileAtomic(p, "x"); }},
+      {"log", [](const std::string& p) { return plat::fs::createTextFile(p); }},
+      {"copy", [](const std::string& p) { return plat::fs::copyTree(p.substr(0, p.rfind('\\')) + "\\from", p); }},
+  };
+  for (const Case& c : made) {
+    test_support::TempDir dir;
+    stdfs::create_directory(dir.path() + "/from");
+    const std::string root = plat::fs::fromNative(dir.path());
+    ASSERT_FALSE(plat::fs::exists(root + "\\NAME")) << c.what;
+    ASSERT_TRUE(c.make(root + "\\name")) << c.what;
+    EXPECT_EQ(plat::fs::resolve(root + "\\NAME").value_or("?"), dir.path() + "/name") << c.what;
+  }
+  const Case removed[] = {
+      {"file", [](const std::string& p) { return plat::fs::removeFile(p); }},
+      {"tree", [](const std::string& p) { return plat::fs::removeTree(p); }},
+  };
+  for (const Case& c : removed) {
+    test_support::TempDir dir;
+    WriteNative(dir.path() + "/name", "x");
+    const std::string root = plat::fs::fromNative(dir.path());
+    ASSERT_TRUE(plat::fs::exists(root + "\\NAME")) << c.what;
+    ASSERT_TRUE(c.make(root + "\\name")) << c.what;
+    EXPECT_FALSE(plat::fs::exists(root + "\\NAME")) << c.what;
+  }
+}
+
 TEST(Fs, CopyTreeAndRemoveTree) {
   test_support::TempDir dir;
   WriteNative(dir.path() + "/default/database/Sound.dat", std::string("\0\1\2", 3));
@@ -192,6 +229,10 @@ TEST(Fs, LogLinesEndInCrLfAndNeedAnExistingFile) {
   ASSERT_TRUE(plat::fs::appendTextLine(log, "a\nb"));
   ASSERT_TRUE(plat::fs::appendTextLine(log, "100%"));
   EXPECT_EQ(plat::fs::readFile(log).value_or("?"), "a\r\nb\r\n100%\r\n");
+  // The next start makes the log again: the lines of the last one are gone.
+  ASSERT_TRUE(plat::fs::createTextFile(log));
+  ASSERT_TRUE(plat::fs::appendTextLine(log, "c"));
+  EXPECT_EQ(plat::fs::readFile(log).value_or("?"), "c\r\n");
 }
 
 TEST(Fs, OnlyRegularFilesAreReadAndReadsHaveACap) {

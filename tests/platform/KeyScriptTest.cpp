@@ -29,6 +29,7 @@ TEST(KeyScript, ReadsEventsByFrameWithPressesReleasedAmongLaterLines) {
   const std::string script =
       "# the title\r\n"
       "30 Z down   # confirm\n"
+      "30 X down\r\n"  // a line written on Windows
       "\n"
       "\t31  z  UP\n"
       "31 right press 3\n"
@@ -39,8 +40,8 @@ TEST(KeyScript, ReadsEventsByFrameWithPressesReleasedAmongLaterLines) {
   auto events = plat::key_script::Parse(script, &error);
   ASSERT_TRUE(events) << error;
   const std::vector<Event> expected = {
-      {30, 'Z', true},        {31, 'Z', false},      {31, vk::Right, true}, {32, vk::LShift, true},
-      {34, vk::Right, false}, {34, vk::Right, true}, {40, vk::F12, true},   {41, vk::F12, false},
+      {30, 'Z', true},        {30, 'X', true},       {31, 'Z', false},    {31, vk::Right, true}, {32, vk::LShift, true},
+      {34, vk::Right, false}, {34, vk::Right, true}, {40, vk::F12, true}, {41, vk::F12, false},
   };
   EXPECT_EQ(expected, *events);
 }
@@ -55,6 +56,7 @@ TEST(KeyScript, RefusesABadLineWithItsNumber) {
       {"10 Z down\n20 Z up\n15 X down\n", "line 3: frame 15 comes before frame 20 of an earlier line"},
       {"10 Z\n", "line 1: expected \"<frame> <key> down|up|press <frames>\""},
       {"-1 Z down\n", "line 1: \"-1\" is not a frame number"},
+      {"4294967296 Z down\n", "line 1: \"4294967296\" is not a frame number"},  // 2^32
       {"1 Z hold\n", "line 1: unknown action \"hold\" (down, up or press)"},
       {"1 Z press\n", "line 1: \"press\" needs a number of frames from 1 on"},
       {"1 Z press 0\n", "line 1: \"press\" needs a number of frames from 1 on"},

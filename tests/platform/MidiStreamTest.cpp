@@ -65,6 +65,8 @@ TEST_F(MidiStreamFixture, TicksBecomeFramesByTheTempoMap) {
                    480,
                    Records().note(960, 60).rec(0, 0x01000000 | 250000).note(480, 61).note(480, 62),
                    {48000, 60000, 72000}});
+  // A tempo of 0 would put every later event at once: it is passed over.
+  cases.push_back({"tempo 0", 480, Records().note(480, 60).rec(0, 0x01000000 | 0).note(480, 61), {24000, 48000}});
   cases.push_back({"SMPTE 25 x 40", 0xE728, Records().note(1000, 60).note(500, 61), {48000, 72000}});
   cases.push_back({"equal ticks keep order", 96, Records().note(0, 60).note(0, 61).note(96, 62), {0, 0, 24000}});
   for (Case& c : cases) {
@@ -190,6 +192,8 @@ TEST_F(MidiStreamFixture, SysexPassesWholeAndSystemBytesStayAway) {
   stream->setDivision(96);
   Records r;
   r.rec(0, 0x80000000u | 6, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+  r.rec(0, 0x000000F0u);  // a system byte as a short record
+  r.rec(0, 0x004000EFu);  // the last channel byte: a pitch bend to the centre, channel 16
   r.rec(0, 0x40002FFFu);  // the end record: FF 2F 00
   stream->submit(r.bytes, 0);
   stream->resume();
@@ -204,7 +208,7 @@ TEST_F(MidiStreamFixture, SysexPassesWholeAndSystemBytesStayAway) {
     shorts += e.kind == SynthEvent::Short;
   }
   EXPECT_TRUE(sysex);
-  EXPECT_EQ(shorts, 0);
+  EXPECT_EQ(shorts, 1);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].word, 0x40002FFFu);
 }

@@ -148,7 +148,13 @@ TEST_F(ModalUi, ScriptTextIsParsedIntoResponses) {
   auto jp = script::parse("text=\xE3\x81\x82");
   ASSERT_TRUE(jp);
   EXPECT_EQ((*jp)[0][0].text, "\x82\xA0");
-  for (const char* bad : {"press=x", "key=nosuchkey", "frobnicate=1"}) {
+  // A typed character without a Shift-JIS code reaches the dialog as itself (a kept
+  // character: the mark and the code point, 233 for é), not as '?'.
+  auto accent = script::parse(U8(u8"text=é"));
+  ASSERT_TRUE(accent);
+  EXPECT_EQ((*accent)[0][0].text, "\xFD" + std::string("0000233"));
+  // Key codes are those of one byte, 1 to 255.
+  for (const char* bad : {"press=x", "key=nosuchkey", "frobnicate=1", "key=0", "key=256"}) {
     std::string what;
     EXPECT_FALSE(script::parse(bad, &what)) << bad;
     EXPECT_EQ(what, bad);

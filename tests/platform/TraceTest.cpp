@@ -52,12 +52,26 @@ TEST_F(Trace, LinesCarryTheirFrameAndReachTheFileWhenTheNextFrameBegins) {
 }
 
 TEST_F(Trace, TextsAreUtf8OnOneLineAndPathsUseSlashes) {
-  // "エラー" in CP932, a line break and a tab.
-  EXPECT_EQ("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC\\nA\\tB\\\\C\\x01",
-            plat::trace::Text("\x83\x47\x83\x89\x81\x5B\nA\tB\\C\x01"));
+  // "エラー" in CP932, a line break, a tab, control codes (a carriage return, 0x1F and
+  // the delete code) and a '~' that is none.
+  EXPECT_EQ("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC\\nA\\tB\\\\C\\x1F\\r\\x7F~",
+            plat::trace::Text("\x83\x47\x83\x89\x81\x5B\nA\tB\\C\x1F\r\x7F~"));
   EXPECT_EQ("user_data/Option.dat", plat::trace::Path("user_data\\Option.dat"));
   // A trail byte 0x5C of a double-byte character is no separator: "表" is 0x95 0x5C.
   EXPECT_EQ("bgm/\xE8\xA1\xA8.mid", plat::trace::Path("bgm\\\x95\x5C.mid"));
+}
+
+TEST_F(Trace, ALongLineIsWrittenWhole) {
+  // A deep path makes a long line: every length is written whole, around a first
+  // buffer's size of 512 too.
+  std::string expected;
+  for (const std::size_t length : {511u, 512u, 513u, 700u}) {
+    const std::string text(length, 'd');
+    plat::trace::Line("%s", text.c_str());
+    expected += "0 " + text + "\n";
+  }
+  plat::trace::Close();
+  EXPECT_EQ(expected, Slurp(path_));
 }
 
 TEST_F(Trace, UserFileWritesReportHowTheyEnded) {
