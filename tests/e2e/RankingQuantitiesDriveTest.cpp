@@ -1,11 +1,13 @@
 // The five ranked quantities of a stage played from the title's free play, through the
 // player binary: each result goes into its own table in its own order, the ranking file
-// keeps them, and the next start reads them back and ranks a second game among them.
+// keeps them, and the next start reads them back and ranks a second game among them;
+// the challenge list's panel shows the file of the stage under the cursor.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "e2e/FrameDump.h"
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
@@ -13,6 +15,7 @@
 #include "gamedata/Stage.h"
 #include "platform/fs.h"
 #include "records/Ranking.h"
+#include "sound/SystemSounds.h"
 
 namespace {
 
@@ -117,6 +120,38 @@ TEST_F(RankingQuantitiesDrive, EachQuantityIsRankedInItsOwnOrderAndReadBackAtThe
   EXPECT_EQ((std::vector<Row>{{"AAA", 1}, {"BBB", nClearTime}}), Table(set, 2));
   EXPECT_EQ((std::vector<Row>{{"BBB", 9}, {"AAA", 7}}), Table(set, 3));
   EXPECT_EQ((std::vector<Row>{{"AAA", 5}, {"BBB", 2}}), Table(set, 4));
+}
+
+// The challenge list's ranking panel (C) shows the rankings of the stage under the
+// cursor as its file holds them: stage 1's file has one entry, stage 2 has none. The
+// panel stands at (292, 108); its first row is the title, each entry a row of 16 below.
+TEST_F(RankingQuantitiesDrive, TheStageListsPanelShowsTheFileOfTheStageUnderTheCursor) {
+  {
+    cRankingSet set;
+    set.m_Tables[0].Insert("AAA", 300);
+    fs::create_directories(game_ / "user_data" / "challenge");
+    ASSERT_EQ(1, set.SaveToFile(plat::fs::fromNative((game_ / "user_data" / "challenge" / "c01.rkg").string())));
+  }
+  // "チャレンジ", the panel on stage 1, then down to stage 2.
+  const e2e::DumpedRun run =
+      e2e::RunDumped(game_, fs::path(tmp_.path()), "panel",
+                     "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 C press 6\n170 DOWN press 6\n",
+                     {.quitAt = "185", .args = {}, .uiAnswers = {}, .env = {}});
+  EXPECT_EQ(150, e2e::FrameStarting(run.trace, e2e::SoundEvent(syssound::RankingPanel)));
+  const auto none = e2e::DumpedFrame(run, 148), stage1 = e2e::DumpedFrame(run, 160),
+             stage2 = e2e::DumpedFrame(run, 180);
+  ASSERT_TRUE(none && stage1 && stage2);
+  // Pixels of the panel's area that differ between two frames, in rows y0 to y1.
+  const auto differing = [](const plat::bmp::Bitmap& a, const plat::bmp::Bitmap& b, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 292; x < 292 + 272; ++x) n += a.rgbAt(x, y) != b.rgbAt(x, y);
+    return n;
+  };
+  EXPECT_GT(differing(*none, *stage1, 108, 124), 50) << "the panel's title";
+  EXPECT_GT(differing(*stage1, *stage2, 124, 140), 50) << "stage 1's entry";
+  EXPECT_EQ(0, differing(*stage1, *stage2, 108, 124)) << "the same title";
+  EXPECT_EQ(0, differing(*stage1, *stage2, 140, 460)) << "no entry below the first";
 }
 
 }  // namespace
