@@ -22,7 +22,7 @@ namespace {
 namespace fs = e2e::fs;
 
 // Title: "チャレンジ" is the third row.
-const std::string kToList = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n";
+const std::string kToChallengeList = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n";
 
 class ChallengeProgressDrive : public e2e::SampleGameTest {
  protected:
@@ -68,7 +68,7 @@ std::vector<std::string> StagesStarted(const std::vector<std::string>& trace) {
 
 TEST_F(ChallengeProgressDrive, AClearOpensTheNextStageAndTheNextStartReadsTheProgressBack) {
   // A new game lists stage 1 alone: down stays on it.
-  const std::string first = kToList + "150 DOWN press 6\n160 Z press 6\n";
+  const std::string first = kToChallengeList + "150 DOWN press 6\n160 Z press 6\n";
   const e2e::DrivenRun probe = Run(first, 400);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
@@ -102,7 +102,7 @@ TEST_F(ChallengeProgressDrive, AClearOpensTheNextStageAndTheNextStartReadsThePro
   // The next start reads the file: two rows, stage 1 with the clear sign, and two downs
   // end on stage 2 since stage 3 is still shut.
   const e2e::DumpedRun next = e2e::RunDumped(game_, fs::path(tmp_.path()), "next",
-                                             kToList + "150 DOWN press 6\n160 DOWN press 6\n170 Z press 6\n",
+                                             kToChallengeList + "150 DOWN press 6\n160 DOWN press 6\n170 Z press 6\n",
                                              {.quitAt = "240", .args = {}, .uiAnswers = {}, .env = {}});
   EXPECT_EQ((std::vector<std::string>{"c02-1 mode 1 part 1"}), StagesStarted(next.trace));
   // The sign: 32 x 32 of the accessory sheet at (96, 0), drawn with its transparent colour

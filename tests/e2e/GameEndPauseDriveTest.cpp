@@ -17,7 +17,7 @@ namespace {
 namespace fs = e2e::fs;
 
 // "チャレンジ", stage 1.
-const std::string kToStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
+const std::string kToChallengeStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
 
 class GameEndPauseDrive : public e2e::SampleGameTest {
  protected:
@@ -34,11 +34,11 @@ class GameEndPauseDrive : public e2e::SampleGameTest {
 // frame up to 200). Space at E + 60 opens the pause menu on "resume".
 TEST_F(GameEndPauseDrive, ThePauseMenuOnTheResultResumesCancelsOrEndsTheGame) {
   ASSERT_TRUE(e2e::WriteGoalStage(game_, "c01-1", 300));
-  const e2e::DrivenRun probe = Run(kToStage, 400);
+  const e2e::DrivenRun probe = Run(kToChallengeStage, 400);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
   const int nPause = nEnd + 60, nChoose = nEnd + 70;
-  const std::string paused = kToStage + std::to_string(nPause) + " SPACE press 6\n";
+  const std::string paused = kToChallengeStage + std::to_string(nPause) + " SPACE press 6\n";
   const std::string toResult = e2e::StagePhaseEvent(STAGE_PHASE_PAUSE, STAGE_PHASE_GAME_END);
   const std::string saved = "write user_data/challenge/Challenge.dat ok";
 

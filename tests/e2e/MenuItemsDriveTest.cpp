@@ -18,7 +18,7 @@ namespace {
 namespace fs = e2e::fs;
 
 // The scene switches and the writes of a run, without their frames.
-std::vector<std::string> Road(const std::vector<std::string>& trace) {
+std::vector<std::string> MenuRoad(const std::vector<std::string>& trace) {
   std::vector<std::string> out;
   for (const std::string& e : e2e::TraceEvents(trace))
     if (e.rfind("scene ", 0) == 0 || e.rfind("write ", 0) == 0 || e.rfind("file ", 0) == 0 || e.rfind("quit", 0) == 0)
@@ -87,7 +87,7 @@ TEST_F(MenuItemsDrive, EachMenuOffersTheEnabledItemsInTheirOrder) {
     ASSERT_TRUE(fs::remove_all(game_ / "data") > 0);
     e2e::CopyDefaultToData(game_);
     ASSERT_TRUE(e2e::EditProjectSettings(game_, c.edit));
-    EXPECT_EQ(c.road, Road(Run(c.keys, c.quitAt).trace));
+    EXPECT_EQ(c.road, MenuRoad(Run(c.keys, c.quitAt).trace));
   }
 }
 
@@ -108,14 +108,14 @@ TEST_F(MenuItemsDrive, TheTitleFindsTheLastChoiceAmongTheEnabledItems) {
   const e2e::DrivenRun run = Run(toOptions + std::to_string(n) + " Z press 6\n", n + 60);
   EXPECT_EQ((std::vector<std::string>{"scene -1 -> 0", "scene 0 -> 5", "write user_data/Option.dat ok", "scene 5 -> 0",
                                       "scene 0 -> 5", "quit 0"}),
-            Road(run.trace));
+            MenuRoad(run.trace));
   std::string keys = toOptions;
   for (int i = 0; i < 4; ++i) keys += std::to_string(n + 10 * i) + " DOWN press 6\n";
   const e2e::DrivenRun replay =
       e2e::RunDriven(game_, fs::path(tmp_.path()) / "replay", keys + std::to_string(n + 40) + " Z press 6\n",
                      {.quitAt = std::to_string(n + 70), .args = {}, .uiAnswers = {"cancel"}, .env = {}});
   EXPECT_EQ(replay.exitCode.value_or(-1), 0) << replay.stderrText;
-  const std::vector<std::string> road = Road(replay.trace);
+  const std::vector<std::string> road = MenuRoad(replay.trace);
   ASSERT_EQ(6u, road.size()) << replay.stderrText;
   EXPECT_EQ(0u, road[4].rfind("file ", 0)) << road[4];
   EXPECT_NE(std::string::npos, road[4].find("-> cancel")) << road[4];

@@ -22,7 +22,7 @@ namespace {
 namespace fs = e2e::fs;
 
 // Title: "フリー" is the fourth row; the file chooser takes the stage.
-const std::string kToStage = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n";
+const std::string kToFreeStage = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n";
 
 class RankingQuantitiesDrive : public e2e::SampleGameTest {
  protected:
@@ -57,7 +57,7 @@ class RankingQuantitiesDrive : public e2e::SampleGameTest {
       EXPECT_EQ(r.exitCode.value_or(-1), 0) << r.stderrText;
       return r;
     };
-    const e2e::DrivenRun probe = run(kToStage + keysInPlay, 500);
+    const e2e::DrivenRun probe = run(kToFreeStage + keysInPlay, 500);
     Clear c;
     c.frame = e2e::FrameStarting(probe.trace, "stage end clear");
     const std::vector<std::string> ends = e2e::EventsStarting(probe.trace, "stage end clear frames ");
@@ -66,7 +66,7 @@ class RankingQuantitiesDrive : public e2e::SampleGameTest {
       return c;
     }
     c.playFrames = std::stoi(ends[0].substr(std::string("stage end clear frames ").size()));
-    const e2e::DrivenRun entered = run(kToStage + keysInPlay + std::to_string(c.frame + 60) + " F3 press 6\n" +
+    const e2e::DrivenRun entered = run(kToFreeStage + keysInPlay + std::to_string(c.frame + 60) + " F3 press 6\n" +
                                            std::to_string(c.frame + 90) + " Z press 6\n",
                                        c.frame + 100);
     EXPECT_EQ(c.frame + 60, e2e::FrameOf(entered.trace, "ranking entry " + name));
@@ -77,21 +77,21 @@ class RankingQuantitiesDrive : public e2e::SampleGameTest {
   int runs_ = 0;
 };
 
-struct Row {
+struct RankRow {
   std::string name;
   int value;
 };
 
 // The used rows of table t of the file.
-std::vector<Row> Table(const cRankingSet& set, int t) {
-  std::vector<Row> out;
+std::vector<RankRow> RankTable(const cRankingSet& set, int t) {
+  std::vector<RankRow> out;
   for (const cRankingEntry& e : set.m_Tables[t].m_Entries)
     if (e.m_bUsed) out.push_back({e.m_strName, e.m_nValue});
   return out;
 }
 
-bool operator==(const Row& a, const Row& b) { return a.name == b.name && a.value == b.value; }
-void PrintTo(const Row& r, std::ostream* os) { *os << r.name << " " << r.value; }
+bool operator==(const RankRow& a, const RankRow& b) { return a.name == b.name && a.value == b.value; }
+void PrintTo(const RankRow& r, std::ostream* os) { *os << r.name << " " << r.value; }
 
 TEST_F(RankingQuantitiesDrive, EachQuantityIsRankedInItsOwnOrderAndReadBackAtTheNextStart) {
   // First game: the hero stands on the goal, cleared in play frame 1: score 300, 100 s
@@ -115,11 +115,11 @@ TEST_F(RankingQuantitiesDrive, EachQuantityIsRankedInItsOwnOrderAndReadBackAtThe
   ASSERT_EQ(1, set.LoadFromFile(plat::fs::fromNative((game_ / "user_data" / "free" / "Rank.rkg").string())));
   ASSERT_EQ(5, set.m_Tables.Size());
   // Larger first, but the clear time: shorter first.
-  EXPECT_EQ((std::vector<Row>{{"BBB", 500}, {"AAA", 300}}), Table(set, 0));
-  EXPECT_EQ((std::vector<Row>{{"AAA", 100}, {"BBB", nTimeLeft}}), Table(set, 1));
-  EXPECT_EQ((std::vector<Row>{{"AAA", 1}, {"BBB", nClearTime}}), Table(set, 2));
-  EXPECT_EQ((std::vector<Row>{{"BBB", 9}, {"AAA", 7}}), Table(set, 3));
-  EXPECT_EQ((std::vector<Row>{{"AAA", 5}, {"BBB", 2}}), Table(set, 4));
+  EXPECT_EQ((std::vector<RankRow>{{"BBB", 500}, {"AAA", 300}}), RankTable(set, 0));
+  EXPECT_EQ((std::vector<RankRow>{{"AAA", 100}, {"BBB", nTimeLeft}}), RankTable(set, 1));
+  EXPECT_EQ((std::vector<RankRow>{{"AAA", 1}, {"BBB", nClearTime}}), RankTable(set, 2));
+  EXPECT_EQ((std::vector<RankRow>{{"BBB", 9}, {"AAA", 7}}), RankTable(set, 3));
+  EXPECT_EQ((std::vector<RankRow>{{"AAA", 5}, {"BBB", 2}}), RankTable(set, 4));
 }
 
 // The challenge list's ranking panel (C) shows the rankings of the stage under the

@@ -21,7 +21,7 @@ namespace fs = e2e::fs;
 // "はじめから"; the hero stands on stage 1's point, which asks first: confirm opens the
 // box with "やっぱりやめる" chosen, up and confirm go in.
 const std::string kNewGame = "60 Z press 6\n";
-std::string EnterStage(int n) {
+std::string EnterMapStage(int n) {
   return std::to_string(n) + " Z press 6\n" + std::to_string(n + 10) + " UP press 6\n" + std::to_string(n + 20) +
          " Z press 6\n";
 }
@@ -80,7 +80,7 @@ TEST_F(StoryGameDrive, AClearThatStartsTheSecondRoundTurnsEverySwitchOff) {
       ASSERT_EQ(1, map.SaveToFile(path));
     }
     fs::remove_all(game_ / "user_data" / "story");
-    std::string keys = kNewGame + EnterStage(150);
+    std::string keys = kNewGame + EnterMapStage(150);
     const int nMap = BackOnMap(keys);
     ASSERT_GT(nMap, 0);
     const e2e::DrivenRun run = Run(keys + SaveFromMap(nMap + 60, 0), nMap + 200);
@@ -105,7 +105,7 @@ TEST_F(StoryGameDrive, AClearThatStartsTheSecondRoundTurnsEverySwitchOff) {
 // continued from slot 5 at the next start: that game is on the map (its "セーブ" opens
 // on slot 5 and writes its clear), and slot 2 stays as it was.
 TEST_F(StoryGameDrive, AGameSavedInTwoSlotsContinuesFromTheOneChosen) {
-  std::string keys = kNewGame + SaveFromMap(170, 1) + "270 X press 6\n280 X press 6\n" + EnterStage(340);
+  std::string keys = kNewGame + SaveFromMap(170, 1) + "270 X press 6\n280 X press 6\n" + EnterMapStage(340);
   const int nMap = BackOnMap(keys);
   ASSERT_GT(nMap, 0);
   keys += SaveFromMap(nMap + 60, 3);
