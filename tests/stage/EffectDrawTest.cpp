@@ -454,6 +454,36 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
          DDBlt(work, 0, 0, 32, 32, sheet, SX, SY, 0);
          DDBltRadial(t, X + 2 + 16, Y + 16, static_cast<int>(g), 50, work, 4 + 16, 16, 1);
        }},
+      {"13 colour: pulled toward palette colour p3 by level v",
+       13,
+       {10, 2, 4, 20},
+       1,
+       [&](DDSURFACEDATA* t) { DDBltAlpha(t, X, Y, 32, 32, sheet, SX, SY, 1, g_WorkPalette, g_BlendTable, 20, 2); }},
+      {"14 translucent: mixed half and half while the toggle is 0",
+       14,
+       {10, 9999},
+       1,
+       [&](DDSURFACEDATA* t) { DDBltHalf(t, X, Y, 32, 32, sheet, SX, SY, 1, g_BlendTable); }},
+      // Scale 2 in DirectDraw: the 32-pixel cell turned by v = 30 x 2 in a square of work A
+      // of int(32 sqrt 2) = 45 cleared to 0, then stretched to int(64 sqrt 2) = 90 about the
+      // actor's centre (132, 112).
+      {"7 turn A at scale 2 turns the unscaled cell with room for its diagonal",
+       7,
+       {10, 30, 1440},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDFillRect(work, 0, 0, 45, 45, 0);
+         DDBltRotate(work, 22, 22, 32, 32, 16, 16, 60, sheet, SX, SY, 1);
+         DDStretchBlt(t, X + 32 - 45, Y + 32 - 45, 90, 90, work, 0, 0, 45, 45, 1);
+       }},
+      {"8 turn B at scale 2 turns the cell rendered into work A",
+       8,
+       {10, 45, 1440},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDStretchBlt(work, 0, 0, 64, 64, sheet, SX, SY, 32, 32, 0);
+         DDBltRotate(t, X + 32, Y + 32, 64, 64, 32, 32, 90, work, 0, 0, 1);
+       }},
       {"15 mosaic of block v",
        15,
        {10, 4, 8},
@@ -464,12 +494,23 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
        {10, 2, 4},
        1,
        [&](DDSURFACEDATA* t) { DDBlur(t, X, Y, 32, 32, 2, 2, sheet, SX, SY, 1); }},
+      // Scale 2: block 4 x 2 over the cell rendered into work A.
+      {"15 mosaic at scale 2 from the cell rendered into work A",
+       15,
+       {10, 4, 8},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDStretchBlt(work, 0, 0, 64, 64, sheet, SX, SY, 32, 32, 0);
+         DDMosaic(t, X, Y, 64, 64, 8, work, 0, 0, 1);
+       }},
   };
   for (const Case& c : cases)
     data_.AddCharaEffect(c.kind,
                          {c.params[0], c.params.size() > 1 ? c.params[1] : 0, c.params.size() > 2 ? c.params[2] : 0,
                           c.params.size() > 3 ? c.params[3] : 0, c.params.size() > 4 ? c.params[4] : 0});
   data_.Build();
+  // Colour 20 for the colour change, unlike its neighbours.
+  g_WorkPalette[20] = PALETTEENTRY{0xF0, 0x10, 0x80, 0};
   cImageRef ref;
   ref.m_pSheet = ref.m_pStretchSheet = sheet;
   ref.m_pOtherSheet = ref.m_pOtherStretchSheet = other;
@@ -505,7 +546,10 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   DDSURFACEDATA* target = Make(640, 480);
   const int blink = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {10, 2});
   const int burst = data_.AddCharaEffect(CHARA_EFFECT_BURST, {1, 0, 32});  // 0.1 s
+  const int translucent = data_.AddCharaEffect(CHARA_EFFECT_TRANSLUCENT, {10, 2});
   data_.Build();
+  DDFillRect(target, 0, 0, 640, 480, 16);
+  const std::uint32_t blank = At(target, 0, 0);
   cImageRef ref;
   ref.m_pSheet = ref.m_pStretchSheet = ref.m_pOtherSheet = ref.m_pOtherStretchSheet = sheet;
   cChara a;
@@ -521,6 +565,15 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
     shown += At(target, 20, 20) == Mark(10, 10) ? 'x' : '.';
   }
   EXPECT_EQ(shown, "...xx..xx");
+  // The translucent kind counts alike but is drawn while the flag is 0: 1-3, 6-7.
+  a.m_CharaEffect.Start(translucent, EFFECT_RUN_NORMAL, 0);
+  shown.clear();
+  for (int frame = 1; frame <= 9; ++frame) {
+    DDFillRect(target, 0, 0, 640, 480, 16);
+    DrawWithCharaEffect(a, target, ref, 0);
+    shown += At(target, 20, 20) == blank ? '.' : 'x';
+  }
+  EXPECT_EQ(shown, "xxx..xx..");
   // A frozen frame neither advances nor flips.
   const cCharaEffectState before = a.m_CharaEffect;
   DrawWithCharaEffect(a, target, ref, 1);
