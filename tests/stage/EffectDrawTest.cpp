@@ -596,6 +596,47 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   EXPECT_EQ(frames + 1, 7);
 }
 
+// Under Direct3D a cell with a draw mode (here: red 64 added) is drawn in it through the
+// effects that read the sheet, and the draw colour is put back afterwards: the plain cell
+// drawn next is not tinted.
+TEST_F(EffectDrawTest, UnderDirect3DTheCellsDrawModeTintsItsEffectAndIsPutBack) {
+  Open(true);
+  // The work surfaces are textures too, as the game makes them under Direct3D.
+  for (int n : {WORK_A, WORK_B}) {
+    DDReleaseSurface(&g_SurfaceData[n]);
+    ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[n], 640, 480, 1, 0, 0, 0, false));
+  }
+  DDSURFACEDATA* sheet = &surfaces_.emplace_back();
+  ASSERT_TRUE(DDCreateSurface(sheet, 64, 64, 0, 0, 0, 0, false));  // a texture, as the game's sheets
+  constexpr std::uint32_t OPAQUE = 0xFE000000;                     // tag 1 becomes alpha 0xFF
+  MarkAll(sheet, OPAQUE);
+  const int turn = data_.AddCharaEffect(CHARA_EFFECT_TURN_B, {10, 0, 0});    // angle 0
+  const int zoom = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {10, 32, 32});    // grown by 32 - 32 = 0
+  const int mosaic = data_.AddCharaEffect(CHARA_EFFECT_MOSAIC, {10, 1, 1});  // blocks of one pixel
+  data_.Build();
+  cImageRef tinted;
+  tinted.m_pSheet = tinted.m_pStretchSheet = tinted.m_pOtherSheet = tinted.m_pOtherStretchSheet = sheet;
+  cImageRef plain = tinted;
+  tinted.m_bDrawMode = true;
+  tinted.m_DrawMode = DRAWMODE{0xFF400000u, D3DTOP_ADD};
+  cChara a;
+  a.m_nBaseWidth = a.m_nBaseHeight = a.m_nWidth = a.m_nHeight = 32;
+  a.m_ScreenRect.left = 100;
+  a.m_ScreenRect.top = 80;
+  // Cell pixels (x, y < 16) have red 0: the draw mode makes it 0x40.
+  for (int effect : {turn, zoom, mosaic}) {
+    SCOPED_TRACE(effect);
+    a.m_CharaEffect.Start(effect, EFFECT_RUN_NORMAL, 0);
+    DDFillRect(&BackBuffer, 0, 0, 640, 480, 0);
+    DrawWithCharaEffect(a, &BackBuffer, tinted, 0);
+    for (auto [x, y] : {std::pair{0, 0}, {5, 9}, {15, 15}})
+      EXPECT_EQ(At(&BackBuffer, 100 + x, 80 + y), (Mark(x, y) ^ OPAQUE) | 0x400000u) << x << "," << y;
+    a.m_CharaEffect.Start(0, EFFECT_RUN_NORMAL, 0);
+    DrawWithCharaEffect(a, &BackBuffer, plain, 0);
+    EXPECT_EQ(At(&BackBuffer, 105, 89), Mark(5, 9) ^ OPAQUE);
+  }
+}
+
 // The screen blink hides the frame behind the background layers while its flag b is 0.
 // Each frame it draws by b, then flips b when a has reached the interval (a back to 0),
 // then adds 1 to a. With interval 3 from a = b = 0: frames 1-3 bring a to 3 and frame 4
