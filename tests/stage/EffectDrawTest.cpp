@@ -95,26 +95,30 @@ class EffectDrawTest : public StageFixture {
   std::deque<DDSURFACEDATA> surfaces_;
 };
 
-TEST_F(EffectDrawTest, AHorizontalShakeMovesTheFrameByThePartsOffsets) {
+TEST_F(EffectDrawTest, AShakeMovesTheFrameByThePartsOffsets) {
   Open(false);
   const int shake = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {10, 4, 4});  // 4 px, 4 times, one second
+  const int shakeDown = data_.AddScrEffect(SCR_EFFECT_SHAKE_Y, {10, 4, 4});
   data_.Build();
-  Scene().m_ScreenEffect.Start(shake, EFFECT_RUN_NORMAL, 0);
   // speed = 4 x 4 x 4 / (10 x 6) = 16 / 15 px a frame; the frame is drawn at int(o)
   // before o moves, and o turns at +4 and -4.
   const int want[] = {0, 1, 2, 3, 4, 2, 1, 0, 0, -1};
-  for (int frame = 1; frame <= 67; ++frame) {
-    MarkAll(&BackBuffer);
-    ASSERT_NE(Scene().m_ScreenEffect.m_nIndex, 0) << "ended early at frame " << frame;
-    Scene().RunScreenEffect(0);
-    if (frame <= 10) {
-      const int off = want[frame - 1];
-      EXPECT_EQ(At(&BackBuffer, 100, 50), Mark(100 - off, 50)) << "frame " << frame;
+  for (int effect : {shake, shakeDown}) {
+    const bool across = effect == shake;
+    Scene().m_ScreenEffect.Start(effect, EFFECT_RUN_NORMAL, 0);
+    for (int frame = 1; frame <= 67; ++frame) {
+      MarkAll(&BackBuffer);
+      ASSERT_NE(Scene().m_ScreenEffect.m_nIndex, 0) << "ended early at frame " << frame;
+      Scene().RunScreenEffect(0);
+      if (frame <= 10) {
+        const int off = want[frame - 1];
+        EXPECT_EQ(At(&BackBuffer, 100, 50), across ? Mark(100 - off, 50) : Mark(100, 50 - off)) << "frame " << frame;
+      }
     }
+    // The 67th frame is the first whose time exceeds 10 tenths: it was still drawn, and
+    // the effect is over.
+    EXPECT_EQ(Scene().m_ScreenEffect.m_nIndex, 0);
   }
-  // The 67th frame is the first whose time exceeds 10 tenths: it was still drawn, and
-  // the effect is over.
-  EXPECT_EQ(Scene().m_ScreenEffect.m_nIndex, 0);
   // Frozen frames draw without moving.
   Scene().m_ScreenEffect.Start(shake, EFFECT_RUN_NORMAL, 0);
   for (int i = 0; i < 3; ++i) Scene().RunScreenEffect(1);
@@ -289,6 +293,54 @@ TEST_F(EffectDrawTest, TheWavesShiftStripsAlongASineOfTheCurrentAmplitudeAndPhas
   EXPECT_EQ(Scene().m_ScreenEffect.m_nA, 5);
   Scene().RunScreenEffect(1);
   EXPECT_EQ(Scene().m_ScreenEffect.m_nA, 5);
+}
+
+// The turn redraws the frame turned by int(t) degrees clockwise about the screen's middle
+// (320, 240): at 90 degrees screen (320 + i, 240 + j) shows the frame at (320 + j, 240 - i),
+// at 180 at (320 - i, 240 - j); what comes from outside the frame is palette colour 16. The
+// angle runs from 90 to 450 in 60 frames, 6 a frame: frame 16 is at 90 + 15 x 6 = 180.
+TEST_F(EffectDrawTest, TheTurnTurnsTheFrameAboutTheScreensMiddle) {
+  Open(false);
+  const int turn = data_.AddScrEffect(SCR_EFFECT_TURN, {10, 90, 450});
+  data_.Build();
+  const std::uint32_t blank = Blank();
+  const EffectProbe probes[] = {
+      {"90: right of and below the middle", turn, 1, 330, 250, Mark(330, 230)},
+      {"90: left of the middle", turn, 1, 100, 240, Mark(320, 460)},
+      {"90: the corner comes from below the frame", turn, 1, 0, 0, blank},
+      {"180: right of and below the middle", turn, 16, 330, 250, Mark(310, 230)},
+      {"180: the top-left shows the bottom-right", turn, 16, 1, 1, Mark(639, 479)},
+      {"180: the middle stays", turn, 16, 320, 240, Mark(320, 240)},
+  };
+  for (const EffectProbe& p : probes) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(AfterFrames(p.effect, p.frame, p.x, p.y), p.want);
+  }
+}
+
+// The mosaic redraws the frame in square blocks of int(t) pixels, t from 8 to 68 in 60
+// frames (1 a frame): blocks of 8 on the first frame, of 10 on the third.
+TEST_F(EffectDrawTest, TheMosaicCoarsensTheFrameIntoBlocksOfTheCurrentValue) {
+  Open(false);
+  const int mosaic = data_.AddScrEffect(SCR_EFFECT_MOSAIC, {10, 8, 68});
+  data_.Build();
+  for (auto [frame, block] : {std::pair{1, 8}, {3, 10}}) {
+    SCOPED_TRACE(frame);
+    AfterFrames(mosaic, frame, 0, 0);
+    const std::uint32_t first = At(&BackBuffer, 0, 0);
+    EXPECT_EQ(At(&BackBuffer, block - 1, block - 1), first);
+    EXPECT_NE(At(&BackBuffer, block, 0), first);
+    EXPECT_NE(At(&BackBuffer, 0, block), first);
+    EXPECT_EQ(At(&BackBuffer, 2 * block, block), At(&BackBuffer, 3 * block - 1, 2 * block - 1));
+    EXPECT_NE(At(&BackBuffer, 2 * block, block), At(&BackBuffer, 3 * block, 2 * block - 1));
+  }
+  // The whole frame as the mosaic of the frame with blocks of 10.
+  DDSURFACEDATA* frame = Make(640, 480);
+  DDSURFACEDATA* want = Make(640, 480);
+  MarkAll(frame);
+  DDFillRect(want, 0, 0, 640, 480, 16);
+  DDMosaic(want, 0, 0, 640, 480, 10, frame, 0, 0, 0);
+  EXPECT_TRUE(Grab(&BackBuffer) == Grab(want));
 }
 
 // The lens is centred (p3, p4) off the player's centre, with a radius of sqrt(2) times
