@@ -212,6 +212,43 @@ TEST_F(EffectDrawTest, TheMoveSlidesTheFrameFromTheStartToTheEndPoint) {
   EXPECT_EQ(frames, 67);
 }
 
+// A move from x 0 to 100 in a second: the frame is drawn at a = int(10 t) with t the tenths
+// before the frame (0 on the first two), and the 67th frame ends the pass, drawn at
+// int(10 x 65 / 6) = 108 (reversed: int(100 - 108.3) = -8). A round trip
+// then draws from the reversed state, at 100 on frames 68 and 69 and at
+// int(100 - 10 / 6) = 98 on frame 70, and ends with its second pass on frame 134; a loop
+// starts each pass afresh and never ends, reversed or not.
+TEST_F(EffectDrawTest, ScreenEffectsGoBackOrStartAgainByTheirRunMode) {
+  Open(false);
+  const int move = data_.AddScrEffect(SCR_EFFECT_MOVE, {10, 0, 0, 100, 0});
+  data_.Build();
+  struct Case {
+    const char* name;
+    int mode, loop;
+    int at1, at67, at68, at70;  // where frames 1, 67, 68 and 70 are drawn
+    int ends;                   // the frame that ends the effect; 0 for none in 400
+  } cases[] = {
+      {"round trip", EFFECT_RUN_ROUND_TRIP, 0, 0, 108, 100, 98, 134},
+      {"normal, looping", EFFECT_RUN_NORMAL, 1, 0, 108, 0, 1, 0},
+      {"reversed, looping", EFFECT_RUN_REVERSED, 1, 100, -8, 100, 98, 0},
+      {"normal", EFFECT_RUN_NORMAL, 0, 0, 108, -1, -1, 67},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_ScreenEffect.Start(move, c.mode, c.loop);
+    std::vector<int> at(401, -1);  // where each frame was drawn
+    int ends = 0;
+    for (int frame = 1; frame <= 400 && ends == 0; ++frame) {
+      MarkAll(&BackBuffer);
+      Scene().RunScreenEffect(0);
+      at[frame] = 150 - static_cast<int>(At(&BackBuffer, 150, 50) & 0xFFF);
+      if (Scene().m_ScreenEffect.m_nIndex == 0) ends = frame;
+    }
+    EXPECT_EQ(std::tuple(at[1], at[67], at[68], at[70]), std::tuple(c.at1, c.at67, c.at68, c.at70));
+    EXPECT_EQ(ends, c.ends);
+  }
+}
+
 // A pixel of the back buffer after some frames of a screen effect, and what it must show.
 struct EffectProbe {
   const char* name;

@@ -98,6 +98,14 @@ TEST_F(EffectRuntimeTest, ScreenEffectPassesCompareTheIntegerPart) {
   int n = 0;
   while (s.Tick(0, 10, s.m_dStep) == 0 && n < 1000) ++n;
   EXPECT_EQ(n + 1, 67);  // the 67th frame is the first whose integer part exceeds 10
+  // Downwards from 68 to 8 by 1 a frame: the pass goes on while int(t) is 8 or more, so
+  // frame 61 (t = 7) ends it.
+  const int down = data_.AddScrEffect(SCR_EFFECT_MOSAIC, {10, 68, 8});
+  data_.Build();
+  s.Start(down, EFFECT_RUN_NORMAL, 0);
+  n = 0;
+  while (s.Tick(68, 8, s.m_dStep) == 0 && n < 1000) ++n;
+  EXPECT_EQ(n + 1, 61);
   // A reversed move runs from the end point to the start point.
   s.Start(move, EFFECT_RUN_REVERSED, 0);
   EXPECT_EQ(std::tuple(s.m_nA, s.m_nB), std::tuple(640, 0));
