@@ -41,6 +41,7 @@ TEST_F(EffectRuntimeTest, CharacterEffectPassesEndWhenTheValueGoesBeyondTheEnd) 
   const int blink = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {1, 2});      // a time-based pass of 0.1 s
   const int equal = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {5, 40, 40});  // no change: never ends
   const int zeroTime = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {0, 32, 64});
+  const int down = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {10, 92, 32});  // 1 a frame
   data_.Build();
   struct Case {
     const char* name;
@@ -56,6 +57,8 @@ TEST_F(EffectRuntimeTest, CharacterEffectPassesEndWhenTheValueGoesBeyondTheEnd) 
       {"reversed looping never ends", zoom, EFFECT_RUN_REVERSED, 1, 10001},
       {"equal start and end never end", equal, EFFECT_RUN_NORMAL, 0, 10001},
       {"a time below 1 counts as one tenth", zeroTime, EFFECT_RUN_NORMAL, 0, PassFrames(32, 64, 32.0 / 6)},
+      // 92 - 60 = 32 is not yet beyond the end: frame 61 (31) ends the pass.
+      {"downwards, the end value itself still runs", down, EFFECT_RUN_NORMAL, 0, 61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
