@@ -42,6 +42,7 @@ class EffectDrawTest : public StageFixture {
   void TearDown() override {
     for (DDSURFACEDATA& s : surfaces_) DDReleaseSurface(&s);
     surfaces_.clear();
+    for (DDSURFACEDATA& s : Scene().m_EffectSurfaces) DDReleaseSurface(&s);
     DDReleaseSurface(&g_SurfaceData[WORK_A]);
     DDReleaseSurface(&g_SurfaceData[WORK_B]);
     graphics_.Close();
@@ -210,6 +211,46 @@ TEST_F(EffectDrawTest, TheMoveSlidesTheFrameFromTheStartToTheEndPoint) {
     ++frames;
   }
   EXPECT_EQ(frames, 67);
+}
+
+// An effect is drawn from the first of its two strips (strip 2n - 2 of the stage's list
+// for effect n), cell p at p cell widths, at int(x - scroll): stage (100.7, 50.2) under
+// scroll (10.8, 20.6) is screen (89, 29), the difference cut, not each part. Its strip's
+// transparent colour is left out.
+TEST_F(EffectDrawTest, AnEffectShowsItsCellFromItsOwnStripWhereTheScrollPutsIt) {
+  Open(false);
+  data_.AddEffect(16, 16, {{0, 1}});  // strips 0 and 1
+  const int spark = data_.AddEffect(16, 8, {{2, 1}, {1, 1}});
+  ASSERT_EQ(spark, 2);  // strips 2 and 3
+  data_.Build();
+  cVector<DDSURFACEDATA>& strips = Scene().m_EffectSurfaces;
+  strips.resize(static_cast<std::size_t>(2 * spark));
+  for (int i = 0; i < strips.Size(); ++i) {
+    ASSERT_TRUE(DDCreateSurface(&strips[i], 64, 8, 1, 1, 1, 0, false));
+    MarkAll(&strips[i], static_cast<std::uint32_t>(i) << 24);  // a tag of its own
+  }
+  {
+    cSurfaceLock lock(&strips[2 * (spark - 1)]);
+    pix::putRaw(*lock.m_lpSurface, 32 + 1, 1, g_TransmitPixel);
+  }
+  const std::uint32_t blank = Blank();
+  Scene().m_ScrollX.m_dPos = 10.8;
+  Scene().m_ScrollY.m_dPos = 20.6;
+  const std::uint32_t tag = static_cast<std::uint32_t>(2 * (spark - 1)) << 24;  // its own strip
+  Scene().m_Effects.emplace_back(spark, 100.7, 50.2, 16, 8, 0);
+  Scene().m_Effects.emplace_back(spark, 210.9, 120.7, 32, 16, 0);  // twice the size at (200, 100)
+  Scene().DrawEffects(&BackBuffer, 0);
+  EXPECT_EQ(At(&BackBuffer, 89, 29), Mark(32, 0) ^ tag);
+  EXPECT_EQ(At(&BackBuffer, 104, 36), Mark(47, 7) ^ tag);
+  EXPECT_EQ(At(&BackBuffer, 90, 30), blank) << "the transparent colour";
+  EXPECT_EQ(At(&BackBuffer, 88, 29), blank);
+  EXPECT_EQ(At(&BackBuffer, 105, 29), blank);
+  EXPECT_EQ(At(&BackBuffer, 89, 37), blank);
+  // Stretched: two screen pixels a strip pixel, the transparent one too.
+  EXPECT_EQ(At(&BackBuffer, 200, 100), Mark(32, 0) ^ tag);
+  EXPECT_EQ(At(&BackBuffer, 200 + 2 * 7 + 1, 100 + 2 * 5 + 1), Mark(39, 5) ^ tag);
+  EXPECT_EQ(At(&BackBuffer, 203, 103), blank) << "the transparent colour";
+  EXPECT_EQ(At(&BackBuffer, 232, 100), blank);
 }
 
 // A move from x 0 to 100 in a second: the frame is drawn at a = int(10 t) with t the tenths
