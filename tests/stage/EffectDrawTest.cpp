@@ -48,8 +48,8 @@ class EffectDrawTest : public StageFixture {
     graphics_.Close();
     StageFixture::TearDown();
   }
-  void Open(bool bDirect3D) {
-    ASSERT_TRUE(graphics_.Open(bDirect3D, false));
+  void Open(bool bDirect3D, int bpp = 32) {
+    ASSERT_TRUE(graphics_.Open(bDirect3D, false, true, bpp));
     for (int n : {WORK_A, WORK_B}) ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[n], 640, 480, 1, 1, 1, 0, false));
   }
   DDSURFACEDATA* Make(int w, int h) {
@@ -828,10 +828,45 @@ TEST_F(EffectDrawTest, TheScreenColourTintsFadesFlashesAndReturns) {
     ++n;
   }
   EXPECT_EQ(n, 14);
+  // The flash is over: a return finds no colour and is ignored.
+  c.Start(0, 0, 0, 0, 1, 1, 0, 0);
+  EXPECT_EQ(c.m_bActive, 0);
   // Frozen frames hold the fade.
   c.Start(0, 0, 255, 50, 0, 1, 0, 0);
   for (int i = 0; i < 3; ++i) Scene().ApplyScreenColor(1);
   EXPECT_EQ(c.m_nCounter, 0);
+  // A change to strength 0 leaves once its 6 frames are counted: on the 7th.
+  c.Start(0, 0, 0, 0, 0, 1, 0, 0);
+  for (int i = 0; i < 6; ++i) Scene().ApplyScreenColor(0);
+  EXPECT_EQ(c.m_bActive, 1);
+  Scene().ApplyScreenColor(0);
+  EXPECT_EQ(c.m_bActive, 0);
+}
+
+// At 8 bits the colour is blended into the palette: entry = (colour x (256 - a) + entry x
+// a) >> 8. Strength 50 at once gives a = int(255 - 127.5) = 127: entry (100, 200, 40)
+// toward (200, 0, 100) becomes (38500 >> 8, 25400 >> 8, 17980 >> 8) = (150, 99, 70).
+TEST_F(EffectDrawTest, AtEightBitsTheScreenColourBlendsThePalette) {
+  Open(false, 8);
+  cScreenColor& c = Scene().m_ScreenColor;
+  g_Palette[5] = PALETTEENTRY{100, 200, 40, 0};
+  c.Start(200, 0, 100, 50, 0, 0, 0, 0);
+  Scene().ApplyScreenColor(0);
+  EXPECT_EQ(std::tuple(g_WorkPalette[5].peRed, g_WorkPalette[5].peGreen, g_WorkPalette[5].peBlue),
+            std::tuple(150, 99, 70));
+  // Frozen frames change nothing at all.
+  g_WorkPalette[5] = PALETTEENTRY{1, 2, 3, 0};
+  c.Start(200, 0, 100, 50, 0, 1, 0, 0);
+  Scene().ApplyScreenColor(1);
+  EXPECT_EQ(std::tuple(g_WorkPalette[5].peRed, g_WorkPalette[5].peGreen, g_WorkPalette[5].peBlue), std::tuple(1, 2, 3));
+  EXPECT_EQ(c.m_nCounter, 0);
+  // A flash once, at once: over on its first frame. The palette was changed, so a return
+  // is taken, which under Direct3D would find no colour.
+  c.Start(255, 0, 0, 100, 0, 0, 1, 1);
+  Scene().ApplyScreenColor(0);
+  ASSERT_EQ(c.m_bActive, 0);
+  c.Start(0, 0, 0, 0, 1, 1, 0, 0);
+  EXPECT_EQ(c.m_bActive, 1);
 }
 
 TEST_F(EffectDrawTest, ADeadCharacterLeavesWhenItsDeathEffectEnds) {
