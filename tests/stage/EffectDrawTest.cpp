@@ -42,13 +42,14 @@ class EffectDrawTest : public StageFixture {
   void TearDown() override {
     for (DDSURFACEDATA& s : surfaces_) DDReleaseSurface(&s);
     surfaces_.clear();
+    for (DDSURFACEDATA& s : Scene().m_EffectSurfaces) DDReleaseSurface(&s);
     DDReleaseSurface(&g_SurfaceData[WORK_A]);
     DDReleaseSurface(&g_SurfaceData[WORK_B]);
     graphics_.Close();
     StageFixture::TearDown();
   }
-  void Open(bool bDirect3D) {
-    ASSERT_TRUE(graphics_.Open(bDirect3D, false));
+  void Open(bool bDirect3D, int bpp = 32) {
+    ASSERT_TRUE(graphics_.Open(bDirect3D, false, true, bpp));
     for (int n : {WORK_A, WORK_B}) ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[n], 640, 480, 1, 1, 1, 0, false));
   }
   DDSURFACEDATA* Make(int w, int h) {
@@ -95,26 +96,30 @@ class EffectDrawTest : public StageFixture {
   std::deque<DDSURFACEDATA> surfaces_;
 };
 
-TEST_F(EffectDrawTest, AHorizontalShakeMovesTheFrameByThePartsOffsets) {
+TEST_F(EffectDrawTest, AShakeMovesTheFrameByThePartsOffsets) {
   Open(false);
   const int shake = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {10, 4, 4});  // 4 px, 4 times, one second
+  const int shakeDown = data_.AddScrEffect(SCR_EFFECT_SHAKE_Y, {10, 4, 4});
   data_.Build();
-  Scene().m_ScreenEffect.Start(shake, EFFECT_RUN_NORMAL, 0);
   // speed = 4 x 4 x 4 / (10 x 6) = 16 / 15 px a frame; the frame is drawn at int(o)
   // before o moves, and o turns at +4 and -4.
   const int want[] = {0, 1, 2, 3, 4, 2, 1, 0, 0, -1};
-  for (int frame = 1; frame <= 67; ++frame) {
-    MarkAll(&BackBuffer);
-    ASSERT_NE(Scene().m_ScreenEffect.m_nIndex, 0) << "ended early at frame " << frame;
-    Scene().RunScreenEffect(0);
-    if (frame <= 10) {
-      const int off = want[frame - 1];
-      EXPECT_EQ(At(&BackBuffer, 100, 50), Mark(100 - off, 50)) << "frame " << frame;
+  for (int effect : {shake, shakeDown}) {
+    const bool across = effect == shake;
+    Scene().m_ScreenEffect.Start(effect, EFFECT_RUN_NORMAL, 0);
+    for (int frame = 1; frame <= 67; ++frame) {
+      MarkAll(&BackBuffer);
+      ASSERT_NE(Scene().m_ScreenEffect.m_nIndex, 0) << "ended early at frame " << frame;
+      Scene().RunScreenEffect(0);
+      if (frame <= 10) {
+        const int off = want[frame - 1];
+        EXPECT_EQ(At(&BackBuffer, 100, 50), across ? Mark(100 - off, 50) : Mark(100, 50 - off)) << "frame " << frame;
+      }
     }
+    // The 67th frame is the first whose time exceeds 10 tenths: it was still drawn, and
+    // the effect is over.
+    EXPECT_EQ(Scene().m_ScreenEffect.m_nIndex, 0);
   }
-  // The 67th frame is the first whose time exceeds 10 tenths: it was still drawn, and
-  // the effect is over.
-  EXPECT_EQ(Scene().m_ScreenEffect.m_nIndex, 0);
   // Frozen frames draw without moving.
   Scene().m_ScreenEffect.Start(shake, EFFECT_RUN_NORMAL, 0);
   for (int i = 0; i < 3; ++i) Scene().RunScreenEffect(1);
@@ -208,6 +213,83 @@ TEST_F(EffectDrawTest, TheMoveSlidesTheFrameFromTheStartToTheEndPoint) {
   EXPECT_EQ(frames, 67);
 }
 
+// An effect is drawn from the first of its two strips (strip 2n - 2 of the stage's list
+// for effect n), cell p at p cell widths, at int(x - scroll): stage (100.7, 50.2) under
+// scroll (10.8, 20.6) is screen (89, 29), the difference cut, not each part. Its strip's
+// transparent colour is left out.
+TEST_F(EffectDrawTest, AnEffectShowsItsCellFromItsOwnStripWhereTheScrollPutsIt) {
+  Open(false);
+  data_.AddEffect(16, 16, {{0, 1}});  // strips 0 and 1
+  const int spark = data_.AddEffect(16, 8, {{2, 1}, {1, 1}});
+  ASSERT_EQ(spark, 2);  // strips 2 and 3
+  data_.Build();
+  cVector<DDSURFACEDATA>& strips = Scene().m_EffectSurfaces;
+  strips.resize(static_cast<std::size_t>(2 * spark));
+  for (int i = 0; i < strips.Size(); ++i) {
+    ASSERT_TRUE(DDCreateSurface(&strips[i], 64, 8, 1, 1, 1, 0, false));
+    MarkAll(&strips[i], static_cast<std::uint32_t>(i) << 24);  // a tag of its own
+  }
+  {
+    cSurfaceLock lock(&strips[2 * (spark - 1)]);
+    pix::putRaw(*lock.m_lpSurface, 32 + 1, 1, g_TransmitPixel);
+  }
+  const std::uint32_t blank = Blank();
+  Scene().m_ScrollX.m_dPos = 10.8;
+  Scene().m_ScrollY.m_dPos = 20.6;
+  const std::uint32_t tag = static_cast<std::uint32_t>(2 * (spark - 1)) << 24;  // its own strip
+  Scene().m_Effects.emplace_back(spark, 100.7, 50.2, 16, 8, 0);
+  Scene().m_Effects.emplace_back(spark, 210.9, 120.7, 32, 16, 0);  // twice the size at (200, 100)
+  Scene().DrawEffects(&BackBuffer, 0);
+  EXPECT_EQ(At(&BackBuffer, 89, 29), Mark(32, 0) ^ tag);
+  EXPECT_EQ(At(&BackBuffer, 104, 36), Mark(47, 7) ^ tag);
+  EXPECT_EQ(At(&BackBuffer, 90, 30), blank) << "the transparent colour";
+  EXPECT_EQ(At(&BackBuffer, 88, 29), blank);
+  EXPECT_EQ(At(&BackBuffer, 105, 29), blank);
+  EXPECT_EQ(At(&BackBuffer, 89, 37), blank);
+  // Stretched: two screen pixels a strip pixel, the transparent one too.
+  EXPECT_EQ(At(&BackBuffer, 200, 100), Mark(32, 0) ^ tag);
+  EXPECT_EQ(At(&BackBuffer, 200 + 2 * 7 + 1, 100 + 2 * 5 + 1), Mark(39, 5) ^ tag);
+  EXPECT_EQ(At(&BackBuffer, 203, 103), blank) << "the transparent colour";
+  EXPECT_EQ(At(&BackBuffer, 232, 100), blank);
+}
+
+// A move from x 0 to 100 in a second: the frame is drawn at a = int(10 t) with t the tenths
+// before the frame (0 on the first two), and the 67th frame ends the pass, drawn at
+// int(10 x 65 / 6) = 108 (reversed: int(100 - 108.3) = -8). A round trip
+// then draws from the reversed state, at 100 on frames 68 and 69 and at
+// int(100 - 10 / 6) = 98 on frame 70, and ends with its second pass on frame 134; a loop
+// starts each pass afresh and never ends, reversed or not.
+TEST_F(EffectDrawTest, ScreenEffectsGoBackOrStartAgainByTheirRunMode) {
+  Open(false);
+  const int move = data_.AddScrEffect(SCR_EFFECT_MOVE, {10, 0, 0, 100, 0});
+  data_.Build();
+  struct Case {
+    const char* name;
+    int mode, loop;
+    int at1, at67, at68, at70;  // where frames 1, 67, 68 and 70 are drawn
+    int ends;                   // the frame that ends the effect; 0 for none in 400
+  } cases[] = {
+      {"round trip", EFFECT_RUN_ROUND_TRIP, 0, 0, 108, 100, 98, 134},
+      {"normal, looping", EFFECT_RUN_NORMAL, 1, 0, 108, 0, 1, 0},
+      {"reversed, looping", EFFECT_RUN_REVERSED, 1, 100, -8, 100, 98, 0},
+      {"normal", EFFECT_RUN_NORMAL, 0, 0, 108, -1, -1, 67},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_ScreenEffect.Start(move, c.mode, c.loop);
+    std::vector<int> at(401, -1);  // where each frame was drawn
+    int ends = 0;
+    for (int frame = 1; frame <= 400 && ends == 0; ++frame) {
+      MarkAll(&BackBuffer);
+      Scene().RunScreenEffect(0);
+      at[frame] = 150 - static_cast<int>(At(&BackBuffer, 150, 50) & 0xFFF);
+      if (Scene().m_ScreenEffect.m_nIndex == 0) ends = frame;
+    }
+    EXPECT_EQ(std::tuple(at[1], at[67], at[68], at[70]), std::tuple(c.at1, c.at67, c.at68, c.at70));
+    EXPECT_EQ(ends, c.ends);
+  }
+}
+
 // A pixel of the back buffer after some frames of a screen effect, and what it must show.
 struct EffectProbe {
   const char* name;
@@ -289,6 +371,54 @@ TEST_F(EffectDrawTest, TheWavesShiftStripsAlongASineOfTheCurrentAmplitudeAndPhas
   EXPECT_EQ(Scene().m_ScreenEffect.m_nA, 5);
   Scene().RunScreenEffect(1);
   EXPECT_EQ(Scene().m_ScreenEffect.m_nA, 5);
+}
+
+// The turn redraws the frame turned by int(t) degrees clockwise about the screen's middle
+// (320, 240): at 90 degrees screen (320 + i, 240 + j) shows the frame at (320 + j, 240 - i),
+// at 180 at (320 - i, 240 - j); what comes from outside the frame is palette colour 16. The
+// angle runs from 90 to 450 in 60 frames, 6 a frame: frame 16 is at 90 + 15 x 6 = 180.
+TEST_F(EffectDrawTest, TheTurnTurnsTheFrameAboutTheScreensMiddle) {
+  Open(false);
+  const int turn = data_.AddScrEffect(SCR_EFFECT_TURN, {10, 90, 450});
+  data_.Build();
+  const std::uint32_t blank = Blank();
+  const EffectProbe probes[] = {
+      {"90: right of and below the middle", turn, 1, 330, 250, Mark(330, 230)},
+      {"90: left of the middle", turn, 1, 100, 240, Mark(320, 460)},
+      {"90: the corner comes from below the frame", turn, 1, 0, 0, blank},
+      {"180: right of and below the middle", turn, 16, 330, 250, Mark(310, 230)},
+      {"180: the top-left shows the bottom-right", turn, 16, 1, 1, Mark(639, 479)},
+      {"180: the middle stays", turn, 16, 320, 240, Mark(320, 240)},
+  };
+  for (const EffectProbe& p : probes) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(AfterFrames(p.effect, p.frame, p.x, p.y), p.want);
+  }
+}
+
+// The mosaic redraws the frame in square blocks of int(t) pixels, t from 8 to 68 in 60
+// frames (1 a frame): blocks of 8 on the first frame, of 10 on the third.
+TEST_F(EffectDrawTest, TheMosaicCoarsensTheFrameIntoBlocksOfTheCurrentValue) {
+  Open(false);
+  const int mosaic = data_.AddScrEffect(SCR_EFFECT_MOSAIC, {10, 8, 68});
+  data_.Build();
+  for (auto [frame, block] : {std::pair{1, 8}, {3, 10}}) {
+    SCOPED_TRACE(frame);
+    AfterFrames(mosaic, frame, 0, 0);
+    const std::uint32_t first = At(&BackBuffer, 0, 0);
+    EXPECT_EQ(At(&BackBuffer, block - 1, block - 1), first);
+    EXPECT_NE(At(&BackBuffer, block, 0), first);
+    EXPECT_NE(At(&BackBuffer, 0, block), first);
+    EXPECT_EQ(At(&BackBuffer, 2 * block, block), At(&BackBuffer, 3 * block - 1, 2 * block - 1));
+    EXPECT_NE(At(&BackBuffer, 2 * block, block), At(&BackBuffer, 3 * block, 2 * block - 1));
+  }
+  // The whole frame as the mosaic of the frame with blocks of 10.
+  DDSURFACEDATA* frame = Make(640, 480);
+  DDSURFACEDATA* want = Make(640, 480);
+  MarkAll(frame);
+  DDFillRect(want, 0, 0, 640, 480, 16);
+  DDMosaic(want, 0, 0, 640, 480, 10, frame, 0, 0, 0);
+  EXPECT_TRUE(Grab(&BackBuffer) == Grab(want));
 }
 
 // The lens is centred (p3, p4) off the player's centre, with a radius of sqrt(2) times
@@ -454,6 +584,36 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
          DDBlt(work, 0, 0, 32, 32, sheet, SX, SY, 0);
          DDBltRadial(t, X + 2 + 16, Y + 16, static_cast<int>(g), 50, work, 4 + 16, 16, 1);
        }},
+      {"13 colour: pulled toward palette colour p3 by level v",
+       13,
+       {10, 2, 4, 20},
+       1,
+       [&](DDSURFACEDATA* t) { DDBltAlpha(t, X, Y, 32, 32, sheet, SX, SY, 1, g_WorkPalette, g_BlendTable, 20, 2); }},
+      {"14 translucent: mixed half and half while the toggle is 0",
+       14,
+       {10, 9999},
+       1,
+       [&](DDSURFACEDATA* t) { DDBltHalf(t, X, Y, 32, 32, sheet, SX, SY, 1, g_BlendTable); }},
+      // Scale 2 in DirectDraw: the 32-pixel cell turned by v = 30 x 2 in a square of work A
+      // of int(32 sqrt 2) = 45 cleared to 0, then stretched to int(64 sqrt 2) = 90 about the
+      // actor's centre (132, 112).
+      {"7 turn A at scale 2 turns the unscaled cell with room for its diagonal",
+       7,
+       {10, 30, 1440},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDFillRect(work, 0, 0, 45, 45, 0);
+         DDBltRotate(work, 22, 22, 32, 32, 16, 16, 60, sheet, SX, SY, 1);
+         DDStretchBlt(t, X + 32 - 45, Y + 32 - 45, 90, 90, work, 0, 0, 45, 45, 1);
+       }},
+      {"8 turn B at scale 2 turns the cell rendered into work A",
+       8,
+       {10, 45, 1440},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDStretchBlt(work, 0, 0, 64, 64, sheet, SX, SY, 32, 32, 0);
+         DDBltRotate(t, X + 32, Y + 32, 64, 64, 32, 32, 90, work, 0, 0, 1);
+       }},
       {"15 mosaic of block v",
        15,
        {10, 4, 8},
@@ -464,12 +624,23 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
        {10, 2, 4},
        1,
        [&](DDSURFACEDATA* t) { DDBlur(t, X, Y, 32, 32, 2, 2, sheet, SX, SY, 1); }},
+      // Scale 2: block 4 x 2 over the cell rendered into work A.
+      {"15 mosaic at scale 2 from the cell rendered into work A",
+       15,
+       {10, 4, 8},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDStretchBlt(work, 0, 0, 64, 64, sheet, SX, SY, 32, 32, 0);
+         DDMosaic(t, X, Y, 64, 64, 8, work, 0, 0, 1);
+       }},
   };
   for (const Case& c : cases)
     data_.AddCharaEffect(c.kind,
                          {c.params[0], c.params.size() > 1 ? c.params[1] : 0, c.params.size() > 2 ? c.params[2] : 0,
                           c.params.size() > 3 ? c.params[3] : 0, c.params.size() > 4 ? c.params[4] : 0});
   data_.Build();
+  // Colour 20 for the colour change, unlike its neighbours.
+  g_WorkPalette[20] = PALETTEENTRY{0xF0, 0x10, 0x80, 0};
   cImageRef ref;
   ref.m_pSheet = ref.m_pStretchSheet = sheet;
   ref.m_pOtherSheet = ref.m_pOtherStretchSheet = other;
@@ -505,7 +676,10 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   DDSURFACEDATA* target = Make(640, 480);
   const int blink = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {10, 2});
   const int burst = data_.AddCharaEffect(CHARA_EFFECT_BURST, {1, 0, 32});  // 0.1 s
+  const int translucent = data_.AddCharaEffect(CHARA_EFFECT_TRANSLUCENT, {10, 2});
   data_.Build();
+  DDFillRect(target, 0, 0, 640, 480, 16);
+  const std::uint32_t blank = At(target, 0, 0);
   cImageRef ref;
   ref.m_pSheet = ref.m_pStretchSheet = ref.m_pOtherSheet = ref.m_pOtherStretchSheet = sheet;
   cChara a;
@@ -521,6 +695,15 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
     shown += At(target, 20, 20) == Mark(10, 10) ? 'x' : '.';
   }
   EXPECT_EQ(shown, "...xx..xx");
+  // The translucent kind counts alike but is drawn while the flag is 0: 1-3, 6-7.
+  a.m_CharaEffect.Start(translucent, EFFECT_RUN_NORMAL, 0);
+  shown.clear();
+  for (int frame = 1; frame <= 9; ++frame) {
+    DDFillRect(target, 0, 0, 640, 480, 16);
+    DrawWithCharaEffect(a, target, ref, 0);
+    shown += At(target, 20, 20) == blank ? '.' : 'x';
+  }
+  EXPECT_EQ(shown, "xxx..xx..");
   // A frozen frame neither advances nor flips.
   const cCharaEffectState before = a.m_CharaEffect;
   DrawWithCharaEffect(a, target, ref, 1);
@@ -541,6 +724,47 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   frames = 0;
   while (TickCharaEffect(a, 0) == 0 && frames < 100) ++frames;
   EXPECT_EQ(frames + 1, 7);
+}
+
+// Under Direct3D a cell with a draw mode (here: red 64 added) is drawn in it through the
+// effects that read the sheet, and the draw colour is put back afterwards: the plain cell
+// drawn next is not tinted.
+TEST_F(EffectDrawTest, UnderDirect3DTheCellsDrawModeTintsItsEffectAndIsPutBack) {
+  Open(true);
+  // The work surfaces are textures too, as the game makes them under Direct3D.
+  for (int n : {WORK_A, WORK_B}) {
+    DDReleaseSurface(&g_SurfaceData[n]);
+    ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[n], 640, 480, 1, 0, 0, 0, false));
+  }
+  DDSURFACEDATA* sheet = &surfaces_.emplace_back();
+  ASSERT_TRUE(DDCreateSurface(sheet, 64, 64, 0, 0, 0, 0, false));  // a texture, as the game's sheets
+  constexpr std::uint32_t OPAQUE = 0xFE000000;                     // tag 1 becomes alpha 0xFF
+  MarkAll(sheet, OPAQUE);
+  const int turn = data_.AddCharaEffect(CHARA_EFFECT_TURN_B, {10, 0, 0});    // angle 0
+  const int zoom = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {10, 32, 32});    // grown by 32 - 32 = 0
+  const int mosaic = data_.AddCharaEffect(CHARA_EFFECT_MOSAIC, {10, 1, 1});  // blocks of one pixel
+  data_.Build();
+  cImageRef tinted;
+  tinted.m_pSheet = tinted.m_pStretchSheet = tinted.m_pOtherSheet = tinted.m_pOtherStretchSheet = sheet;
+  cImageRef plain = tinted;
+  tinted.m_bDrawMode = true;
+  tinted.m_DrawMode = DRAWMODE{0xFF400000u, D3DTOP_ADD};
+  cChara a;
+  a.m_nBaseWidth = a.m_nBaseHeight = a.m_nWidth = a.m_nHeight = 32;
+  a.m_ScreenRect.left = 100;
+  a.m_ScreenRect.top = 80;
+  // Cell pixels (x, y < 16) have red 0: the draw mode makes it 0x40.
+  for (int effect : {turn, zoom, mosaic}) {
+    SCOPED_TRACE(effect);
+    a.m_CharaEffect.Start(effect, EFFECT_RUN_NORMAL, 0);
+    DDFillRect(&BackBuffer, 0, 0, 640, 480, 0);
+    DrawWithCharaEffect(a, &BackBuffer, tinted, 0);
+    for (auto [x, y] : {std::pair{0, 0}, {5, 9}, {15, 15}})
+      EXPECT_EQ(At(&BackBuffer, 100 + x, 80 + y), (Mark(x, y) ^ OPAQUE) | 0x400000u) << x << "," << y;
+    a.m_CharaEffect.Start(0, EFFECT_RUN_NORMAL, 0);
+    DrawWithCharaEffect(a, &BackBuffer, plain, 0);
+    EXPECT_EQ(At(&BackBuffer, 105, 89), Mark(5, 9) ^ OPAQUE);
+  }
 }
 
 // The screen blink hides the frame behind the background layers while its flag b is 0.
@@ -604,10 +828,45 @@ TEST_F(EffectDrawTest, TheScreenColourTintsFadesFlashesAndReturns) {
     ++n;
   }
   EXPECT_EQ(n, 14);
+  // The flash is over: a return finds no colour and is ignored.
+  c.Start(0, 0, 0, 0, 1, 1, 0, 0);
+  EXPECT_EQ(c.m_bActive, 0);
   // Frozen frames hold the fade.
   c.Start(0, 0, 255, 50, 0, 1, 0, 0);
   for (int i = 0; i < 3; ++i) Scene().ApplyScreenColor(1);
   EXPECT_EQ(c.m_nCounter, 0);
+  // A change to strength 0 leaves once its 6 frames are counted: on the 7th.
+  c.Start(0, 0, 0, 0, 0, 1, 0, 0);
+  for (int i = 0; i < 6; ++i) Scene().ApplyScreenColor(0);
+  EXPECT_EQ(c.m_bActive, 1);
+  Scene().ApplyScreenColor(0);
+  EXPECT_EQ(c.m_bActive, 0);
+}
+
+// At 8 bits the colour is blended into the palette: entry = (colour x (256 - a) + entry x
+// a) >> 8. Strength 50 at once gives a = int(255 - 127.5) = 127: entry (100, 200, 40)
+// toward (200, 0, 100) becomes (38500 >> 8, 25400 >> 8, 17980 >> 8) = (150, 99, 70).
+TEST_F(EffectDrawTest, AtEightBitsTheScreenColourBlendsThePalette) {
+  Open(false, 8);
+  cScreenColor& c = Scene().m_ScreenColor;
+  g_Palette[5] = PALETTEENTRY{100, 200, 40, 0};
+  c.Start(200, 0, 100, 50, 0, 0, 0, 0);
+  Scene().ApplyScreenColor(0);
+  EXPECT_EQ(std::tuple(g_WorkPalette[5].peRed, g_WorkPalette[5].peGreen, g_WorkPalette[5].peBlue),
+            std::tuple(150, 99, 70));
+  // Frozen frames change nothing at all.
+  g_WorkPalette[5] = PALETTEENTRY{1, 2, 3, 0};
+  c.Start(200, 0, 100, 50, 0, 1, 0, 0);
+  Scene().ApplyScreenColor(1);
+  EXPECT_EQ(std::tuple(g_WorkPalette[5].peRed, g_WorkPalette[5].peGreen, g_WorkPalette[5].peBlue), std::tuple(1, 2, 3));
+  EXPECT_EQ(c.m_nCounter, 0);
+  // A flash once, at once: over on its first frame. The palette was changed, so a return
+  // is taken, which under Direct3D would find no colour.
+  c.Start(255, 0, 0, 100, 0, 0, 1, 1);
+  Scene().ApplyScreenColor(0);
+  ASSERT_EQ(c.m_bActive, 0);
+  c.Start(0, 0, 0, 0, 1, 1, 0, 0);
+  EXPECT_EQ(c.m_bActive, 1);
 }
 
 TEST_F(EffectDrawTest, ADeadCharacterLeavesWhenItsDeathEffectEnds) {

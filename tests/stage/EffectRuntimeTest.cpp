@@ -41,6 +41,7 @@ TEST_F(EffectRuntimeTest, CharacterEffectPassesEndWhenTheValueGoesBeyondTheEnd) 
   const int blink = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {1, 2});      // a time-based pass of 0.1 s
   const int equal = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {5, 40, 40});  // no change: never ends
   const int zeroTime = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {0, 32, 64});
+  const int down = data_.AddCharaEffect(CHARA_EFFECT_ZOOM, {10, 92, 32});  // 1 a frame
   data_.Build();
   struct Case {
     const char* name;
@@ -56,6 +57,8 @@ TEST_F(EffectRuntimeTest, CharacterEffectPassesEndWhenTheValueGoesBeyondTheEnd) 
       {"reversed looping never ends", zoom, EFFECT_RUN_REVERSED, 1, 10001},
       {"equal start and end never end", equal, EFFECT_RUN_NORMAL, 0, 10001},
       {"a time below 1 counts as one tenth", zeroTime, EFFECT_RUN_NORMAL, 0, PassFrames(32, 64, 32.0 / 6)},
+      // 92 - 60 = 32 is not yet beyond the end: frame 61 (31) ends the pass.
+      {"downwards, the end value itself still runs", down, EFFECT_RUN_NORMAL, 0, 61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +101,14 @@ TEST_F(EffectRuntimeTest, ScreenEffectPassesCompareTheIntegerPart) {
   int n = 0;
   while (s.Tick(0, 10, s.m_dStep) == 0 && n < 1000) ++n;
   EXPECT_EQ(n + 1, 67);  // the 67th frame is the first whose integer part exceeds 10
+  // Downwards from 68 to 8 by 1 a frame: the pass goes on while int(t) is 8 or more, so
+  // frame 61 (t = 7) ends it.
+  const int down = data_.AddScrEffect(SCR_EFFECT_MOSAIC, {10, 68, 8});
+  data_.Build();
+  s.Start(down, EFFECT_RUN_NORMAL, 0);
+  n = 0;
+  while (s.Tick(68, 8, s.m_dStep) == 0 && n < 1000) ++n;
+  EXPECT_EQ(n + 1, 61);
   // A reversed move runs from the end point to the start point.
   s.Start(move, EFFECT_RUN_REVERSED, 0);
   EXPECT_EQ(std::tuple(s.m_nA, s.m_nB), std::tuple(640, 0));

@@ -64,29 +64,31 @@ class PopupTest : public DrawFixture {
 };
 
 TEST_F(PopupTest, PlacementsFollowTheScreenTheActorOrTheStage) {
-  ScrollTo(330.0, 325.0);
+  ScrollTo(330.4, 325.6);
   cPlayer& a = Hero();
-  a.m_dX = 500.7;
+  a.m_dX = 500.2;
   a.m_dY = 410.2;
   a.m_nHitOffX = 6;
   a.m_nHitOffY = 8;
   a.m_nWidth = 32;
   a.m_nHeight = 48;
   // A popup of 50 x 18 with block offsets (2, 1) and pixel offsets (3, -2). The actor's
-  // drawn cell lies at screen (170 - 6, 85 - 8) = (164, 77); its centre column is 180.
+  // drawn cell lies at screen (int(169.8) - 6, int(84.6) - 8) = (163, 76), the difference
+  // cut and not each part (which gives 170 and 85); its centre column is 179.
   struct Case {
     int placement, x, y;
   };
   const Case cases[] = {
       {PLACE_SCREEN_CENTRE, 320 - 25 + 3, 240 - 9 - 2},
-      {PLACE_ABOVE_SELF, 180 - 25 + 3, 77 - 18 - 2},
-      {PLACE_BELOW_SELF, 158, 77 + 48 + 1 - 2},
-      {PLACE_ON_SELF, 158, 77 + 24 - 9 - 2},
-      {PLACE_ABOVE_HERO, 158, 57},
-      {PLACE_BELOW_HERO, 158, 124},
-      {PLACE_ON_HERO, 158, 90},
+      {PLACE_ABOVE_SELF, 179 - 25 + 3, 76 - 18 - 2},
+      {PLACE_BELOW_SELF, 157, 76 + 48 + 1 - 2},
+      {PLACE_ON_SELF, 157, 76 + 24 - 9 - 2},
+      {PLACE_ABOVE_HERO, 157, 56},
+      {PLACE_BELOW_HERO, 157, 123},
+      {PLACE_ON_HERO, 157, 89},
       {PLACE_SCREEN, 2 * 32 + 3, 1 * 32 - 2},
-      {PLACE_STAGE, (2 + 10) * 32 + 3 - 330, (1 + 10) * 32 - 2 - 325},
+      // int(387 - 330.4) = 56 and int(350 - 325.6) = 24.
+      {PLACE_STAGE, 56, 24},
   };
   for (const Case& c : cases) {
     cMessagePopup p(POPUP_TIMER, "", 0, 0, 0, c.placement, 2, 1, 3, -2, 0, SHOW_FOR_TIME, 10, 0, 1, 0, 0);
