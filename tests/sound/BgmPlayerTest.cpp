@@ -116,6 +116,25 @@ TEST_F(BgmFixture, OggAndMidiTracksPlayAndAFailedRequestSilences) {
   EXPECT_TRUE(noteOns(synthLog).empty());
 }
 
+// From a MIDI track to an Ogg one: the MIDI song stops at once, its held note released,
+// and does not go on looping under the new music.
+TEST_F(BgmFixture, AnOggTrackSilencesTheMidiTrackBeforeIt) {
+  ASSERT_EQ(InitPlayer(), 1);
+  g_BgmPlayer.SetTrackFile(4, files[3].c_str());
+  ASSERT_EQ(g_BgmPlayer.Play(0, 4, 1, 1), 1);  // looped; its note lasts half a second
+  pump(4800);
+  ASSERT_EQ(noteOns(synthLog).size(), 1u);
+  synthLog.clear();
+  g_BgmPlayer.SetTrackFile(0, files[1].c_str());
+  ASSERT_EQ(g_BgmPlayer.Play(0, 0, 1, 1), 1);
+  EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 1);
+  const auto out = pump(2 * 48000);
+  ASSERT_FALSE(synthLog.empty());
+  EXPECT_EQ(synthLog[0].kind, SynthEvent::Release);
+  EXPECT_TRUE(noteOns(synthLog).empty());
+  EXPECT_GT(peak(out), 0.3f);  // the Ogg track sounds
+}
+
 TEST_F(BgmFixture, UnknownKindFallsBackFromOggToMidi) {
   ASSERT_EQ(InitPlayer(), 1);
   // "x.dat" is tried as Ogg, then as MIDI; a renamed MIDI file with "mid" works through kind 2.
