@@ -168,19 +168,21 @@ TEST_F(BgmFixture, WorldMapAndItsMenuKeepTheMusicGoing) {
   scene = 1;
   prevScene = 0;  // from the title: starts
   HandleBgmRequest(1, 0);
-  cMidiPlayer* first = MidiPlayer();
-  ASSERT_NE(first, nullptr);
+  ASSERT_NE(MidiPlayer(), nullptr);
   pump(4800);
-  scene = 2;
-  prevScene = 1;  // into the map menu: goes on
-  HandleBgmRequest(1, 0);
-  EXPECT_EQ(MidiPlayer(), first);
-  scene = 1;
-  prevScene = 2;  // back to the map: goes on
-  HandleBgmRequest(1, 0);
-  EXPECT_EQ(MidiPlayer(), first);
+  ASSERT_EQ(noteOns(synthLog).size(), 1u);
+  // Into the map menu and back to the map: the song goes on. A restart would play its
+  // first note again at once.
+  for (auto [to, from] : {std::pair{2, 1}, std::pair{1, 2}}) {
+    scene = to;
+    prevScene = from;
+    HandleBgmRequest(1, 0);
+    pump(1024);
+    EXPECT_EQ(noteOns(synthLog).size(), 1u) << "scene " << from << " to " << to;
+  }
+  // The one-second song loops: notes at about 0, 48000 and 96000 of these 102848 frames.
   pump(48000 * 2);
-  EXPECT_EQ(noteOns(synthLog).size(), 3u);  // looped, never restarted
+  EXPECT_EQ(noteOns(synthLog).size(), 3u);
   synthLog.clear();
   scene = 1;
   prevScene = 3;  // from elsewhere: starts again
