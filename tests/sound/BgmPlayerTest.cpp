@@ -150,6 +150,27 @@ TEST_F(BgmFixture, UnknownKindFallsBackFromOggToMidi) {
   EXPECT_EQ(noteOns(synthLog).size(), 1u);
 }
 
+// Music files that cannot be played as Ogg: the request fails, the music before it stops
+// and the report log names the file.
+TEST_F(BgmFixture, DamagedOggFilesAreNamedInTheReport) {
+  ASSERT_EQ(InitPlayer(), 1);
+  const std::string ogg = Tone48k(48000);
+  const std::string damaged[] = {
+      path("missing.ogg"),
+      file("midi.ogg", OneNoteSong(60)),
+      file("head.ogg", ogg.substr(0, 60)),  // cut inside the first page's headers
+      file("noise.ogg", std::string(4000, '\x5A')),
+  };
+  for (const std::string& name : damaged) {
+    g_BgmPlayer.SetTrackFile(0, files[1].c_str());  // a good track plays first
+    ASSERT_EQ(g_BgmPlayer.Play(0, 0, 1, 1), 1);
+    g_BgmPlayer.SetTrackFile(0, name.c_str());
+    EXPECT_EQ(g_BgmPlayer.Play(0, 0, 1, 1), 0) << name;
+    EXPECT_EQ(peak(pump(4800), 2 * 512), 0.0f) << name;
+    EXPECT_NE(readLog(report).find("Ogg " + plat::fs::withSlashes(name) + " 読み込み失敗"), std::string::npos) << name;
+  }
+}
+
 TEST_F(BgmFixture, WithoutTheOggEngineThereIsNoMusicAtAll) {
   plat::audio::setOggEngineAvailable(false);
   EXPECT_EQ(InitPlayer(), 0);
