@@ -144,6 +144,23 @@ TEST_F(DDBltTest, StretchSamplingPerPath) {
   }
 }
 
+TEST_F(DDBltTest, NegativeSourceHeightTurnsUpsideDownInBothDirect3DPaths) {
+  // sh = -4 from sy = 4 shows source rows 3, 2, 1, 0: the quad samples them at the texel
+  // centres, the system-memory path reads upwards from sy - 1.
+  for (bool system : {false, true}) {
+    SCOPED_TRACE(system ? "system memory" : "texture");
+    ResetAll();
+    ASSERT_TRUE(Open(Mode::D3D32));
+    Pair p;
+    MakePair(Mode::D3D32, p, system);
+    DDStretchBlt(&p.dst, 0, 0, 2, 4, &p.src, 0, 4, 2, -4, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Px(&p.dst, 1, i), Mark(Mode::D3D32, 1, 3 - i)) << "row " << i;
+    EXPECT_EQ(Written(&p.dst), 8);
+    DDReleaseSurface(&p.src);
+    DDReleaseSurface(&p.dst);
+  }
+}
+
 TEST_F(DDBltTest, DirectDrawStretchClipsWithTheScale) {
   // The 4 x 4 top-left block of the source doubled onto 8 x 8 target pixels, pushed over
   // each edge of the 16 x 16 target. The clipped source edge moves by the scale (1/2)
