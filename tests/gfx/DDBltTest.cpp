@@ -224,6 +224,13 @@ TEST_F(DDBltTest, ColourKeyInEachDepth) {
     // Without the flag the transparent pixel is copied (textured: cleared first).
     DDBlt(&dst, 0, 0, 3, 1, &src, 0, 0, 0);
     EXPECT_EQ(Px(&dst, 1, 0), g_TransmitPixel);
+    // Stretched to twice the width, both copies of the transparent pixel are left out.
+    DDSURFACEDATA wide;
+    ASSERT_TRUE(DDCreateSurface(&wide, 6, 1, 0, 0, 0, 0, false));
+    for (int x = 0; x < 6; ++x) SetPx(&wide, x, 0, bg);
+    DDStretchBlt(&wide, 0, 0, 6, 1, &src, 0, 0, 3, 1, 1);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(Px(&wide, x, 0), x / 2 == 1 ? bg : Mark(m, x / 2, 0)) << "column " << x;
+    DDReleaseSurface(&wide);
     DDReleaseSurface(&src);
     DDReleaseSurface(&dst);
   }
