@@ -95,6 +95,45 @@ TEST_F(MidiPlayerFixture, FullBufferFlagsItsLastRecordAndKeepsSkippedTime) {
   EXPECT_EQ(b[1].word, 0x40002FFFu);
 }
 
+// 2000 notes fill a buffer exactly (12 bytes each): whatever comes next, the end, a tempo
+// change or a system-exclusive message, opens the next buffer, the last note carrying
+// the notice that asks for it.
+TEST_F(MidiPlayerFixture, AnEventAfterAFullBufferOpensTheNextOne) {
+  struct Case {
+    const char* what;
+    std::vector<int> event;
+    std::uint32_t firstWord;  // of the next buffer
+    std::size_t records;      // in the next buffer, the end included
+  };
+  const Case cases[] = {
+      {"end", {0xFF, 0x2F, 0x00}, 0x40002FFFu, 1},
+      {"tempo", {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, 0x01000000u | 500000, 2},
+      {"system exclusive", {0xF0, 0x02, 0x7E, 0xF7}, 0x80000003u, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmfTrack t;
+    for (int i = 0; i < 2000; ++i) t.ev(1, {0x90, 60, 64});
+    t.varlen(5);
+    for (int b : c.event) t.bytes += static_cast<char>(b);
+    if (c.records > 1) t.end();
+    auto p = Player(makeSmf(0, 96, {t}));
+    cMidiHeader h;
+    h.lpData.assign(24000, 0);
+    h.dwBufferLength = 24000;
+    const std::uint32_t pos = 22 + p->FillBuffer(22, h);
+    auto a = Records(h);
+    ASSERT_EQ(a.size(), 2000u);
+    EXPECT_EQ(a.back().word, 0x40403C90u);  // the last note, with the notify flag
+    p->FillBuffer(pos, h);
+    auto b = Records(h);
+    ASSERT_EQ(b.size(), c.records);
+    EXPECT_EQ(b[0].delta, 5u);
+    EXPECT_EQ(b[0].word, c.firstWord);
+    EXPECT_EQ(b.back().word, 0x40002FFFu);
+  }
+}
+
 TEST_F(MidiPlayerFixture, NoteOnsFollowTheTempoMapInBothFormats) {
   // Quarter = 480 ticks. 120 bpm, 240 bpm from tick 960, 60 bpm from tick 1920.
   std::vector<std::uint64_t> expect = {24000, 60000, 120000};
