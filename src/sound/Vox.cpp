@@ -46,6 +46,8 @@ int cVox::Play(int channel, const char* file, int loop) {
   cVoxPlayer* p = m_lpPlayers[channel];
   p->Close();
   if (!p->Load(file)) {
+    // Missing or not an Ogg stream the decoder takes: the music falls silent, the logs say why.
+    ReportPrintfDebug("Ogg %s 読み込み失敗", file);
     m_nCurrent = -1;
     return 0;
   }

@@ -144,15 +144,59 @@ TEST_F(DDBltTest, StretchSamplingPerPath) {
   }
 }
 
+TEST_F(DDBltTest, NegativeSourceHeightTurnsUpsideDownInBothDirect3DPaths) {
+  // sh = -4 from sy = 4 shows source rows 3, 2, 1, 0: the quad samples them at the texel
+  // centres, the system-memory path reads upwards from sy - 1.
+  for (bool system : {false, true}) {
+    SCOPED_TRACE(system ? "system memory" : "texture");
+    ResetAll();
+    ASSERT_TRUE(Open(Mode::D3D32));
+    Pair p;
+    MakePair(Mode::D3D32, p, system);
+    DDStretchBlt(&p.dst, 0, 0, 2, 4, &p.src, 0, 4, 2, -4, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Px(&p.dst, 1, i), Mark(Mode::D3D32, 1, 3 - i)) << "row " << i;
+    EXPECT_EQ(Written(&p.dst), 8);
+    DDReleaseSurface(&p.src);
+    DDReleaseSurface(&p.dst);
+  }
+}
+
 TEST_F(DDBltTest, DirectDrawStretchClipsWithTheScale) {
+  // The 4 x 4 top-left block of the source doubled onto 8 x 8 target pixels, pushed over
+  // each edge of the 16 x 16 target. The clipped source edge moves by the scale (1/2)
+  // times the target pixels cut off: 2 pixels off at the left cost source column 0, 4
+  // off at the right leave source columns 0 and 1 for the 4 pixels still inside.
+  struct Case {
+    const char* what;
+    int x, y;
+    bool vertical;            // the clipped axis
+    int first;                // its first target pixel drawn
+    std::vector<int> source;  // the source column (row) of that pixel and the next ones
+  };
+  const Case cases[] = {
+      {"left", -2, 0, false, 0, {1, 1, 2, 2, 3, 3}},
+      {"right", 12, 0, false, 12, {0, 0, 1, 1}},
+      {"top", 0, -2, true, 0, {1, 1, 2, 2, 3, 3}},
+      {"bottom", 0, 12, true, 12, {0, 0, 1, 1}},
+  };
   ASSERT_TRUE(Open(Mode::DD32));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pair p;
+    MakePair(Mode::DD32, p);
+    DDStretchBlt(&p.dst, c.x, c.y, 8, 8, &p.src, 0, 0, 4, 4, 0);
+    const int n = static_cast<int>(c.source.size());
+    for (int k = 0; k < n; ++k) {
+      const int at = c.first + k, from = c.source[static_cast<std::size_t>(k)];
+      if (c.vertical) EXPECT_EQ(Px(&p.dst, 0, at), Mark(Mode::DD32, 0, from)) << "row " << at;
+      else EXPECT_EQ(Px(&p.dst, at, 0), Mark(Mode::DD32, from, 0)) << "column " << at;
+    }
+    EXPECT_EQ(Written(&p.dst), n * 8);  // the other axis keeps all its 8 pixels
+    DDReleaseSurface(&p.src);
+    DDReleaseSurface(&p.dst);
+  }
   Pair p;
   MakePair(Mode::DD32, p);
-  // x = -2 at scale 1/2 moves the source's left edge by one: columns 1,1,2,2,3,3.
-  DDStretchBlt(&p.dst, -2, 0, 8, 1, &p.src, 0, 0, 4, 1, 0);
-  const int expect[] = {1, 1, 2, 2, 3, 3};
-  for (int j = 0; j < 6; ++j) EXPECT_EQ(Px(&p.dst, j, 0), Mark(Mode::DD32, expect[j], 0)) << j;
-  EXPECT_EQ(Px(&p.dst, 6, 0), 0u);
   EXPECT_FALSE(DDStretchBlt(&p.dst, 0, 0, 0, 4, &p.src, 0, 0, 4, 4, 0));
   DDReleaseSurface(&p.src);
   DDReleaseSurface(&p.dst);
@@ -180,6 +224,13 @@ TEST_F(DDBltTest, ColourKeyInEachDepth) {
     // Without the flag the transparent pixel is copied (textured: cleared first).
     DDBlt(&dst, 0, 0, 3, 1, &src, 0, 0, 0);
     EXPECT_EQ(Px(&dst, 1, 0), g_TransmitPixel);
+    // Stretched to twice the width, both copies of the transparent pixel are left out.
+    DDSURFACEDATA wide;
+    ASSERT_TRUE(DDCreateSurface(&wide, 6, 1, 0, 0, 0, 0, false));
+    for (int x = 0; x < 6; ++x) SetPx(&wide, x, 0, bg);
+    DDStretchBlt(&wide, 0, 0, 6, 1, &src, 0, 0, 3, 1, 1);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(Px(&wide, x, 0), x / 2 == 1 ? bg : Mark(m, x / 2, 0)) << "column " << x;
+    DDReleaseSurface(&wide);
     DDReleaseSurface(&src);
     DDReleaseSurface(&dst);
   }

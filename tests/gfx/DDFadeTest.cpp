@@ -36,12 +36,20 @@ TEST_F(DDFadeTest, Direct3DFadeInUncoversStepByStep) {
 TEST_F(DDFadeTest, Direct3DFadeOutCoversAndFinishes) {
   ASSERT_TRUE(Open(Mode::D3D32));
   StartFades();
-  const std::uint32_t levels[] = {255, 180, 0};  // angles 90, 45, 0
-  for (int call = 0; call < 3; ++call) {
-    SCOPED_TRACE(call + 1);
-    PaintAll(&BackBuffer, 0xFFFFFFFF);
-    EXPECT_EQ(DDFadeOut(g_WorkPalette, 0, 255, 0, 0, 0, 45, g_Palette, false), call == 2);
-    EXPECT_EQ(Px(&BackBuffer, 639, 479) & 0xFF, levels[call]);
+  // Over white the level trunc(sin(angle) * 255) is left: angles 90, 45, 0 at speed 45;
+  // at speed 40 angles 90, 50, 10 and then 0, not below it.
+  struct Run {
+    int speed;
+    std::vector<std::uint32_t> levels;
+  };
+  const Run runs[] = {{45, {255, 180, 0}}, {40, {255, 195, 44, 0}}};
+  for (const Run& r : runs) {
+    for (std::size_t call = 0; call < r.levels.size(); ++call) {
+      SCOPED_TRACE("speed " + std::to_string(r.speed) + " call " + std::to_string(call + 1));
+      PaintAll(&BackBuffer, 0xFFFFFFFF);
+      EXPECT_EQ(DDFadeOut(g_WorkPalette, 0, 255, 0, 0, 0, r.speed, g_Palette, false), call + 1 == r.levels.size());
+      EXPECT_EQ(Px(&BackBuffer, 639, 479) & 0xFF, r.levels[call]);
+    }
   }
   // finish: one drawing at the end value, then done; the virtual back buffer takes it.
   DDSetVirBackBuffer(true);

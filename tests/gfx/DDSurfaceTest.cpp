@@ -258,6 +258,8 @@ TEST_F(DDSurfaceTest, DirectDrawLostSurfacesComeBackByTheirKind) {
   ASSERT_EQ(DDCreateSurfaceFromFile(&system, file, 1, 8, 1, 0, 0, 0, 0, 0, false), DDLOAD_OK);
   ASSERT_TRUE(DDCreateSurface(&blank, 8, 8, 0, 0, 0, 0, false));
   DDFillRect(&blank, 0, 0, 8, 8, 3);
+  // The palette being shown (a fade's, say) differs from the start palette's (7, 7, 0).
+  g_WorkPalette[7] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
 
   plat::display::injectLoss();
   EXPECT_TRUE(DDIsPrimaryLost());
@@ -272,6 +274,7 @@ TEST_F(DDSurfaceTest, DirectDrawLostSurfacesComeBackByTheirKind) {
   EXPECT_EQ(Px(&fromFile, 5, 2), 15u);                      // reloaded from its file
   EXPECT_EQ(Px(&system, 5, 2), 15u);                        // never lost
   EXPECT_EQ(Px(&blank, 5, 2), plat::Surface::kPoisonByte);  // its owner must redraw it
+  EXPECT_EQ(plat::display::palette()[7], 0x123456u);        // the shown palette again
   EXPECT_TRUE(DDRestore());                                 // nothing lost any more
 }
 

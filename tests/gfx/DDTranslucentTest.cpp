@@ -107,6 +107,17 @@ TEST_F(DDTranslucentTest, Direct3DAlphaQuadBlendsTowardTheFactorColour) {
     EXPECT_EQ(Px(dst, 0, 0), c.expected);
     EXPECT_EQ(Px(dst, 1, 0), 0xFF010203u);
   }
+  // 16-bit textures too: at weight 0 (level 5) the shape takes the palette colour, here
+  // (255, 0, 255) with the fields 31, 0, 31; the transparent texel still draws nothing.
+  Reopen(Mode::D3D16);
+  pal[31] = {255, 0, 255, 0};
+  DDSURFACEDATA* src = Make(2, 1);
+  DDSURFACEDATA* dst = Make(2, 1);
+  Paint(src, [](int x, int) { return x == 0 ? P1555(25, 25, 25) : 0u; });
+  PaintAll(dst, P1555(1, 2, 3));
+  EXPECT_TRUE(DDBltAlpha(dst, 0, 0, 2, 1, src, 0, 0, 0, pal, nullptr, 31, 5));
+  EXPECT_EQ(Px(dst, 0, 0), P1555(31, 0, 31));
+  EXPECT_EQ(Px(dst, 1, 0), P1555(1, 2, 3));
 }
 
 TEST_F(DDTranslucentTest, Direct3DAlphaPixelLoopInSystemMemory) {

@@ -143,6 +143,26 @@ TEST_F(FontTest, ACentredFontPutsEachCharacterInTheMiddleOfItsCell) {
   }
 }
 
+// Under Direct3D a target in system memory (a texture moved there for lack of video
+// memory) gets its text through the work surface and a blit that leaves out the work
+// surface's cleared pixels: the glyph lands where it would on a texture, nothing else changes.
+TEST_F(FontTest, Direct3DTextIntoSystemMemoryGoesThroughTheWorkSurface) {
+  ASSERT_TRUE(Open(Mode::D3D32));
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  ASSERT_TRUE(DDCreateSurface(&canvas_, 64, 48, 0, 1, 1, 0, false));
+  ASSERT_TRUE(canvas_.lpDT->bInSystemMemory);
+  DDFillRectColor(&canvas_, 0, 0, 64, 48, 0xFF000000u);
+  font_.Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  EXPECT_TRUE(font_.Draw(&canvas_, 20, 10, "\x82\xA0", 0));  // あ, at its cell's origin
+  const Box ink = Ink(&canvas_, 0xFF000000u);
+  const Box glyph = GlyphBox(font_.m_lpFace->glyph(0x82A0, true), 20, 10);
+  ASSERT_FALSE(glyph.empty());
+  EXPECT_EQ(ink.x0, glyph.x0);
+  EXPECT_EQ(ink.y0, glyph.y0);
+  EXPECT_EQ(ink.x1, glyph.x1);
+  EXPECT_EQ(ink.y1, glyph.y1);
+}
+
 TEST_F(FontTest, DirectDrawGlyphsArePaletteColourOverUntouchedBackground) {
   OpenWith(Mode::DD8);
   font_.Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
@@ -213,12 +233,18 @@ TEST_F(FontTest, WindowCentresOnTheFramePicture) {
   ASSERT_TRUE(DDCreateSurface(&frame, 40, 30, 0, 0, 0, 0, false));
   DDFillRectColor(&frame, 0, 0, 40, 30, 0x0000AA);
   font_.Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame, 2, 240, nullptr);
-  font_.DrawWindow(&canvas_, 10000, 10000, 10, 6);  // x = 40/2 - 10/2 = 15, y = 30/2 - 6/2 = 12
-  EXPECT_EQ(Px(&canvas_, 15, 12), 0x0000AAu);
-  EXPECT_EQ(Px(&canvas_, 24, 17), 0x0000AAu);
-  EXPECT_EQ(Px(&canvas_, 13, 12), 0x010203u);  // frame of thickness 2 outside
-  EXPECT_EQ(Px(&canvas_, 26, 19), 0x010203u);
-  EXPECT_EQ(Px(&canvas_, 27, 19), 0u);
+  // The window and the text box alike: x = 40/2 - 10/2 = 15, y = 30/2 - 6/2 = 12.
+  const std::function<void()> draws[] = {[&] { font_.DrawWindow(&canvas_, 10000, 10000, 10, 6); },
+                                         [&] { font_.DrawTextBox(&canvas_, 10000, 10000, 10, 6, "", 0); }};
+  for (const auto& draw : draws) {
+    DDFillRectColor(&canvas_, 0, 0, 64, 48, 0u);
+    draw();
+    EXPECT_EQ(Px(&canvas_, 15, 12), 0x0000AAu);
+    EXPECT_EQ(Px(&canvas_, 24, 17), 0x0000AAu);
+    EXPECT_EQ(Px(&canvas_, 13, 12), 0x010203u);  // frame of thickness 2 outside
+    EXPECT_EQ(Px(&canvas_, 26, 19), 0x010203u);
+    EXPECT_EQ(Px(&canvas_, 27, 19), 0u);
+  }
   // A released font keeps no hold on the frame, which may go before the font comes back.
   font_.Release();
   DDFillRectColor(&canvas_, 0, 0, 64, 48, 0u);

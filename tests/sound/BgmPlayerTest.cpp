@@ -116,6 +116,25 @@ TEST_F(BgmFixture, OggAndMidiTracksPlayAndAFailedRequestSilences) {
   EXPECT_TRUE(noteOns(synthLog).empty());
 }
 
+// From a MIDI track to an Ogg one: the MIDI song stops at once, its held note released,
+// and does not go on looping under the new music.
+TEST_F(BgmFixture, AnOggTrackSilencesTheMidiTrackBeforeIt) {
+  ASSERT_EQ(InitPlayer(), 1);
+  g_BgmPlayer.SetTrackFile(4, files[3].c_str());
+  ASSERT_EQ(g_BgmPlayer.Play(0, 4, 1, 1), 1);  // looped; its note lasts half a second
+  pump(4800);
+  ASSERT_EQ(noteOns(synthLog).size(), 1u);
+  synthLog.clear();
+  g_BgmPlayer.SetTrackFile(0, files[1].c_str());
+  ASSERT_EQ(g_BgmPlayer.Play(0, 0, 1, 1), 1);
+  EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 1);
+  const auto out = pump(2 * 48000);
+  ASSERT_FALSE(synthLog.empty());
+  EXPECT_EQ(synthLog[0].kind, SynthEvent::Release);
+  EXPECT_TRUE(noteOns(synthLog).empty());
+  EXPECT_GT(peak(out), 0.3f);  // the Ogg track sounds
+}
+
 TEST_F(BgmFixture, UnknownKindFallsBackFromOggToMidi) {
   ASSERT_EQ(InitPlayer(), 1);
   // "x.dat" is tried as Ogg, then as MIDI; a renamed MIDI file with "mid" works through kind 2.
@@ -129,6 +148,27 @@ TEST_F(BgmFixture, UnknownKindFallsBackFromOggToMidi) {
   EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 2);
   pump(1024);
   EXPECT_EQ(noteOns(synthLog).size(), 1u);
+}
+
+// Music files that cannot be played as Ogg: the request fails, the music before it stops
+// and the report log names the file.
+TEST_F(BgmFixture, DamagedOggFilesAreNamedInTheReport) {
+  ASSERT_EQ(InitPlayer(), 1);
+  const std::string ogg = Tone48k(48000);
+  const std::string damaged[] = {
+      path("missing.ogg"),
+      file("midi.ogg", OneNoteSong(60)),
+      file("head.ogg", ogg.substr(0, 60)),  // cut inside the first page's headers
+      file("noise.ogg", std::string(4000, '\x5A')),
+  };
+  for (const std::string& name : damaged) {
+    g_BgmPlayer.SetTrackFile(0, files[1].c_str());  // a good track plays first
+    ASSERT_EQ(g_BgmPlayer.Play(0, 0, 1, 1), 1);
+    g_BgmPlayer.SetTrackFile(0, name.c_str());
+    EXPECT_EQ(g_BgmPlayer.Play(0, 0, 1, 1), 0) << name;
+    EXPECT_EQ(peak(pump(4800), 2 * 512), 0.0f) << name;
+    EXPECT_NE(readLog(report).find("Ogg " + plat::fs::withSlashes(name) + " 読み込み失敗"), std::string::npos) << name;
+  }
 }
 
 TEST_F(BgmFixture, WithoutTheOggEngineThereIsNoMusicAtAll) {
@@ -149,19 +189,21 @@ TEST_F(BgmFixture, WorldMapAndItsMenuKeepTheMusicGoing) {
   scene = 1;
   prevScene = 0;  // from the title: starts
   HandleBgmRequest(1, 0);
-  cMidiPlayer* first = MidiPlayer();
-  ASSERT_NE(first, nullptr);
+  ASSERT_NE(MidiPlayer(), nullptr);
   pump(4800);
-  scene = 2;
-  prevScene = 1;  // into the map menu: goes on
-  HandleBgmRequest(1, 0);
-  EXPECT_EQ(MidiPlayer(), first);
-  scene = 1;
-  prevScene = 2;  // back to the map: goes on
-  HandleBgmRequest(1, 0);
-  EXPECT_EQ(MidiPlayer(), first);
+  ASSERT_EQ(noteOns(synthLog).size(), 1u);
+  // Into the map menu and back to the map: the song goes on. A restart would play its
+  // first note again at once.
+  for (auto [to, from] : {std::pair{2, 1}, std::pair{1, 2}}) {
+    scene = to;
+    prevScene = from;
+    HandleBgmRequest(1, 0);
+    pump(1024);
+    EXPECT_EQ(noteOns(synthLog).size(), 1u) << "scene " << from << " to " << to;
+  }
+  // The one-second song loops: notes at about 0, 48000 and 96000 of these 102848 frames.
   pump(48000 * 2);
-  EXPECT_EQ(noteOns(synthLog).size(), 3u);  // looped, never restarted
+  EXPECT_EQ(noteOns(synthLog).size(), 3u);
   synthLog.clear();
   scene = 1;
   prevScene = 3;  // from elsewhere: starts again

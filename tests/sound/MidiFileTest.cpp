@@ -107,9 +107,11 @@ TEST_F(MidiFileFixture, TracksAreReadByTheirChunkLengths) {
 
 TEST_F(MidiFileFixture, RunningStatusIsWrittenOutInFull) {
   SmfTrack t;
-  t.ev(0, {0x90, 60, 64}).ev(16, {62, 64}).ev(16, {0xC0, 5}).ev(0, {7}).ev(0, {0x80, 60, 0}).end();
-  Bytes expect =
-      Header(480, {0, 0x90, 60, 64, 16, 0x90, 62, 64, 16, 0xC0, 5, 0, 0xC0, 7, 0, 0x80, 60, 0, 0, 0xFF, 0x2F, 0});
+  // Program change (Cx) and channel pressure (Dx) have one data byte, the rest two.
+  t.ev(0, {0x90, 60, 64}).ev(16, {62, 64}).ev(16, {0xC0, 5}).ev(0, {7}).ev(0, {0xD0, 40}).ev(0, {41});
+  t.ev(0, {0x80, 60, 0}).end();
+  Bytes expect = Header(480, {0, 0x90, 60, 64, 16,   0x90, 62, 64,   16, 0xC0, 5, 0,    0xC0, 7,
+                              0, 0xD0, 40, 0,  0xD0, 41,   0,  0x80, 60, 0,    0, 0xFF, 0x2F, 0});
   EXPECT_EQ(Image(makeSmf(0, 480, {t})), expect);
 }
 

@@ -49,9 +49,10 @@ TEST_F(MidiPlayerFixture, BufferRecordsCarrySkippedMetaTimeAndPadSysex) {
   SmfTrack t;
   t.ev(0, {0x90, 60, 64});
   t.ev(48, {0xFF, 0x01, 0x03, 'a', 'b', 'c'});
-  t.ev(48, {0x80, 60, 0});
+  t.ev(16, {0xFF, 0x03, 0x01, 'x'});
+  t.ev(32, {0x80, 60, 0});
   t.ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
-  t.tempo(10, 400000).ev(0, {0xC1, 9}).end(5);
+  t.tempo(10, 400000).ev(0, {0xC1, 9}).ev(0, {0xD1, 33}).end(5);
   auto p = Player(makeSmf(0, 96, {t}));
   cMidiHeader h;
   h.lpData.assign(24000, 0);
@@ -59,17 +60,18 @@ TEST_F(MidiPlayerFixture, BufferRecordsCarrySkippedMetaTimeAndPadSysex) {
   std::uint32_t used = p->FillBuffer(22, h);
   EXPECT_EQ(used, p->m_lpImage.size() - 22);
   auto r = Records(h);
-  ASSERT_EQ(r.size(), 6u);
+  ASSERT_EQ(r.size(), 7u);
   EXPECT_EQ(r[0].word, 0x403C90u);
-  EXPECT_EQ(r[1].delta, 96u);  // the text event's 48 ticks carried on
+  EXPECT_EQ(r[1].delta, 96u);  // 48 + 16 ticks of the two meta events carried on, + 32
   EXPECT_EQ(r[1].word, 0x003C80u);
   EXPECT_EQ(r[2].word, 0x80000006u);
   EXPECT_EQ(r[2].extra, (std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0, 0}));
   EXPECT_EQ(r[3].delta, 10u);
   EXPECT_EQ(r[3].word, 0x01000000u | 400000);
   EXPECT_EQ(r[4].word, 0x09C1u);
-  EXPECT_EQ(r[5].delta, 5u);
-  EXPECT_EQ(r[5].word, 0x40002FFFu);
+  EXPECT_EQ(r[5].word, 0x21D1u);  // channel pressure: one data byte, like a program change
+  EXPECT_EQ(r[6].delta, 5u);
+  EXPECT_EQ(r[6].word, 0x40002FFFu);
 }
 
 TEST_F(MidiPlayerFixture, FullBufferFlagsItsLastRecordAndKeepsSkippedTime) {
@@ -91,6 +93,45 @@ TEST_F(MidiPlayerFixture, FullBufferFlagsItsLastRecordAndKeepsSkippedTime) {
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[0].word, 0x403E90u);
   EXPECT_EQ(b[1].word, 0x40002FFFu);
+}
+
+// 2000 notes fill a buffer exactly (12 bytes each): whatever comes next, the end, a tempo
+// change or a system-exclusive message, opens the next buffer, the last note carrying
+// the notice that asks for it.
+TEST_F(MidiPlayerFixture, AnEventAfterAFullBufferOpensTheNextOne) {
+  struct Case {
+    const char* what;
+    std::vector<int> event;
+    std::uint32_t firstWord;  // of the next buffer
+    std::size_t records;      // in the next buffer, the end included
+  };
+  const Case cases[] = {
+      {"end", {0xFF, 0x2F, 0x00}, 0x40002FFFu, 1},
+      {"tempo", {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, 0x01000000u | 500000, 2},
+      {"system exclusive", {0xF0, 0x02, 0x7E, 0xF7}, 0x80000003u, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmfTrack t;
+    for (int i = 0; i < 2000; ++i) t.ev(1, {0x90, 60, 64});
+    t.varlen(5);
+    for (int b : c.event) t.bytes += static_cast<char>(b);
+    if (c.records > 1) t.end();
+    auto p = Player(makeSmf(0, 96, {t}));
+    cMidiHeader h;
+    h.lpData.assign(24000, 0);
+    h.dwBufferLength = 24000;
+    const std::uint32_t pos = 22 + p->FillBuffer(22, h);
+    auto a = Records(h);
+    ASSERT_EQ(a.size(), 2000u);
+    EXPECT_EQ(a.back().word, 0x40403C90u);  // the last note, with the notify flag
+    p->FillBuffer(pos, h);
+    auto b = Records(h);
+    ASSERT_EQ(b.size(), c.records);
+    EXPECT_EQ(b[0].delta, 5u);
+    EXPECT_EQ(b[0].word, c.firstWord);
+    EXPECT_EQ(b.back().word, 0x40002FFFu);
+  }
 }
 
 TEST_F(MidiPlayerFixture, NoteOnsFollowTheTempoMapInBothFormats) {

@@ -107,9 +107,11 @@ TEST_F(SoundTableFixture, EntriesThatCannotBeBuiltStaySilent) {
   system[0] = file("float.wav", makeWav(1, 48000, 32, std::string(400, '\1'), 3));
   system[1] = file("empty.wav", makeWav(1, 48000, 16, ""));
   system[2] = path("missing.wav");
+  const std::string whole = level(0.5);
+  system[3] = file("cut.wav", whole.substr(0, whole.size() / 2));  // its data chunk runs past the end
   std::vector<std::string> db = {"", file("ok.wav", level(0.25))};
   ASSERT_TRUE(SetUpSoundTable(window, system, db, 10));
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     HandleSoundRequest(i);
     EXPECT_EQ(Heard(), 0.0f) << i;
   }
@@ -119,6 +121,7 @@ TEST_F(SoundTableFixture, EntriesThatCannotBeBuiltStaySilent) {
   EXPECT_NE(log.find(system[0] + "読み込み失敗！"), std::string::npos);
   EXPECT_NE(log.find(system[1] + "生成失敗！"), std::string::npos);
   EXPECT_NE(log.find(system[2] + "読み込み失敗！"), std::string::npos);
+  EXPECT_NE(log.find(system[3] + "読み込み失敗！"), std::string::npos);
 }
 
 TEST_F(SoundTableFixture, CopiesPlayInTurnBesideEachOther) {
