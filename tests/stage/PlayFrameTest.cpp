@@ -239,6 +239,82 @@ TEST_F(PlayFrameTest, AHeroSqueezedBetweenWallsDiesUnlessItsCollisionGraceRuns) 
   EXPECT_TRUE(DebugHas("Dead SP"));
 }
 
+// The crushes that only the block-character pass brings about, each by its own cause: a
+// pusher or a press moves the hero into the block map after its own block collision, and
+// the rechecks that follow find it in a deadly cell (Dead 7 sideways, Dead 8 up or down)
+// or push it out against the pusher (Dead 9, logged with the contacts and put back where
+// the sub-step began). While the collision grace runs none of them kills.
+// Hero 16 x 24; the floor is stage row 6 (map y 512..543) from column 2 to 8; gravity 0.4
+// a sub-step; the pushers fly through blocks, 32 x 32, 6 pixels a sub-step.
+TEST_F(PlayFrameTest, ABlockCharacterCrushesTheHeroIntoTheBlockMap) {
+  struct Case {
+    const char* name;
+    int cellX, cellY, nKind;  // the block the hero is moved into
+    double heroX, heroY;
+    double pusherX, pusherY, pushX, pushY;
+    std::vector<std::string> log;
+    double endX, endY;
+  };
+  const Case cases[] = {
+      // The pusher (497.5 -> 491.5) meets the hero's right side: x = 491.5 - 16 - 0.5 = 475,
+      // in the wall 448..479; 15 steps of 0.1 back toward the pusher leave it at 476.5, still
+      // inside. The sideways recheck finds the deadly cell.
+      {"pushed into a deadly wall", 4, 5, 2, 481, 488, 497.5, 480, -6, 0, {"Dead 7"}, 476.5, 488.4},
+      // The same into a solid wall: the recheck pushes it out to 476 + 4 = 480.5 with its
+      // left contact, and the pusher holds its right one.
+      {"pushed into a wall", 4, 5, 1, 481, 488, 497.5, 480, -6, 0, {"Player[P1].LRUD = 1,1,0,0", "Dead 9"}, 481, 488},
+      // The hero falls to 486.4 (bottom 509.4, above the floor); the press (455 -> 461..492)
+      // meets its head and puts its top at 493: bottom 516, in the floor; 15 steps up give
+      // 491.5, bottom 514.5, still inside. The vertical recheck finds the deadly floor.
+      {"pressed into a deadly floor", 5, 6, 2, 484, 486, 476, 455, 0, 6, {"Dead 8"}, 484, 491.5},
+      // The hero falls to 482.4 (bottom 505.4); the lift (508 -> 502..533) meets its lower
+      // third and lifts it to 502 - 24 = 478, into the ceiling 448..479; 15 steps down give
+      // 479.5, still inside; the recheck pushes it down to 480.5 with its up contact, and the
+      // lift holds its down one.
+      {"lifted into a ceiling", 5, 4, 1, 484, 482, 476, 508, 0, -6, {"Player[P1].LRUD = 0,0,1,1", "Dead 9"}, 484, 482},
+      {"lifted into a deadly ceiling", 5, 4, 2, 484, 482, 476, 508, 0, -6, {"Dead 8"}, 484, 479.5},
+  };
+  for (const Case& c : cases) {
+    for (int nGrace : {0, 2}) {  // the hero's update counts one step of the grace off first
+      SCOPED_TRACE(testing::Message() << c.name << ", grace " << nGrace);
+      MakeMap();
+      for (int x = 2; x <= 8; ++x) Block(x, 6).m_nHit = 1;
+      Block(c.cellX, c.cellY).m_nHit = static_cast<std::uint8_t>(c.nKind);
+      g_Charas.clear();
+      cPlayer& hero = g_Players[0];
+      hero = cPlayer();
+      hero.m_Def.m_nScale = 1;
+      hero.m_Def.m_nMaxHP = hero.m_nHp = 3;
+      Place(hero, c.heroX, c.heroY, 16, 24, 0);
+      hero.m_nBlockGraceSteps = nGrace;
+      cChara& pusher = AddChara(c.pusherX, c.pusherY, c.pushX);
+      Place(pusher, c.pusherX, c.pusherY, 32, 32, 1, 1);
+      pusher.m_Def.m_bBlockChara = 1;
+      pusher.m_nSerial = 7;
+      pusher.m_dPushX = c.pushX;
+      pusher.m_dPushY = c.pushY;
+      const std::size_t nLogged = DebugLines().size();
+      sounds_.Clear();
+      Scene().m_nSubStep = 1;
+      const int r = Scene().PlaySubStep();
+      const std::vector<std::string> lines = DebugLines();
+      const std::vector<std::string> logged(lines.begin() + static_cast<std::ptrdiff_t>(nLogged), lines.end());
+      if (nGrace) {
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(hero.m_bDead, 0);
+        EXPECT_EQ(logged, std::vector<std::string>{});
+        continue;
+      }
+      EXPECT_EQ(r, 1);  // the frame ends
+      EXPECT_EQ(hero.m_bDead, 1);
+      EXPECT_EQ(sounds_.All(), std::vector<int>{syssound::PlayerDies});
+      EXPECT_EQ(logged, c.log);
+      EXPECT_NEAR(hero.m_dX, c.endX, 1e-9);
+      EXPECT_NEAR(hero.m_dY, c.endY, 1e-9);
+    }
+  }
+}
+
 TEST_F(PlayFrameTest, ACharacterThatVanishesLeavesWithoutDyingInEitherPass) {
   for (int bBlock : {1, 0}) {
     g_Charas.clear();
