@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Timer.h"
 #include "records/FrontendLinks.h"
@@ -188,6 +190,105 @@ TEST_F(PlayFrameTest, ObjectsOutsideTheEraseRangeLeaveOnlyInTheFirstSubStep) {
   s.SweepRemovedCharas();
   EXPECT_TRUE(g_Charas.empty());
   range = saved;
+}
+
+// Block characters leave by their own switch and range (stage parameter 1), the others by
+// theirs (parameter 0). The view starts at 320; the characters' range ends at the view's
+// left edge, the block characters' 3 cells further: a right edge at most 320 or 224 is
+// outside. Characters are 16 wide.
+TEST_F(PlayFrameTest, BlockCharactersLeaveByTheirOwnEraseRangeAndSwitch) {
+  cStageScene& s = Scene();
+  g_Stage.m_Params[0].Set(1, 0, 0, 0, 0, 0, 0, 0);
+  g_Stage.m_Params[1].Set(1, 0, 0, 0, 3, 0, 0, 0);
+  cChara& plain = AddChara(250, 500, 0.0);  // right edge 265: outside its range
+  plain.m_nSerial = 1;
+  for (auto [x, nSerial] : {std::pair{250.0, 2}, std::pair{150.0, 3}}) {  // right edges 265 and 165
+    cChara& block = AddChara(x, 500, 0.0);
+    block.m_Def.m_bBlockChara = 1;
+    block.m_nSerial = nSerial;
+  }
+  auto serials = [] {
+    std::vector<int> out;
+    for (const cChara& c : g_Charas) out.push_back(c.m_nSerial);
+    return out;
+  };
+  s.m_bEraseBlockCharas = 1;
+  s.m_nSubStep = 1;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), (std::vector<int>{1, 2}));
+  s.m_bEraseCharas = 1;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), std::vector<int>{2});
+}
+
+// Items beyond the items' erase range (stage parameter 2) are deleted in the first
+// sub-step of a frame while the hero lives; the characters' ranges do not apply to them.
+// The view is 640..1279 x 320..799; the range reaches 2 cells left, 1 right, 1 up and 1
+// down: an item is outside when its right edge is at most 640 - 64 = 576, its left edge
+// at least 640 + 640 + 32 = 1312, its bottom at most 320 - 32 = 288 or its top at least
+// 320 + 480 + 32 = 832. Items are 20 x 24.
+TEST_F(PlayFrameTest, ItemsBeyondTheirEraseRangeAreDeletedInTheFirstSubStep) {
+  cStageScene& s = Scene();
+  g_Stage.m_ItemBox[0] = 20;
+  g_Stage.m_ItemBox[1] = 24;
+  g_Stage.m_Params[2] = cEdStageParam{};
+  g_Stage.m_Params[2].Set(1, 1, 1, 1, 2, 1, 1, 1);
+  // The characters' ranges would take every item off the view.
+  g_Stage.m_Params[0].Set(1, 1, 1, 1, 0, 0, 0, 0);
+  g_Stage.m_Params[1].Set(1, 1, 1, 1, 0, 0, 0, 0);
+  // The hero hovers in the middle of the view, which follows it and so stays.
+  Place(g_Players[0], 640 + 320 - 8, 480, 16, 24, 0, 1);
+  s.m_ScrollX.m_dPos = 640;
+  s.m_ScrollY.m_dPos = 320;
+  struct Case {
+    double x, y;
+    bool bKept;
+  };
+  const Case cases[] = {
+      {557, 500, false},                      // right edge 576
+      {558, 500, true},                       // right edge 577
+      {1312, 500, false},                     // left edge 1312
+      {1311, 500, true},  {700, 265, false},  // bottom 288
+      {700, 266, true},   {700, 832, false},  // top 832
+      {700, 831, true},   {700, 500, true},   // in view
+  };
+  auto put = [](double x, double y, int nSerial) {
+    cEdItem def;
+    cItem& item = g_Items.emplace_back();
+    item.Init(nSerial, def, 0);
+    item.m_dX = x;
+    item.m_dY = y;
+    item.ClampX(2);
+    item.ClampY(2);
+  };
+  auto serials = [] {
+    std::vector<int> out;
+    for (const cItem& item : g_Items) out.push_back(item.m_nSerial);
+    return out;
+  };
+  std::vector<int> kept;
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    put(cases[i].x, cases[i].y, i);
+    if (cases[i].bKept) kept.push_back(i);
+  }
+  std::vector<int> all = serials();
+  // Off: nothing leaves. Then on, but in the second sub-step, or with the hero dead.
+  s.m_nSubStep = 1;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), all);
+  s.m_bEraseItems = 1;
+  s.m_nSubStep = 2;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), all);
+  s.m_nSubStep = 1;
+  g_Players[0].m_bDead = 1;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), all);
+  g_Players[0].m_bDead = 0;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), kept);
+  EXPECT_EQ(s.m_ScrollX.m_dPos, 640);
+  EXPECT_EQ(s.m_ScrollY.m_dPos, 320);
 }
 
 TEST_F(PlayFrameTest, ARemovalInsideASubStepLeavesTheNodeUntilTheSweep) {
