@@ -273,6 +273,57 @@ TEST_F(GameEndDrive, ACloseWhileTheRankingsAreShownEndsTheGame) {
   EXPECT_EQ(-1, e2e::FrameStarting(run.trace, "game end next"));
 }
 
+// A challenge stage's clear is kept only as its result is left. A close request while the
+// result shows ends the game with exit code 0 and leaves the user's folder as it was: no
+// progress file begun, nothing else written. A close in the frame after the confirm (the
+// fade-out) finds the progress saved whole: the stage cleared with its score as the best,
+// the second stage open, and no temporary file beside it.
+TEST_F(GameEndDrive, ACloseDuringAChallengeResultSavesNothingAndOneAfterItFindsTheSaveWhole) {
+  ASSERT_TRUE(WriteGoalStage("c01-1", 300));
+  const std::string toStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
+  const e2e::DrivenRun probe = Run({}, toStage, 300);
+  const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
+  ASSERT_GT(nEnd, 0) << probe.stderrText;
+  const std::string keys = toStage + std::to_string(nEnd + 60) + " Z press 6\n";
+  const fs::path folder = game_ / "user_data" / "challenge";
+  auto files = [&] {
+    std::vector<std::string> out;
+    if (fs::is_directory(folder))
+      for (const fs::directory_entry& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  fs::remove_all(folder);
+  auto writesFrom = [](const e2e::DrivenRun& run, int nFrom) {
+    std::vector<std::string> out;
+    for (const std::string& line : run.trace)
+      if (std::atoi(line.c_str()) >= nFrom && line.find(" write ") != std::string::npos) out.push_back(line);
+    return out;
+  };
+
+  const e2e::DrivenRun during = Run({}, keys, nEnd + 30);
+  ASSERT_TRUE(during.exitCode.has_value());
+  EXPECT_EQ(nEnd + 30, e2e::FrameStarting(during.trace, "quit 0"));
+  EXPECT_EQ(-1, e2e::FrameStarting(during.trace, "game end next"));
+  EXPECT_EQ(std::vector<std::string>{}, writesFrom(during, nEnd));
+  EXPECT_EQ(std::vector<std::string>{}, files());
+
+  const e2e::DrivenRun after = Run({}, keys, nEnd + 61);
+  ASSERT_TRUE(after.exitCode.has_value());
+  EXPECT_EQ(nEnd + 60, e2e::FrameStarting(after.trace, "game end next scene 3"));
+  EXPECT_EQ(std::vector<std::string>{std::to_string(nEnd + 60) + " write user_data/challenge/Challenge.dat ok"},
+            writesFrom(after, nEnd));
+  EXPECT_EQ(nEnd + 61, e2e::FrameStarting(after.trace, "quit 0"));
+  EXPECT_EQ(std::vector<std::string>{"Challenge.dat"}, files());
+  cPlayRecord saved;
+  ASSERT_EQ(1, saved.LoadFromFile(plat::fs::fromNative((folder / "Challenge.dat").string())));
+  ASSERT_GE(saved.m_Stages.Size(), 2);
+  EXPECT_EQ(1, saved.m_Stages[0].m_bCleared);
+  EXPECT_EQ(300, saved.m_Stages[0].m_nBest);
+  EXPECT_EQ(0, saved.m_Stages[1].m_bCleared);
+  EXPECT_EQ(2, saved.m_nOpenStages);
+}
+
 // Registration mode 2: F3 does nothing; the confirm that leaves the result asks for the
 // name first, and the result is left as the ranking display ends.
 TEST_F(GameEndDrive, RegistrationOnConfirmAsksForTheNameAsTheResultIsLeft) {
