@@ -15,6 +15,7 @@
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
+#include "gamedata/CommandParams.h"
 #include "gamedata/DataPaths.h"
 #include "gamedata/Option.h"
 #include "gamedata/System.h"
@@ -270,6 +271,57 @@ TEST_F(GameEndDrive, ACloseWhileTheRankingsAreShownEndsTheGame) {
   EXPECT_EQ(nEnd + 60, e2e::FrameStarting(run.trace, "write user_data/free/Rank.rkg ok"));
   EXPECT_GE(e2e::FrameStarting(run.trace, "quit 0"), nEnd + 75);
   EXPECT_EQ(-1, e2e::FrameStarting(run.trace, "game end next"));
+}
+
+// A challenge stage's clear is kept only as its result is left. A close request while the
+// result shows ends the game with exit code 0 and leaves the user's folder as it was: no
+// progress file begun, nothing else written. A close in the frame after the confirm (the
+// fade-out) finds the progress saved whole: the stage cleared with its score as the best,
+// the second stage open, and no temporary file beside it.
+TEST_F(GameEndDrive, ACloseDuringAChallengeResultSavesNothingAndOneAfterItFindsTheSaveWhole) {
+  ASSERT_TRUE(WriteGoalStage("c01-1", 300));
+  const std::string toStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z press 6\n150 Z press 6\n";
+  const e2e::DrivenRun probe = Run({}, toStage, 300);
+  const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
+  ASSERT_GT(nEnd, 0) << probe.stderrText;
+  const std::string keys = toStage + std::to_string(nEnd + 60) + " Z press 6\n";
+  const fs::path folder = game_ / "user_data" / "challenge";
+  auto files = [&] {
+    std::vector<std::string> out;
+    if (fs::is_directory(folder))
+      for (const fs::directory_entry& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  fs::remove_all(folder);
+  auto writesFrom = [](const e2e::DrivenRun& run, int nFrom) {
+    std::vector<std::string> out;
+    for (const std::string& line : run.trace)
+      if (std::atoi(line.c_str()) >= nFrom && line.find(" write ") != std::string::npos) out.push_back(line);
+    return out;
+  };
+
+  const e2e::DrivenRun during = Run({}, keys, nEnd + 30);
+  ASSERT_TRUE(during.exitCode.has_value());
+  EXPECT_EQ(nEnd + 30, e2e::FrameStarting(during.trace, "quit 0"));
+  EXPECT_EQ(-1, e2e::FrameStarting(during.trace, "game end next"));
+  EXPECT_EQ(std::vector<std::string>{}, writesFrom(during, nEnd));
+  EXPECT_EQ(std::vector<std::string>{}, files());
+
+  const e2e::DrivenRun after = Run({}, keys, nEnd + 61);
+  ASSERT_TRUE(after.exitCode.has_value());
+  EXPECT_EQ(nEnd + 60, e2e::FrameStarting(after.trace, "game end next scene 3"));
+  EXPECT_EQ(std::vector<std::string>{std::to_string(nEnd + 60) + " write user_data/challenge/Challenge.dat ok"},
+            writesFrom(after, nEnd));
+  EXPECT_EQ(nEnd + 61, e2e::FrameStarting(after.trace, "quit 0"));
+  EXPECT_EQ(std::vector<std::string>{"Challenge.dat"}, files());
+  cPlayRecord saved;
+  ASSERT_EQ(1, saved.LoadFromFile(plat::fs::fromNative((folder / "Challenge.dat").string())));
+  ASSERT_GE(saved.m_Stages.Size(), 2);
+  EXPECT_EQ(1, saved.m_Stages[0].m_bCleared);
+  EXPECT_EQ(300, saved.m_Stages[0].m_nBest);
+  EXPECT_EQ(0, saved.m_Stages[1].m_bCleared);
+  EXPECT_EQ(2, saved.m_nOpenStages);
 }
 
 // Registration mode 2: F3 does nothing; the confirm that leaves the result asks for the
@@ -707,6 +759,77 @@ TEST_F(GameEndDrive, ADeathInAReplayPlaysTheReplayAgainWithoutUsingALife) {
   const std::vector<std::string>& last = plays.back();
   ASSERT_LE(last.size(), recordedPlay.size());
   EXPECT_TRUE(std::equal(last.begin(), last.end(), recordedPlay.begin()));
+}
+
+// A replay saved with F2 holds the attempt before the current one, cut where a retry from
+// the pause menu ended it: its key log runs out while the stage is still being played.
+// Played back, the frame after its last recorded frame sets the stage up again from its
+// start, the play record as it was then (the coin the hero took is back, and so is the
+// common variable it counts in), the replay caption shows again, and the replay plays
+// once more from its first frame, as often as it runs out. The coin adds 1 to V0 and takes
+// V0 from the hero's HP: 3 - 1 = 2 every time, where a V0 carried on would give 1, then 0.
+TEST_F(GameEndDrive, AReplayWhoseKeyLogRunsOutPlaysAgainFromItsStart) {
+  ASSERT_TRUE(e2e::WriteTinyStage(game_, "Cut", [](cEdStage& s, const e2e::StageParts& p) {
+    s.m_nHitLevel = 1;
+    for (int x = 0; x < 20; ++x) s.m_Blocks.push_back(e2e::BlockAt(p.block, x, 13));
+    s.m_Charas.push_back(e2e::CharaAt(p.hero, 5, 12));
+    cEdItem coin = e2e::ItemAt(p.coin, 8, 12);
+    std::vector<std::int32_t> count(STATUS_PARAM_COUNT, 0);
+    count[P_STATUS_SUBJECT] = SUBJECT_VARIABLE;  // common V0
+    count[P_STATUS_OPERATOR] = 1;                // +
+    count[P_STATUS_CONSTANT] = 1;
+    std::vector<std::int32_t> hurt(STATUS_PARAM_COUNT, 0);
+    hurt[P_STATUS_STATUS] = STATUS_HP;  // the hero's own
+    hurt[P_STATUS_OPERATOR] = 2;        // -
+    hurt[P_STATUS_OPERAND] = 3;         // a variable's value: common V0
+    coin.m_Commands.clear();
+    coin.m_Commands.push_back(e2e::ItemCommand(CMD_STATUS, count));
+    coin.m_Commands.push_back(e2e::ItemCommand(CMD_STATUS, hurt));
+    s.m_Items.push_back(coin);
+    g_System.m_bRecordReplay = 1;
+    ASSERT_NE(0, g_System.SaveToFile(g_PathTable[PATH_SYSTEM]));
+  }));
+  // "ステージファイル": three rows down.
+  const std::string toFree = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 Z press 6\n";
+  const e2e::DrivenRun probe = Run({}, toFree, 200, {"file=Cut.stg4_001"});
+  const std::vector<int> firstStart = StartFrames(probe.trace);
+  ASSERT_EQ(1u, firstStart.size()) << probe.stderrText;
+  // The first attempt walks right over the coin; the pause menu (on "resume") then retries.
+  const int n = firstStart[0];
+  const std::string attempt = toFree + std::to_string(n + 10) + " RIGHT down\n" + std::to_string(n + 40) +
+                              " RIGHT up\n" + std::to_string(n + 60) + " SPACE press 6\n" + std::to_string(n + 80) +
+                              " DOWN press 6\n" + std::to_string(n + 90) + " Z press 6\n";
+  const e2e::DrivenRun retried = Run({}, attempt, n + 200, {"file=Cut.stg4_001"});
+  const std::vector<int> starts = StartFrames(retried.trace);
+  ASSERT_EQ(2u, starts.size()) << retried.stderrText;
+  const std::vector<std::vector<std::string>> attempts = PlayEventsByStart(retried.trace);
+  const std::vector<std::string>& cut = attempts[0];
+  ASSERT_EQ(1u, std::count_if(cut.begin(), cut.end(), [](const std::string& e) { return e.rfind("item ", 0) == 0; }))
+      << "the hero takes the coin in the first attempt";
+  EXPECT_NE(std::string::npos, cut.back().find(" hp 2 ")) << cut.back();
+  const e2e::DrivenRun saved = Run({}, attempt + std::to_string(starts[1] + 20) + " F2 press 1\n", starts[1] + 40,
+                                   {"file=Cut.stg4_001", "file=Cut.rpl4_513"});
+  ASSERT_TRUE(fs::is_regular_file(game_ / "user_data" / "rpl4" / "Cut.rpl4_513")) << saved.stderrText;
+
+  // "リプレイ": four rows down.
+  const std::string toReplay = "60 DOWN press 6\n70 DOWN press 6\n80 DOWN press 6\n90 DOWN press 6\n100 Z press 6\n";
+  const e2e::DrivenRun replay = Run({}, toReplay, 100 + 3 * (80 + static_cast<int>(cut.size())), {"file=Cut.rpl4_513"});
+  const std::vector<int> replayStarts = StartFrames(replay.trace);
+  ASSERT_GE(replayStarts.size(), 3u) << replay.stderrText;
+  const std::vector<std::vector<std::string>> plays = PlayEventsByStart(replay.trace);
+  ASSERT_EQ(replayStarts.size(), plays.size());
+  for (std::size_t i = 0; i + 1 < plays.size(); ++i) EXPECT_EQ(cut, plays[i]) << i;
+  // Each restart comes in the frame after the last recorded play frame, in the play phase,
+  // and runs no play frame of its own.
+  const std::vector<int> playFrames = e2e::FramesStarting(replay.trace, "play ");
+  const std::vector<int> restarts(replayStarts.begin() + 1, replayStarts.end());
+  EXPECT_EQ(restarts, e2e::FramesStarting(replay.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_START)));
+  for (int r : restarts) {
+    EXPECT_TRUE(std::find(playFrames.begin(), playFrames.end(), r - 1) != playFrames.end()) << r;
+    EXPECT_TRUE(std::find(playFrames.begin(), playFrames.end(), r) == playFrames.end()) << r;
+  }
+  EXPECT_EQ(-1, e2e::FrameStarting(replay.trace, "hero dead"));
+  EXPECT_EQ(-1, e2e::FrameStarting(replay.trace, "stage end"));
 }
 
 }  // namespace

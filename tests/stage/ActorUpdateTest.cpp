@@ -75,6 +75,40 @@ TEST_F(ActorUpdateTest, AFreshPressJumpsOnceWithItsSoundAndAShortPressCutsTheRis
   EXPECT_EQ(sounds_.All(), std::vector<int>{19});
 }
 
+// In the speed mode the height follows the hero's running speed |push x|: the full height
+// (6 half blocks) from the fast speed on, the low one (2) up to the slow speed, between
+// them trunc((6 - 2) x speed / fast + 2), so that just above the slow speed it is already 3.
+// Speeds are given in tenths of a pixel a frame: at level 3, 30 and 9 are 1.0 and 0.3
+// pixels a sub-step. The take-off speed for h pixels is (-g - sqrt(g (g + 8 h))) / 2
+// with g = 0.4 / 9, times 0.99 - 0.4 x 0.025 = 0.98 for the hero.
+TEST_F(ActorUpdateTest, InTheSpeedModeTheJumpsHeightFollowsTheRunningSpeed) {
+  command_.m_Params = {2, 30, 6, 9, 2};
+  struct Case {
+    double pushX;
+    int nHeight;  // half blocks
+    double speed;
+  };
+  const Case cases[] = {
+      {1.0, 6, -2.884623845057378},  {-1.5, 6, -2.884623845057378},  {0.8, 5, -2.635201850276547},
+      {0.5, 4, -2.359315619288333},  {-0.45, 3, -2.046174215798652}, {0.31, 3, -2.046174215798652},
+      {0.3, 2, -1.6747383689744895}, {0.0, 2, -1.6747383689744895},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "push " << c.pushX << ", " << c.nHeight << " half blocks");
+    cPlayer& hero = g_Players[0];
+    hero.m_dPushX = c.pushX;
+    hero.m_dVelY = 0;
+    hero.m_nJumpHold = 0;
+    hero.m_bJumpRising = hero.m_bJumping = 0;
+    hero.m_bJumpReady = 1;
+    runtime_.m_bStarted = 0;
+    runtime_.m_dSpeed = -4.0;
+    Step(true);
+    EXPECT_NEAR(runtime_.m_dSpeed, c.speed, 1e-12);
+    EXPECT_NEAR(hero.m_dVelY, c.speed, 1e-12);
+  }
+}
+
 TEST_F(ActorUpdateTest, AKeyHeldLongerThanAFrameStartsNoJump) {
   cPlayer& hero = g_Players[0];
   hero.m_bAirborne = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/Timer.h"
@@ -83,14 +84,18 @@ TEST_F(BlockCharaSqueezeTest, AWalkerWedgedFromBothSidesDropsOutBelowTheFirstPus
 // floor its feet (from row 508), so the corners of the box it entered with all lie in
 // block characters. It dies with the characters' death sound; when its death clears the
 // stage (its death flow ends it), it is removed at once and the frame ends there;
-// otherwise it lies dead and the frame goes on.
+// otherwise it lies dead and the frame goes on, for its death to be drawn, whether the
+// project lets the dead play their death animation or not (that setting decides only for
+// a character that its own update or an HP check finds dead).
 TEST_F(BlockCharaSqueezeTest, ACharacterCrushedByBlockCharactersDiesInItsTurn) {
   MakeMap();
-  g_System.m_bEndCheckRule = 0;
   Scene().m_bNoTimeLimit = 1;
   CountFrames(0, 60);
-  for (bool bClears : {true, false}) {
-    SCOPED_TRACE(bClears ? "clears the stage" : "does not clear");
+  for (auto [nDeathAnimation, bClears] :
+       {std::pair{0, true}, std::pair{0, false}, std::pair{1, true}, std::pair{1, false}}) {
+    SCOPED_TRACE(testing::Message() << (bClears ? "clears the stage" : "does not clear") << ", death animations "
+                                    << nDeathAnimation);
+    g_System.m_bEndCheckRule = nDeathAnimation;
     Scene().m_nPhase = STAGE_PHASE_PLAY;
     Scene().m_nEndRequest = 0;
     g_Charas.clear();

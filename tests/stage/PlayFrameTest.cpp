@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Timer.h"
 #include "records/FrontendLinks.h"
@@ -190,6 +192,105 @@ TEST_F(PlayFrameTest, ObjectsOutsideTheEraseRangeLeaveOnlyInTheFirstSubStep) {
   range = saved;
 }
 
+// Block characters leave by their own switch and range (stage parameter 1), the others by
+// theirs (parameter 0). The view starts at 320; the characters' range ends at the view's
+// left edge, the block characters' 3 cells further: a right edge at most 320 or 224 is
+// outside. Characters are 16 wide.
+TEST_F(PlayFrameTest, BlockCharactersLeaveByTheirOwnEraseRangeAndSwitch) {
+  cStageScene& s = Scene();
+  g_Stage.m_Params[0].Set(1, 0, 0, 0, 0, 0, 0, 0);
+  g_Stage.m_Params[1].Set(1, 0, 0, 0, 3, 0, 0, 0);
+  cChara& plain = AddChara(250, 500, 0.0);  // right edge 265: outside its range
+  plain.m_nSerial = 1;
+  for (auto [x, nSerial] : {std::pair{250.0, 2}, std::pair{150.0, 3}}) {  // right edges 265 and 165
+    cChara& block = AddChara(x, 500, 0.0);
+    block.m_Def.m_bBlockChara = 1;
+    block.m_nSerial = nSerial;
+  }
+  auto serials = [] {
+    std::vector<int> out;
+    for (const cChara& c : g_Charas) out.push_back(c.m_nSerial);
+    return out;
+  };
+  s.m_bEraseBlockCharas = 1;
+  s.m_nSubStep = 1;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), (std::vector<int>{1, 2}));
+  s.m_bEraseCharas = 1;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), std::vector<int>{2});
+}
+
+// Items beyond the items' erase range (stage parameter 2) are deleted in the first
+// sub-step of a frame while the hero lives; the characters' ranges do not apply to them.
+// The view is 640..1279 x 320..799; the range reaches 2 cells left, 1 right, 1 up and 1
+// down: an item is outside when its right edge is at most 640 - 64 = 576, its left edge
+// at least 640 + 640 + 32 = 1312, its bottom at most 320 - 32 = 288 or its top at least
+// 320 + 480 + 32 = 832. Items are 20 x 24.
+TEST_F(PlayFrameTest, ItemsBeyondTheirEraseRangeAreDeletedInTheFirstSubStep) {
+  cStageScene& s = Scene();
+  g_Stage.m_ItemBox[0] = 20;
+  g_Stage.m_ItemBox[1] = 24;
+  g_Stage.m_Params[2] = cEdStageParam{};
+  g_Stage.m_Params[2].Set(1, 1, 1, 1, 2, 1, 1, 1);
+  // The characters' ranges would take every item off the view.
+  g_Stage.m_Params[0].Set(1, 1, 1, 1, 0, 0, 0, 0);
+  g_Stage.m_Params[1].Set(1, 1, 1, 1, 0, 0, 0, 0);
+  // The hero hovers in the middle of the view, which follows it and so stays.
+  Place(g_Players[0], 640 + 320 - 8, 480, 16, 24, 0, 1);
+  s.m_ScrollX.m_dPos = 640;
+  s.m_ScrollY.m_dPos = 320;
+  struct Case {
+    double x, y;
+    bool bKept;
+  };
+  const Case cases[] = {
+      {557, 500, false},                      // right edge 576
+      {558, 500, true},                       // right edge 577
+      {1312, 500, false},                     // left edge 1312
+      {1311, 500, true},  {700, 265, false},  // bottom 288
+      {700, 266, true},   {700, 832, false},  // top 832
+      {700, 831, true},   {700, 500, true},   // in view
+  };
+  auto put = [](double x, double y, int nSerial) {
+    cEdItem def;
+    cItem& item = g_Items.emplace_back();
+    item.Init(nSerial, def, 0);
+    item.m_dX = x;
+    item.m_dY = y;
+    item.ClampX(2);
+    item.ClampY(2);
+  };
+  auto serials = [] {
+    std::vector<int> out;
+    for (const cItem& item : g_Items) out.push_back(item.m_nSerial);
+    return out;
+  };
+  std::vector<int> kept;
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    put(cases[i].x, cases[i].y, i);
+    if (cases[i].bKept) kept.push_back(i);
+  }
+  std::vector<int> all = serials();
+  // Off: nothing leaves. Then on, but in the second sub-step, or with the hero dead.
+  s.m_nSubStep = 1;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), all);
+  s.m_bEraseItems = 1;
+  s.m_nSubStep = 2;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), all);
+  s.m_nSubStep = 1;
+  g_Players[0].m_bDead = 1;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), all);
+  g_Players[0].m_bDead = 0;
+  s.PlaySubStep();
+  EXPECT_EQ(serials(), kept);
+  EXPECT_EQ(s.m_ScrollX.m_dPos, 640);
+  EXPECT_EQ(s.m_ScrollY.m_dPos, 320);
+}
+
 TEST_F(PlayFrameTest, ARemovalInsideASubStepLeavesTheNodeUntilTheSweep) {
   cStageScene& s = Scene();
   cChara& a = AddChara(600, 500, 0.0);
@@ -237,6 +338,82 @@ TEST_F(PlayFrameTest, AHeroSqueezedBetweenWallsDiesUnlessItsCollisionGraceRuns) 
   }
   EXPECT_TRUE(DebugHas("Player[P1].LRUD = 1,1,0,"));
   EXPECT_TRUE(DebugHas("Dead SP"));
+}
+
+// The crushes that only the block-character pass brings about, each by its own cause: a
+// pusher or a press moves the hero into the block map after its own block collision, and
+// the rechecks that follow find it in a deadly cell (Dead 7 sideways, Dead 8 up or down)
+// or push it out against the pusher (Dead 9, logged with the contacts and put back where
+// the sub-step began). While the collision grace runs none of them kills.
+// Hero 16 x 24; the floor is stage row 6 (map y 512..543) from column 2 to 8; gravity 0.4
+// a sub-step; the pushers fly through blocks, 32 x 32, 6 pixels a sub-step.
+TEST_F(PlayFrameTest, ABlockCharacterCrushesTheHeroIntoTheBlockMap) {
+  struct Case {
+    const char* name;
+    int cellX, cellY, nKind;  // the block the hero is moved into
+    double heroX, heroY;
+    double pusherX, pusherY, pushX, pushY;
+    std::vector<std::string> log;
+    double endX, endY;
+  };
+  const Case cases[] = {
+      // The pusher (497.5 -> 491.5) meets the hero's right side: x = 491.5 - 16 - 0.5 = 475,
+      // in the wall 448..479; 15 steps of 0.1 back toward the pusher leave it at 476.5, still
+      // inside. The sideways recheck finds the deadly cell.
+      {"pushed into a deadly wall", 4, 5, 2, 481, 488, 497.5, 480, -6, 0, {"Dead 7"}, 476.5, 488.4},
+      // The same into a solid wall: the recheck pushes it out to 476 + 4 = 480.5 with its
+      // left contact, and the pusher holds its right one.
+      {"pushed into a wall", 4, 5, 1, 481, 488, 497.5, 480, -6, 0, {"Player[P1].LRUD = 1,1,0,0", "Dead 9"}, 481, 488},
+      // The hero falls to 486.4 (bottom 509.4, above the floor); the press (455 -> 461..492)
+      // meets its head and puts its top at 493: bottom 516, in the floor; 15 steps up give
+      // 491.5, bottom 514.5, still inside. The vertical recheck finds the deadly floor.
+      {"pressed into a deadly floor", 5, 6, 2, 484, 486, 476, 455, 0, 6, {"Dead 8"}, 484, 491.5},
+      // The hero falls to 482.4 (bottom 505.4); the lift (508 -> 502..533) meets its lower
+      // third and lifts it to 502 - 24 = 478, into the ceiling 448..479; 15 steps down give
+      // 479.5, still inside; the recheck pushes it down to 480.5 with its up contact, and the
+      // lift holds its down one.
+      {"lifted into a ceiling", 5, 4, 1, 484, 482, 476, 508, 0, -6, {"Player[P1].LRUD = 0,0,1,1", "Dead 9"}, 484, 482},
+      {"lifted into a deadly ceiling", 5, 4, 2, 484, 482, 476, 508, 0, -6, {"Dead 8"}, 484, 479.5},
+  };
+  for (const Case& c : cases) {
+    for (int nGrace : {0, 2}) {  // the hero's update counts one step of the grace off first
+      SCOPED_TRACE(testing::Message() << c.name << ", grace " << nGrace);
+      MakeMap();
+      for (int x = 2; x <= 8; ++x) Block(x, 6).m_nHit = 1;
+      Block(c.cellX, c.cellY).m_nHit = static_cast<std::uint8_t>(c.nKind);
+      g_Charas.clear();
+      cPlayer& hero = g_Players[0];
+      hero = cPlayer();
+      hero.m_Def.m_nScale = 1;
+      hero.m_Def.m_nMaxHP = hero.m_nHp = 3;
+      Place(hero, c.heroX, c.heroY, 16, 24, 0);
+      hero.m_nBlockGraceSteps = nGrace;
+      cChara& pusher = AddChara(c.pusherX, c.pusherY, c.pushX);
+      Place(pusher, c.pusherX, c.pusherY, 32, 32, 1, 1);
+      pusher.m_Def.m_bBlockChara = 1;
+      pusher.m_nSerial = 7;
+      pusher.m_dPushX = c.pushX;
+      pusher.m_dPushY = c.pushY;
+      const std::size_t nLogged = DebugLines().size();
+      sounds_.Clear();
+      Scene().m_nSubStep = 1;
+      const int r = Scene().PlaySubStep();
+      const std::vector<std::string> lines = DebugLines();
+      const std::vector<std::string> logged(lines.begin() + static_cast<std::ptrdiff_t>(nLogged), lines.end());
+      if (nGrace) {
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(hero.m_bDead, 0);
+        EXPECT_EQ(logged, std::vector<std::string>{});
+        continue;
+      }
+      EXPECT_EQ(r, 1);  // the frame ends
+      EXPECT_EQ(hero.m_bDead, 1);
+      EXPECT_EQ(sounds_.All(), std::vector<int>{syssound::PlayerDies});
+      EXPECT_EQ(logged, c.log);
+      EXPECT_NEAR(hero.m_dX, c.endX, 1e-9);
+      EXPECT_NEAR(hero.m_dY, c.endY, 1e-9);
+    }
+  }
 }
 
 TEST_F(PlayFrameTest, ACharacterThatVanishesLeavesWithoutDyingInEitherPass) {
