@@ -528,6 +528,7 @@ TEST_F(ShotTest, AttacksOfDifferentSidesClashByStrength) {
       {1, 3, 1, 5, 0, 1},  // only the weaker goes
       {1, 5, 1, 3, 1, 0},
       {1, 3, 0, 9, 0, 1},  // only the clashing one goes
+      {0, 9, 1, 3, 1, 0},
       {0, 0, 0, 0, 1, 1},  // neither clashes
       // clang-format on
   };
