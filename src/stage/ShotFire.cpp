@@ -160,11 +160,13 @@ void cFiring::PlaceOnRing(double a) {
   rec.nBaseY = ShotTrunc(g.t + (g.H >> 1) + g.SY + rx * std::sin(q) - ry * std::cos(q) - hh());
 }
 
+// The aimed placements take the speed after the aim: a lead aim sets the speed that,
+// with its angle, meets the target, and the range is counted at that speed.
 void cFiring::PlaceStraightAAimed() {
-  const double s = rec.dSpeed;
   if (!P.m_nSetting10) {
     PlaceStraightA();
-    Velocity(AimedOrBase(rec.nBaseX + hw(), rec.nBaseY + hh()) + rec.nAngle, s);
+    const double a = AimedOrBase(rec.nBaseX + hw(), rec.nBaseY + hh()) + rec.nAngle;
+    Velocity(a, rec.dSpeed);
     return;
   }
   double a = AimedOrBase(g.Cx + rec.nOffsetX, g.Cy + rec.nOffsetY) + rec.nAngle;
@@ -188,7 +190,7 @@ void cFiring::PlaceStraightAAimed() {
     rec.nStepY = ShotTrunc(cs * (d + h()));
   }
   Offsets();
-  Velocity(a, s);
+  Velocity(a, rec.dSpeed);
 }
 
 void cFiring::PlaceStraightB() {
@@ -217,7 +219,8 @@ void cFiring::PlaceStraightB() {
 
 void cFiring::PlaceStraightBAimed() {
   PlaceStraightB();
-  Velocity(AimedOrBase(rec.nBaseX + hw(), rec.nBaseY + hh()) + rec.nAngle, rec.dSpeed);
+  const double a = AimedOrBase(rec.nBaseX + hw(), rec.nBaseY + hh()) + rec.nAngle;
+  Velocity(a, rec.dSpeed);
 }
 
 void cFiring::PlaceSpread() {

@@ -1,5 +1,6 @@
 // A walker pushed by block characters: out of a wall of the block map back into the gap
-// that a side push leaves, and squeezed out below two pushers that wedge it from the sides.
+// that a side push leaves, squeezed out below two pushers that wedge it from the sides,
+// and a platform that meets a wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +78,111 @@ TEST_F(BlockCharaSqueezeTest, AWalkerWedgedFromBothSidesDropsOutBelowTheFirstPus
   EXPECT_EQ(Hero().m_bJumping, 1);
   EXPECT_EQ(Hero().m_bContactLeft, 0);
   EXPECT_EQ(Hero().m_bContactRight, 0);
+}
+
+// Pushed down by a press while two pushers wedge it from the sides, with nothing under
+// it: the hero is pushed down (y = 483 + 1), then both side pushes, then it returns to
+// the x it came with and drops out below the first pusher in the list that meets its
+// upper half (rows 480..496), the left one: y = 501 + 1, falling with it, and marked as
+// touched from above since that pusher moves down. Held from both sides, it is crushed.
+TEST_F(BlockCharaSqueezeTest, PushedDownWhileWedgedFromBothSidesItDropsOutAndIsCrushed) {
+  MakeMap();
+  PlaceHero(640);
+  cChara& left = AddBlock(609.5, 470);  // 609.5..640.5 x 470..501: left push to 642
+  AddBlock(640, 452);                   // the press, 640..671 x 452..483, standing still
+  AddBlock(671, 470);                   // 671..702 x 470..501: right push to 638.5
+  left.m_dVelY = 0.5;
+  EXPECT_EQ(Scene().BlockCharaPass(Hero()), 2);
+  EXPECT_DOUBLE_EQ(Hero().m_dX, 640);
+  EXPECT_DOUBLE_EQ(Hero().m_dY, 501 + 1);
+  EXPECT_DOUBLE_EQ(Hero().m_dVelY, 0.5);
+  EXPECT_EQ(Hero().m_bContactUp, 1);
+  EXPECT_EQ(Hero().m_bContactLeft, 1);
+  EXPECT_EQ(Hero().m_bContactRight, 1);
+  EXPECT_EQ(Hero().m_bJumping, 1);
+}
+
+// A walker whose feet meet a platform (the lower third, rows 479..489 of its body
+// 458..489) lands on it, its bottom on the platform's top 488: y = 456. Not so when the
+// platform is sinking and the walker's cells touch a wall of the block map (stage cell
+// (10, 5), rows 480..511): it does not land, and a rider lets go, where it stands.
+TEST_F(BlockCharaSqueezeTest, APlatformSinkingIntoAWallCarriesNoOne) {
+  struct Case {
+    const char* name;
+    bool bWall, bRiding;
+    double platformVelY;
+    double y;
+    int riding;
+    std::vector<int> platformTriggers;
+  };
+  const std::vector<Case> cases = {
+      {"sinking into a wall, ridden", true, true, 1, 458, 0, {}},
+      {"sinking into a wall", true, false, 1, 458, 0, {}},
+      {"sinking, no wall", false, false, 1, 456, 1, {TRIGGER_HERO_RIDES, TRIGGER_CHARA_RIDES}},
+      {"sinking, no wall, ridden", false, true, 1, 456, 1, {}},
+      {"standing in a wall", true, false, 0, 456, 1, {TRIGGER_HERO_RIDES, TRIGGER_CHARA_RIDES}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Charas.clear();
+    triggers_.clear();
+    if (c.bWall) {
+      MakeMap({{10, 5}});
+    } else {
+      MakeMap();
+    }
+    Place(Hero(), 640, 458, 32, 32, HERO);
+    Hero().m_nSerial = 100;
+    Hero().SavePos();
+    Hero().ClearContacts();
+    Hero().m_dVelY = 0.25;
+    cChara& platform = AddBlock(640, 488);
+    platform.m_dVelY = c.platformVelY;
+    Hero().m_bOnBlockChara = c.bRiding;
+    Hero().m_nCarrierSerial = c.bRiding ? platform.m_nSerial : 0;
+    EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
+    EXPECT_DOUBLE_EQ(Hero().m_dY, c.y);
+    EXPECT_EQ(Hero().m_bOnBlockChara, c.riding);
+    EXPECT_DOUBLE_EQ(Hero().m_dVelY, c.riding ? 0.0 : 0.25);
+    EXPECT_EQ(TriggersOf(platform), c.platformTriggers);
+  }
+}
+
+// Landing on a rising platform marks the contact below; when the landing puts the
+// walker's head into a ceiling of the block map (stage cell (10, 4), rows 448..479), it
+// steps down toward the platform a tenth of a pixel at a time until it is out, at most
+// 15 times. The walker (480..511) lands on a platform whose top is at 511 or 510.
+TEST_F(BlockCharaSqueezeTest, LandedIntoACeilingItStepsDownTowardThePlatform) {
+  struct Case {
+    const char* name;
+    bool bCeiling;
+    double platformTop;
+    double y;      // after the pass
+    bool bInWall;  // still touching the ceiling
+  };
+  const Case cases[] = {
+      // Landed at y = 479: ten steps to 480, out of row 14.
+      {"one pixel in", true, 511, 480, false},
+      // Landed at 478: fifteen steps reach 479.5, still in the ceiling.
+      {"two pixels in", true, 510, 479.5, true},
+      {"no ceiling", false, 511, 479, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Charas.clear();
+    if (c.bCeiling) {
+      MakeMap({{10, 4}});
+    } else {
+      MakeMap();
+    }
+    PlaceHero(640);
+    AddBlock(640, c.platformTop).m_dVelY = -1;
+    EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
+    EXPECT_EQ(Hero().m_bContactDown, 1);
+    EXPECT_EQ(Hero().m_bOnBlockChara, 1);
+    EXPECT_NEAR(Hero().m_dY, c.y, 1e-9);
+    EXPECT_EQ(Hero().TouchesSolidBlock(), c.bInWall);
+  }
 }
 
 // A character caught between a still press and a still floor, both block characters, is

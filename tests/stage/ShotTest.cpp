@@ -144,6 +144,19 @@ TEST_F(ShotTest, FormationsPlaceTheirElementsWithTheirVelocities) {
       {"surround", 5, 2, 2, 2, 0, 0, true, {{640, 408, -3, 0}, {577, 408, 3, 0}}},
       // Diagonal up-left: XL = trunc(416 - 23 K - 8), YU = trunc(416 - 24 K - 8).
       {"straight A up-left", 0, 8, 1, 0, 0, 0, false, {{391, 391, -r, -q}}},
+      // Above the user, a row of 2 spaced 1 half block, centred on its middle column:
+      // x = 320 + 80 + 16 - 1 x 8 - 2 x 8, y = 320 + 80 - 16, then 16 + 16 apart.
+      {"straight A up", 0, 6, 2, 1, 0, 0, false, {{392, 384, 0, -3}, {424, 384, 0, -3}}},
+      // Below it: y = 320 + 111 + 1.
+      {"straight A down", 0, 7, 2, 1, 0, 0, false, {{392, 432, 0, 3}, {424, 432, 0, 3}}},
+      // Flying left, the elements enter at the view's right edge (x = 320 + 640 - 16) on
+      // the line through the target's centre (y = 320 + 96 - 8), the second ahead of the
+      // first; flying right, at its left edge (x = 320).
+      {"lightning left", 3, 2, 2, 0, 1, 0, true, {{944, 408, -3, 0}, {928, 408, -3, 0}}},
+      {"lightning right", 3, 3, 2, 0, 1, 0, true, {{320, 408, 3, 0}, {336, 408, 3, 0}}},
+      // Two rows 2 half blocks (32 pixels) apart, centred on that line: 16 above, 16 below.
+      {"lightning left, rows", 3, 2, 1, 0, 2, 2, true, {{944, 392, -3, 0}, {944, 424, -3, 0}}},
+      {"lightning right, rows", 3, 3, 1, 0, 2, 2, true, {{320, 392, 3, 0}, {320, 424, 3, 0}}},
   };
   for (const FormationCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,6 +257,7 @@ TEST_F(ShotTest, AnglesAndAimingTurnTheRowAroundTheUser) {
     int formation, direction, count, angle;
     bool bRotate, bAim;
     std::vector<Element> expected;
+    int spacing = 0;  // formation value 0: the fan's angle between neighbours
   };
   const auto V = [](double a) { return Element{0, 0, -3 * Cos(a), -3 * Sin(a)}; };
   const auto At = [&](int x, int y, double a) {
@@ -276,6 +290,12 @@ TEST_F(ShotTest, AnglesAndAimingTurnTheRowAroundTheUser) {
       {"straight B, aimed", 1, 3, 1, 0, false, true, {At(432, 416, 222)}},
       // A spread of one, turned: on the same ring point as the straight row.
       {"spread, left + 20, turned", 2, 2, 1, 20, true, false, {At(385, 399, 20)}},
+      // Aimed without the turn, the spread starts beside the user as the row does and flies
+      // at the target from there: 206.
+      {"spread, aimed", 2, 2, 1, 0, false, true, {At(385, 408, 206)}},
+      // Aimed and turned: on the ring point of the aim from the user's centre (214), as the
+      // row, the fan of two 30 degrees apart centred on the aim from there (213).
+      {"spread of two, aimed, turned", 2, 2, 2, 0, true, true, {At(427, 421, 198), At(427, 421, 228)}, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,6 +308,7 @@ TEST_F(ShotTest, AnglesAndAimingTurnTheRowAroundTheUser) {
       s.m_nAngle = static_cast<std::int16_t>(c.angle);
       s.m_nSetting10 = c.bRotate;
       s.m_bAimAtTarget = c.bAim;
+      s.m_nFormationValues[0] = static_cast<std::int16_t>(c.spacing);
     }));
     ExpectElements(Shots(), c.expected);
   }
@@ -507,6 +528,7 @@ TEST_F(ShotTest, AttacksOfDifferentSidesClashByStrength) {
       {1, 3, 1, 5, 0, 1},  // only the weaker goes
       {1, 5, 1, 3, 1, 0},
       {1, 3, 0, 9, 0, 1},  // only the clashing one goes
+      {0, 9, 1, 3, 1, 0},
       {0, 0, 0, 0, 1, 1},  // neither clashes
       // clang-format on
   };
@@ -1199,6 +1221,7 @@ TEST_F(ShotTest, DirectionsResolveByFacingAndPlaceColumnsAndSpreads) {
       {"spread, left", 2, 2, 0, 0, {385, 408, -3, 0}},
       {"spread, right", 2, 3, 0, 0, {432, 408, 3, 0}},
       {"spread, down", 2, 7, 0, 0, {408, 432, 0, 3}},
+      {"spread, up-left", 2, 8, 0, 0, {391, 391, -k, -k}},
       {"spread, down-left", 2, 9, 0, 0, {391, 424, -k, k}},
       // Of size 2 (32 x 32): XL = trunc(416 - 31 K - 16) = 378, YD = trunc(416 + 32 K - 16).
       {"spread, down-left, size 2", 2, 9, 0, 0, {378, 422, -k, k}, 2},
@@ -1282,6 +1305,379 @@ TEST_F(ShotTest, APiercingShotHitsEveryActorOnceAndAPlainOneTheFirstSideItMeets)
       EXPECT_EQ(Scene().m_SideShots[1].size(), bPierce ? 1u : 0u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Aimed at a target that the view carries while it scrolls by itself, a shot that does
+// not move with the view is aimed with the scroll taken off: its velocity a step is the
+// plain one, v (dx, dy) / r at v = speed / sub-steps, less the scroll's speed a step on
+// each axis. It flies at that velocity (the angle truncated, not rounded) and its range
+// is counted at that speed. The row's element stands left of the user at (385, 408);
+// its centre (393, 416) lies at (73, 96) on the screen, the target's centre at
+// (156, 136): dx = 83, dy = 40, r = 92.136. The range of 4 half blocks is 48 pixels
+// beyond the body.
+TEST_F(ShotTest, AimAtATargetTheScrollCarriesTakesTheScrollOffTheVelocity) {
+  cPlayer& hero = g_Players[0];
+  Place(hero, 460, 440, 32, 32, stagetest::HERO);
+  hero.CalcScreenRect();
+  user_.m_pTarget = &hero;
+  struct Case {
+    const char* name;
+    int level;
+    double scrollX, scrollY;
+    bool bAtLimit, bTargetCarried, bShotCarried;
+    int angle;      // of the velocity
+    double speed;   // pixels a frame
+    int lastFrame;  // the range ends after it
+  };
+  const Case cases[] = {
+      // 3 (83, 40) / r - (2, 0) = (0.7025, 1.3024): trunc(180 + 61.66) = 241, speed 1.4798:
+      // trunc(48 / 1.4798) = 32 steps.
+      {"scrolling right", 1, 2, 0, false, true, false, 241, 1.4798196321339445, 32},
+      // (2.7025, 1.3024 - 1): trunc(180 + 6.39) = 186, speed 2.7194: 17 steps.
+      {"scrolling down", 1, 0, 1, false, true, false, 186, 2.7194022262896618, 17},
+      // Two sub-steps a frame: 1.5 a step, (1.3513 - 2, 0.6512): trunc(180 + 134.89) = 314,
+      // 0.9192 a step (1.8384 a frame): 52 steps, 26 frames.
+      {"scrolling right, two sub-steps", 2, 2, 0, false, true, false, 314, 1.8384048213867599, 26},
+      // Otherwise the plain aim, rounded, trunc(180 + 25.73 + 0.5) = 206, at speed 3: 16 steps.
+      {"the shot moves with the view", 1, 2, 0, false, true, true, 206, 3, 16},
+      {"the target stays behind", 1, 2, 0, false, false, false, 206, 3, 16},
+      {"the view at its limit", 1, 2, 0, true, true, false, 206, 3, 16},
+  };
+  const auto Payload4 = [](bool bCarried) {
+    return Payload([&](cEdShot& s) {
+      s.m_nDirection = 2;
+      s.m_bAimAtTarget = 1;
+      s.m_bScrollSync = bCarried;
+      s.m_bRangeLimit = 1;
+      s.m_nRange = 4;
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Stage.SetHitLevel(c.level);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    Scene().m_ScrollX.m_dSpeed = c.scrollX;
+    Scene().m_ScrollY.m_dSpeed = c.scrollY;
+    Scene().m_ScrollX.m_bAtLimit = Scene().m_ScrollY.m_bAtLimit = c.bAtLimit;
+    hero.m_bScrollSync = c.bTargetCarried;
+    Fire(Payload4(c.bShotCarried));
+    ASSERT_EQ(Scene().m_Shots.size(), 1u);
+    const cShot& s = Scene().m_Shots.front();
+    EXPECT_NEAR(s.m_dVx * g_FrameScale, -c.speed * Cos(c.angle), 1e-9);
+    EXPECT_NEAR(s.m_dVy * g_FrameScale, -c.speed * Sin(c.angle), 1e-9);
+    for (int f = 1; f <= c.lastFrame; ++f) Frame();
+    EXPECT_EQ(Scene().m_Shots.size(), 1u);
+    Frame();
+    EXPECT_TRUE(Scene().m_Shots.empty());
+  }
+
+  // A repeat aims with its own speed, 30 + 10 tenths: 4 (83, 40) / r - (2, 0) =
+  // (1.6034, 1.7366), trunc(180 + 47.28) = 227 at 2.3636.
+  g_Stage.SetHitLevel(1);
+  Scene().m_Shots.clear();
+  for (auto& side : Scene().m_SideShots) side.clear();
+  Scene().m_ScrollX.m_dSpeed = 2;
+  Scene().m_ScrollY.m_dSpeed = 0;
+  Scene().m_ScrollX.m_bAtLimit = Scene().m_ScrollY.m_bAtLimit = 0;
+  hero.m_bScrollSync = 1;
+  cEdShot twice = Payload4(false);
+  twice.m_nExtraShots = 1;
+  twice.m_nSpeedStep = 10;
+  Fire(twice);
+  const std::vector<cShot*> shots = Shots();
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NEAR(shots[0]->m_dVx, -1.4798196321339445 * Cos(241), 1e-9);
+  EXPECT_NEAR(shots[0]->m_dVy, -1.4798196321339445 * Sin(241), 1e-9);
+  EXPECT_NEAR(shots[1]->m_dVx, -2.363575298468838 * Cos(227), 1e-9);
+  EXPECT_NEAR(shots[1]->m_dVy, -2.363575298468838 * Sin(227), 1e-9);
+}
+
+// The placement offset of repeat i, offset + i x step, is negated in x for a shooter
+// facing right when the payload mirrors x (as a new payload does), and in y only when
+// it mirrors y; a shooter facing left keeps them as they are. A burst of one is centred
+// on the user, at (408, 408) before the offsets (5 and then 7 in x, 3 and then 7 in y).
+TEST_F(ShotTest, TheOffsetsFlipForAShooterFacingRightWhereThePayloadMirrorsThem) {
+  struct Case {
+    const char* name;
+    int facing;
+    bool bMirrorX, bMirrorY;
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"facing left, mirrored", 0, true, true, 413, 411, 415, 415},
+      {"facing left, not mirrored", 0, false, false, 413, 411, 415, 415},
+      {"facing right, mirrored in x", 1, true, false, 403, 411, 401, 415},
+      {"facing right, not mirrored", 1, false, false, 413, 411, 415, 415},
+      {"facing right, mirrored in y", 1, false, true, 413, 405, 415, 401},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    user_.m_nFacing = c.facing;
+    Fire(Payload([&](cEdShot& s) {
+      s.m_nFormation = FORM_BURST;
+      s.m_nExtraShots = 1;
+      s.m_nSetting12 = 5;
+      s.m_nSetting13 = 2;
+      s.m_nSetting14 = 3;
+      s.m_nSetting15 = 4;
+      s.m_nSetting16 = c.bMirrorX;
+      s.m_nSetting17 = c.bMirrorY;
+    }));
+    const std::vector<cShot*> shots = Shots();
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(shots[0]->m_dX, c.x0);
+    EXPECT_EQ(shots[0]->m_dY, c.y0);
+    EXPECT_EQ(shots[1]->m_dX, c.x1);
+    EXPECT_EQ(shots[1]->m_dY, c.y1);
+  }
+}
+
+// A summoned character joins the side its payload names (the definition's, the user's,
+// or the payload's number) and faces as the user, or away when the payload says so.
+// The common palette's entry is the definition when the payload names that palette; a
+// definition of the player summons nothing.
+TEST_F(ShotTest, ASummonedCharacterTakesTheSideAndFacingThePayloadNames) {
+  command_.m_nType = CMD_SUMMON_CHARA;
+  cEdChara def;
+  def.m_nOperator = 1;
+  def.m_nPassNumber = 5;
+  g_Stage.m_Palette.m_Charas.assign(1, def);
+  def.m_nPassNumber = 4;
+  g_CommonPalette.m_Charas.assign(1, def);
+  struct Case {
+    const char* name;
+    int palette, sideMode;
+    bool bOpposite;
+    int userFacing;
+    int side, facing;
+  };
+  const Case cases[] = {
+      {"the definition's side", PALETTE_STAGE, SUMMON_SIDE_OF_DEFINITION, false, 0, 5, 0},
+      {"from the common palette", PALETTE_COMMON, SUMMON_SIDE_OF_DEFINITION, false, 0, 4, 0},
+      {"the user's side", PALETTE_STAGE, SUMMON_SIDE_OF_USER, false, 0, 1, 0},
+      {"side by number", PALETTE_STAGE, SUMMON_SIDE_BY_NUMBER, false, 1, 6, 1},
+      {"facing away from a user facing left", PALETTE_STAGE, SUMMON_SIDE_BY_NUMBER, true, 0, 6, 1},
+      {"facing away from a user facing right", PALETTE_STAGE, SUMMON_SIDE_BY_NUMBER, true, 1, 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Charas.clear();
+    for (auto& side : Scene().m_SideActors) side.clear();
+    user_.m_nFacing = c.userFacing;
+    SummonChara(user_, runtime_, Payload([&](cEdShot& s) {
+                  s.m_nDirection = 2;
+                  s.m_nSummonPalette = static_cast<std::uint8_t>(c.palette);
+                  s.m_nSummonLayer = static_cast<std::uint8_t>(c.sideMode);
+                  s.m_nLayer = 6;
+                  s.m_bSummonOpposite = c.bOpposite;
+                }));
+    ASSERT_EQ(g_Charas.size(), 1u);
+    EXPECT_EQ(g_Charas.front().m_nSide, c.side);
+    EXPECT_EQ(g_Charas.front().m_nFacing, c.facing);
+    ASSERT_EQ(Scene().m_SideActors[c.side].size(), 1u);
+    EXPECT_EQ(Scene().m_SideActors[c.side].front(), &g_Charas.front());
+  }
+  g_Charas.clear();
+  g_Stage.m_Palette.m_Charas.front().m_nOperator = 0;
+  SummonChara(user_, runtime_, Payload([](cEdShot& s) { s.m_nSummonPalette = PALETTE_STAGE; }));
+  EXPECT_TRUE(g_Charas.empty());
+}
+
+// An item summon puts the palette's item where a formation of the item's size places its
+// element: a row right of the user of 32 x 32 (scale 1) has its cell at x = 320 + 111 +
+// 1 = 432, y = 320 + 80 + 16 - 16 = 400, and the item's own offset is added; of 64 x 64
+// (scale 2) at y = 320 + 80 + 16 - 32 = 384. An index outside the palette puts nothing.
+TEST_F(ShotTest, AnItemSummonPutsThePaletteItemAtTheFormationsPlace) {
+  command_.m_nType = CMD_SUMMON_ITEM;
+  cEdItem item;
+  item.m_nImage = 3;
+  g_CommonPalette.m_Items.assign(1, item);
+  item.m_nImage = 4;
+  item.m_nOffsetX = 2;
+  g_Stage.m_Palette.m_Items.assign(1, item);
+  item.m_nImage = 5;
+  item.m_nOffsetX = 0;
+  item.m_nScale = 2;
+  g_Stage.m_Palette.m_Items.push_back(item);
+  struct Case {
+    const char* name;
+    int palette, index;
+    bool bPut;
+    int image;
+    double cellX, cellY;
+  };
+  const Case cases[] = {
+      {"common palette", PALETTE_COMMON, 0, true, 3, 432, 400},
+      {"stage palette, offset 2", PALETTE_STAGE, 0, true, 4, 434, 400},
+      {"stage palette, scale 2", PALETTE_STAGE, 1, true, 5, 432, 384},
+      {"beyond the palette", PALETTE_STAGE, 2, false, 0, 0, 0},
+      {"a negative index", PALETTE_STAGE, -1, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Items.clear();
+    const std::int32_t serial = Scene().m_nNextItemId;
+    SummonItem(user_, runtime_, Payload([&](cEdShot& s) {
+                 s.m_nDirection = 3;
+                 s.m_nSummonPalette = static_cast<std::uint8_t>(c.palette);
+                 s.m_nSummon = static_cast<std::int16_t>(c.index);
+               }));
+    ASSERT_EQ(g_Items.size(), c.bPut ? 1u : 0u);
+    EXPECT_EQ(Scene().m_nNextItemId, serial + (c.bPut ? 1 : 0));
+    if (!c.bPut) continue;
+    const cItem& put = g_Items.front();
+    EXPECT_EQ(put.m_Def.m_nImage, c.image);
+    EXPECT_EQ(put.m_dX - put.m_nHitOffX, c.cellX);
+    EXPECT_EQ(put.m_dY - put.m_nHitOffY, c.cellY);
+  }
+}
+
+// The shot hits of the next tests: a shot of power 1 at (608, 408) on enemies of 5 HP
+// standing at (600, 400) with a 32 x 32 shot box, without invincibility after a hit.
+class ShotHitTest : public ShotTest {
+ protected:
+  void SetUp() override {
+    ShotTest::SetUp();
+    g_Stage.m_HitTimes[1] = g_Stage.m_HitTimes[3] = 0;
+    Scene().m_SideActors.assign(SIDE_COUNT, cVectorList<cActor*>());
+    g_Players[0].m_Def.m_nMaxHP = g_Players[0].m_nHp = 3;  // alive: an item given is not its death
+  }
+  static cActor& Enlist(cActor& a, int nSide) {
+    Place(a, 600, 400, 32, 32, a.m_nKind);
+    a.m_nSide = nSide;
+    a.m_bExists = 1;
+    a.m_bOnScreen = 1;
+    a.m_Def.m_nMaxHP = a.m_nHp = 5;
+    a.m_BoxB.m_nW = a.m_BoxB.m_nH = 32;
+    a.m_BoxB.UpdateX(a.m_dX);
+    a.m_BoxB.UpdateY(a.m_dY);
+    TheStage().m_SideActors[nSide].push_back(&a);
+    return a;
+  }
+  cChara& AddEnemy() {
+    cChara& c = g_Charas.emplace_back();
+    c.m_nKind = stagetest::CHARA;
+    return static_cast<cChara&>(Enlist(c, 2));
+  }
+  cShot& AddShot(const cEdShot& p) { return Add(user_, p, 608, 408); }
+  static cEdCommand StageClear() {
+    cEdCommand c;
+    c.m_nSet = 1;
+    c.m_nType = 2;
+    c.m_Params.assign(5, 0);
+    return c;
+  }
+};
+
+// A shot that hits hands its item to the hero as if the hero took it: the item's icon
+// over the hero, its commands run. It comes with every hit, the killing one too, and an
+// item alone makes a shot of no power hurt (no HP lost). A command that ends the stage
+// ends the pass with that outcome, before the next enemy is hit.
+TEST_F(ShotHitTest, AHitHandsTheShotsItemToTheHero) {
+  cEdItem item;
+  item.m_nImage = 4;
+  item.m_bShowOnTake = 1;
+  g_Stage.m_Palette.m_Items.assign(1, item);
+  item.m_nImage = 6;
+  g_CommonPalette.m_Items.assign(1, item);
+  item.m_nImage = 7;
+  item.m_bShowOnTake = 0;
+  item.m_Commands.push_back(StageClear());
+  g_Stage.m_Palette.m_Items.push_back(item);
+  struct Case {
+    const char* name;
+    int power, source, index;
+    int result, hp, hurtSounds;
+    int icon;  // the icon shown over the hero, 0 none
+  };
+  const Case cases[] = {
+      {"stage palette", 1, ITEM_SOURCE_STAGE, 0, 0, 4, 1, 4},
+      {"common palette", 1, ITEM_SOURCE_COMMON, 0, 0, 4, 1, 6},
+      {"no power, an item", 0, ITEM_SOURCE_STAGE, 0, 0, 5, 1, 4},
+      {"a killing hit", 5, ITEM_SOURCE_STAGE, 0, 0, 0, 0, 4},
+      {"an index beyond the palette", 1, ITEM_SOURCE_STAGE, 2, 0, 4, 1, 0},
+      {"an item that ends the stage", 1, ITEM_SOURCE_STAGE, 1, 1, 4, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    for (auto& side : Scene().m_SideActors) side.clear();
+    Scene().m_Popups.clear();
+    g_Charas.clear();
+    cChara& first = AddEnemy();
+    cChara& second = AddEnemy();
+    AddShot(Payload([&](cEdShot& s) {
+      s.m_nPower = c.power;
+      s.m_nItemSource = static_cast<std::uint8_t>(c.source);
+      s.m_nItem = static_cast<std::int16_t>(c.index);
+    }));
+    test_support::SoundRequests sounds;
+    EXPECT_EQ(Scene().HitShotsOnActors(), c.result);
+    EXPECT_EQ(first.m_nHp, c.hp);
+    // Both enemies are hit unless the first hit ended the pass.
+    EXPECT_EQ(second.m_nHp, c.result ? 5 : c.hp);
+    const int hits = c.result ? 1 : 2;
+    EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), syssound::Hurt), c.hurtSounds * hits);
+    ASSERT_EQ(Scene().m_Popups.size(), c.icon ? 2u : 0u);
+    if (c.icon) { EXPECT_EQ(Scene().m_Popups.front().m_nGraphicIndex, c.icon); }
+  }
+}
+
+// With on-screen hits only a shot on the screen hits, and only actors on the screen:
+// the others are not even touched (no shot-hit trigger) and the shot flies on.
+TEST_F(ShotHitTest, WithOnScreenHitsOnlyAShotAndAnActorOnTheScreenMeet) {
+  struct Case {
+    bool bOnScreenHits, bShotOn, bActorOn;
+    bool bHit;
+  };
+  const Case cases[] = {
+      {false, false, false, true},
+      {true, true, true, true},
+      {true, false, true, false},
+      {true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bOnScreenHits << c.bShotOn << c.bActorOn);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    for (auto& side : Scene().m_SideActors) side.clear();
+    g_Charas.clear();
+    triggers_.clear();
+    g_Stage.m_bOnScreenHits = c.bOnScreenHits;
+    cChara& enemy = AddEnemy();
+    enemy.m_bOnScreen = c.bActorOn;
+    AddShot(Payload([](cEdShot& s) { s.m_nPower = 1; })).m_bOnScreen = c.bShotOn;
+    EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+    EXPECT_EQ(enemy.m_nHp, c.bHit ? 4 : 5);
+    const std::vector<int> hit = {TRIGGER_SHOT_HIT, TRIGGER_DAMAGE};
+    EXPECT_EQ(TriggersOf(enemy), c.bHit ? hit : std::vector<int>{});
+    EXPECT_EQ(Scene().m_Shots.size(), c.bHit ? 0u : 1u);
+  }
+}
+
+// A shot that empties the hero's HP ends the pass at once with the hero's death for the
+// play frame to carry out: no character's death sound, and an enemy of a later side's
+// list that the shots overlap is not hit.
+TEST_F(ShotHitTest, AShotThatEmptiesTheHerosHpEndsThePassWithTheHerosDeath) {
+  cPlayer& hero = g_Players[0];
+  hero.m_nKind = stagetest::HERO;
+  Enlist(hero, 0).m_nHp = 2;
+  cChara& enemy = AddEnemy();
+  AddShot(Payload([](cEdShot& s) { s.m_nPower = 2; }));
+  AddShot(Payload([](cEdShot& s) { s.m_nPower = 2; }));
+  test_support::SoundRequests sounds;
+  EXPECT_EQ(Scene().HitShotsOnActors(), OUTCOME_PLAYER_DIES);
+  EXPECT_EQ(hero.m_nHp, 0);
+  EXPECT_EQ(enemy.m_nHp, 5);
+  EXPECT_EQ(std::count(sounds.All().begin(), sounds.All().end(), syssound::CharaDies), 0);
 }
 
 }  // namespace
