@@ -44,11 +44,9 @@ bool IsSaveSlot(std::string_view folder, std::string_view name) {
 
 // A ranking is "<stage key>rkg", the key ending in its dot: "Forest.rkg".
 bool IsRanking(std::string_view folder, std::string_view name) {
-  for (int mode = 0; mode < 3; ++mode) {
-    if (SameNoCase(folder, FolderPart(g_PathTable[PATH_RANKING_STORY + mode])) &&
-        EndsNoCase(name, std::string(".") + g_ExtTable[EXT_RANKING]))
-      return true;
-  }
+  if (!EndsNoCase(name, std::string(".") + g_ExtTable[EXT_RANKING])) return false;
+  for (int mode = 0; mode < 3; ++mode)
+    if (SameNoCase(folder, FolderPart(g_PathTable[PATH_RANKING_STORY + mode]))) return true;
   return false;
 }
 

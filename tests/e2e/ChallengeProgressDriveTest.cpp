@@ -40,10 +40,7 @@ class ChallengeProgressDrive : public e2e::SampleGameTest {
   }
 
   e2e::DrivenRun Run(const std::string& keys, int quitAt) {
-    e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run" + std::to_string(++runs_)), keys,
-                                        {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = {}, .env = {}});
-    EXPECT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
-    return run;
+    return RunCleanly(keys, {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = {}, .env = {}});
   }
 
   // The progress file as the game left it (read with the project's three challenges).
@@ -52,8 +49,6 @@ class ChallengeProgressDrive : public e2e::SampleGameTest {
     EXPECT_EQ(1, r.LoadFromFile(plat::fs::fromNative((game_ / "user_data" / "challenge" / "Challenge.dat").string())));
     return r;
   }
-
-  int runs_ = 0;
 };
 
 // The challenge file names each "stage start" line carries, in order.

@@ -22,12 +22,8 @@ const std::string kToChallengeStage = "60 DOWN press 6\n70 DOWN press 6\n80 Z pr
 class GameEndPauseDrive : public e2e::SampleGameTest {
  protected:
   e2e::DrivenRun Run(const std::string& keys, int quitAt) {
-    e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run" + std::to_string(++runs_)), keys,
-                                        {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = {}, .env = {}});
-    EXPECT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
-    return run;
+    return RunCleanly(keys, {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = {}, .env = {}});
   }
-  int runs_ = 0;
 };
 
 // The stage ends in frame E; its clear caption lets the result be left from E + 51 (4 a

@@ -29,12 +29,8 @@ std::vector<std::string> MenuRoad(const std::vector<std::string>& trace) {
 class MenuItemsDrive : public e2e::SampleGameTest {
  protected:
   e2e::DrivenRun Run(const std::string& keys, int quitAt) {
-    e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run" + std::to_string(++runs_)), keys,
-                                        {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = {}, .env = {}});
-    EXPECT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
-    return run;
+    return RunCleanly(keys, {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = {}, .env = {}});
   }
-  int runs_ = 0;
 };
 
 TEST_F(MenuItemsDrive, EachMenuOffersTheEnabledItemsInTheirOrder) {

@@ -51,11 +51,7 @@ class RankingQuantitiesDrive : public e2e::SampleGameTest {
   Clear PlayAndEnter(const std::string& name, const std::string& keysInPlay) {
     const std::vector<std::string> answers = {"file=Rank.stg4_001", "text=" + name + "+ok"};
     const auto run = [&](const std::string& keys, int quitAt) {
-      e2e::DrivenRun r =
-          e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run" + std::to_string(++runs_)), keys,
-                         {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = answers, .env = {}});
-      EXPECT_EQ(r.exitCode.value_or(-1), 0) << r.stderrText;
-      return r;
+      return RunCleanly(keys, {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = answers, .env = {}});
     };
     const e2e::DrivenRun probe = run(kToFreeStage + keysInPlay, 500);
     Clear c;
@@ -73,8 +69,6 @@ class RankingQuantitiesDrive : public e2e::SampleGameTest {
     EXPECT_EQ(c.frame + 60, e2e::FrameOf(entered.trace, "write user_data/free/Rank.rkg ok"));
     return c;
   }
-
-  int runs_ = 0;
 };
 
 struct RankRow {

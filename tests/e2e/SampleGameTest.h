@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "e2e/PlayerProcess.h"
 #include "test_support/TempDir.h"
 
@@ -16,8 +18,17 @@ class SampleGameTest : public ::testing::Test {
     CopyDefaultToData(game_);
   }
 
+  // A drive in a work folder of its own for each run of the test (run1, run2, ...), which
+  // must end with exit status 0.
+  DrivenRun RunCleanly(const std::string& keys, const DriveOptions& options) {
+    DrivenRun run = RunDriven(game_, fs::path(tmp_.path()) / ("run" + std::to_string(++runCount_)), keys, options);
+    EXPECT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
+    return run;
+  }
+
   test_support::TempDir tmp_;
   fs::path game_;
+  int runCount_ = 0;
 };
 
 }  // namespace e2e

@@ -35,10 +35,7 @@ class StoryGameDrive : public e2e::SampleGameTest {
   }
 
   e2e::DrivenRun Run(const std::string& keys, int quitAt) {
-    e2e::DrivenRun run = e2e::RunDriven(game_, fs::path(tmp_.path()) / ("run" + std::to_string(++runs_)), keys,
-                                        {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = {}, .env = {}});
-    EXPECT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
-    return run;
+    return RunCleanly(keys, {.quitAt = std::to_string(quitAt), .args = {}, .uiAnswers = {}, .env = {}});
   }
 
   // The frame the stage ends in after keys, then the frame the map comes back in when
@@ -51,8 +48,6 @@ class StoryGameDrive : public e2e::SampleGameTest {
     const e2e::DrivenRun back = Run(keys, nEnd + 150);
     return e2e::FrameOf(back.trace, "scene 4 -> 1");
   }
-
-  int runs_ = 0;
 };
 
 // The map menu's "セーブ" from the map at frame n: the list opens on the game's slot (the

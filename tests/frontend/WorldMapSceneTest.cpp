@@ -357,53 +357,73 @@ TEST_F(WorldMapSceneTest, HeroFacesHisWayWalksAndTheLivesWindowSizesToTheCount) 
   EXPECT_EQ(Px(&BackBuffer, 621 - 32 + 2, 19 + 2), kLifeIcon);
 }
 
-// Under the hero, centred on x 304: the point's name "ab" in a box 32 wide (x 288), and
-// with the project's switch and a best above 0 the best under it, "1234" after an empty
-// caption in a box 64 wide (x 272) 20 pixels lower; the name then moves up from y 204 to
-// 184 to make room.
+// On a stage point the map shows, under the hero and centred on x 304, the entry's name
+// and, when the project shows scores and the stage has a best above 0, the best in a
+// second box 20 pixels lower (after an empty caption); the name's box then moves up from
+// y 204 to 184. Boxes are 16 pixels a character, their frame one pixel outside: the name
+// "ab" 32 wide from x 288, a best "1234" 64 wide from x 272, "250" 48 wide from x 280.
 TEST_F(WorldMapSceneTest, ThePointsNameAndItsBestStandUnderTheHero) {
   constexpr std::uint32_t kWindow = 0x0000AAu;
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
-  g_Palette[240] = PALETTEENTRY{1, 2, 3, 0};
-  DDSURFACEDATA frame{};
-  ASSERT_TRUE(DDCreateSurface(&frame, 640, 480, 0, 0, 0, 0, false));
-  DDFillRectColor(&frame, 0, 0, 640, 480, kWindow);
-  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &frame, 1, 240, nullptr);
+  g_Palette[240] = PALETTEENTRY{250, 20, 20, 0};
+  const std::uint32_t kFrame = PaletteColour(240);
+  // A window sheet of its own: the scene makes the map's sheets anew as it starts.
+  DDSURFACEDATA window{};
+  ASSERT_TRUE(DDCreateSurface(&window, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&window, 0, 0, 640, 480, kWindow);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &window, 1, 240, nullptr);
   ASSERT_GT(g_System.m_Texts.size(), 2u);
   g_System.m_Texts[2].clear();
   cEdMapPointEntry& entry = AddPoint(5, 5);
-  entry.m_bAskFirst = 1;
+  entry.m_bAskFirst = 1;  // standing on it after the fade-in enters nothing
   entry.m_nStage = 1;
   entry.m_strText = "ab";
   entry.m_strStageFile = "data\\stg4\\s1-1.stg4";
-  g_PlayRecord.SetStageBest("data\\stg4\\s1.", 1234);
+  g_PlayRecord.SetStageName(entry.m_strStageFile);
+  ASSERT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s1.");
+  g_PlayRecord.SetStageBest(g_PlayRecord.m_strStageName, 1);
   struct Case {
-    int showBest;
+    int show;
     std::int32_t best;
     int nameY;
-    bool bestShown;
+    int bestLeft;  // the best's box; 0 when there is none
   };
-  for (const Case& c : {Case{1, 1234, 184, true}, Case{0, 1234, 204, false}, Case{1, 0, 204, false}}) {
-    SCOPED_TRACE(testing::Message() << c.showBest << " " << c.best);
-    g_System.m_bMapShowScore = c.showBest;
+  const Case cases[] = {{1, 1234, 184, 272}, {1, 250, 184, 280}, {0, 1234, 204, 0}, {0, 250, 204, 0}, {1, 0, 204, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "switch " << c.show << ", best " << c.best);
+    g_System.m_bMapShowScore = c.show;
     g_PlayRecord.m_StageBests[0].m_nValue = c.best;
+    EXPECT_EQ(g_PlayRecord.GetStageBest(g_PlayRecord.m_strStageName), c.best);
     g_SceneManager.m_nScene = SCENE_WORLDMAP;
     PlaceHero(5, 5);
     StartOnMap();
     Frame();
+    // The name's box, and nothing where it stands with a best under it.
     EXPECT_EQ(Px(&BackBuffer, 288 + 2, c.nameY + 1), kWindow);
     EXPECT_NE(Px(&BackBuffer, 288 - 2, c.nameY + 1), kWindow);
+    EXPECT_EQ(Px(&BackBuffer, 287, c.nameY - 1), kFrame);
+    EXPECT_EQ(Px(&BackBuffer, 287 + 33, c.nameY + 16), kFrame);
     if (c.nameY == 204) { EXPECT_NE(Px(&BackBuffer, 288 + 2, 184 + 1), kWindow); }
-    const int bestY = c.nameY + 20;
-    EXPECT_EQ(Px(&BackBuffer, 272 + 2, bestY + 1) == kWindow, c.bestShown);
-    EXPECT_NE(Px(&BackBuffer, 272 + 2, bestY - 2), kWindow);
-    if (c.bestShown) {
-      EXPECT_EQ(Px(&BackBuffer, 335 - 2, bestY + 1), kWindow);
-      EXPECT_NE(Px(&BackBuffer, 335 + 2, bestY + 1), kWindow);
+    // The best's box at y 204, apart from the name's; none below the name at 204.
+    if (c.bestLeft) {
+      const int right = 304 + (304 - c.bestLeft);  // the frame's right column
+      EXPECT_EQ(Px(&BackBuffer, c.bestLeft + 2, 204 + 1), kWindow);
+      EXPECT_EQ(Px(&BackBuffer, right - 3, 204 + 1), kWindow);
+      EXPECT_NE(Px(&BackBuffer, right + 1, 204 + 1), kWindow);
+      EXPECT_NE(Px(&BackBuffer, c.bestLeft + 2, 204 - 2), kWindow);
+      EXPECT_EQ(Px(&BackBuffer, c.bestLeft - 1, 203), kFrame);
+      EXPECT_EQ(Px(&BackBuffer, right, 220), kFrame);
+    } else {
+      for (const int left : {272, 280}) {
+        EXPECT_NE(Px(&BackBuffer, left + 2, 224 + 1), kWindow) << left;
+        EXPECT_NE(Px(&BackBuffer, left + 2, 224 - 2), kWindow) << left;
+        EXPECT_NE(Px(&BackBuffer, left - 1, 203), kFrame) << left;
+        EXPECT_NE(Px(&BackBuffer, 304 + (304 - left), 220), kFrame) << left;
+      }
     }
   }
   g_Fonts[FONT_TEXT].Release();
-  DDReleaseSurface(&frame);
+  DDReleaseSurface(&window);
 }
 
 TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
@@ -680,42 +700,6 @@ TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {
   Step(cPad::DirDown);
   Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
-}
-
-// On a stage point the map shows the entry's name and, when the project shows scores and
-// the stage has a best above 0, the best in a second box: the name's box then stands at
-// y 184, the best's at 204, else the name's at 204. Boxes are centred on x 304, 16 pixels
-// a character, their frame one pixel outside: the name "ab" from x 288, the best "250"
-// (with an empty label) from x 280.
-TEST_F(WorldMapSceneTest, TheBestScoreShowsUnderTheNameOnlyWhenTheProjectShowsIt) {
-  g_Palette[240] = PALETTEENTRY{250, 20, 20, 0};
-  const std::uint32_t frame = PaletteColour(240);
-  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, &g_SurfaceData[45], 1, 240, nullptr);
-  cEdMapPointEntry& entry = AddPoint(5, 5);
-  entry.m_nStage = 1;
-  entry.m_strStageFile = "data\\stg4\\s1-1.stg4";
-  entry.m_bAskFirst = 1;  // standing on it after the fade-in enters nothing
-  entry.m_strText = "ab";
-  g_System.m_Texts[2].clear();
-  PlaceHero(5, 5);
-  struct Case {
-    int show, best, nameY;
-    bool bestBox;
-  };
-  for (const Case& c : {Case{1, 0, 204, false}, Case{1, 250, 184, true}, Case{0, 250, 204, false}}) {
-    SCOPED_TRACE(::testing::Message() << "switch " << c.show << ", best " << c.best);
-    g_System.m_bMapShowScore = c.show;
-    g_PlayRecord.SetStageName(entry.m_strStageFile);
-    g_PlayRecord.SetStageBest(g_PlayRecord.m_strStageName, c.best);  // a best only grows
-    EXPECT_EQ(g_PlayRecord.GetStageBest(g_PlayRecord.m_strStageName), c.best);
-    StartOnMap();
-    Frame();
-    EXPECT_EQ(Px(&BackBuffer, 287, c.nameY - 1), frame) << "the name's box";
-    EXPECT_EQ(Px(&BackBuffer, 287 + 33, c.nameY + 16), frame) << "the name's box";
-    EXPECT_EQ(Px(&BackBuffer, 279, 203) == frame, c.bestBox) << "the best's box";
-    EXPECT_EQ(Px(&BackBuffer, 279 + 49, 220) == frame, c.bestBox) << "the best's box";
-  }
-  g_Fonts[FONT_TEXT].Release();
 }
 
 }  // namespace

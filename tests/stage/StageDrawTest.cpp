@@ -336,10 +336,7 @@ TEST_F(StageDrawTest, TheStatusBarShowsTheScoresAndTheLivesInReserve) {
   MakeMarked(STATUS_BAR, 640, 20);
   MakeMarked(ACCESSORY, 128, 176);
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
-  struct FontGuard {
-    FontGuard() { g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 1, 240, nullptr); }
-    ~FontGuard() { g_Fonts[FONT_TEXT].Release(); }
-  } font;
+  OpenFont(FONT_TEXT);
   g_Stage.m_bStatusBar = 1;
   cPlayRecord& r = g_PlayRecord;
   r.m_nTotalScore = 1234;
@@ -350,12 +347,6 @@ TEST_F(StageDrawTest, TheStatusBarShowsTheScoresAndTheLivesInReserve) {
     int item, x;
     const char* value;
   } shown[] = {{0, 75, "1234"}, {1, 262, "56"}, {4, 449, "3"}};
-  auto band = [] {
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 640; ++x) out.push_back(Screen(x, y));
-    return out;
-  };
   for (int bIcon : {1, 0}) {
     SCOPED_TRACE(bIcon);
     for (const auto& s : shown) {
@@ -367,11 +358,11 @@ TEST_F(StageDrawTest, TheStatusBarShowsTheScoresAndTheLivesInReserve) {
     }
     FillValue(0);
     Scene().DrawHud(&BackBuffer);
-    const std::vector<std::uint32_t> drawn = band();
+    const std::vector<std::uint32_t> drawn = Bar();
 
     FillValue(0);
     DDBlt(&BackBuffer, 0, 0, 640, 20, &g_SurfaceData[STATUS_BAR], 0, 0, 0);
-    const std::vector<std::uint32_t> bare = band();
+    const std::vector<std::uint32_t> bare = Bar();
     for (const auto& s : shown) {
       if (bIcon) {
         DDBlt(&BackBuffer, s.x, 3, 16, 16, &g_SurfaceData[ACCESSORY], 16 * s.item, 32, 1);
@@ -380,7 +371,7 @@ TEST_F(StageDrawTest, TheStatusBarShowsTheScoresAndTheLivesInReserve) {
         FontPrintf(&g_Fonts[FONT_TEXT], &BackBuffer, s.x, 3, "A%s", s.value);
       }
     }
-    const std::vector<std::uint32_t> expected = band();
+    const std::vector<std::uint32_t> expected = Bar();
     ASSERT_NE(expected, bare);  // the font puts ink on the bar
     EXPECT_EQ(drawn, expected);
   }

@@ -45,71 +45,33 @@ class StageMenusTest : public stagetest::DrawFixture {
 // cancelled. The three-row menu (the retry offered) resumes at the saved step and the
 // count goes on: 124 after the next frame. The two-row menu resumes at step 0, whose entry
 // sets the count to 0: 4 after the next frame, so the result waits its full 200 again.
-// Free play offers the retry always; story and challenge mode when the project allows it
-// there and the stage being played (number 2) was cleared before; a replay never.
-TEST_F(StageMenusTest, CancelInTheTwoRowPauseMenuRestartsTheGameEndCount) {
+// Free play offers the retry always; story and challenge mode only when the project
+// allows it there and the stage being played (number 2) was cleared before: map stage 2's
+// switch in story mode, challenge stage 2 (entry 1 of the list) in challenge mode, each
+// whatever the other mode's record holds; a replay never.
+TEST_F(StageMenusTest, TheRetryRowDecidesWhereACancelResumesTheGameEnd) {
   struct Case {
     const char* name;
     int mode;
-    int allowed;  // the project's retry switch of the mode
-    int cleared;  // the stage cleared before: the story switch, the challenge stage number
+    int bStoryRetry, bChallengeRetry;  // the project's switches
+    int nClearedSwitch;                // the story switch set (-1 none)
+    int nClearedEntry;                 // the challenge entry cleared (-1 none)
     bool threeRows;
   } cases[] = {
-      {"free play", GAME_MODE_FREE, 0, 0, true},
-      {"story, the stage cleared", GAME_MODE_STORY, 1, 2, true},
-      {"story, the stage cleared, no retry in the project", GAME_MODE_STORY, 0, 2, false},
-      {"story, another stage cleared", GAME_MODE_STORY, 1, 1, false},
-      {"challenge, the stage cleared", GAME_MODE_CHALLENGE, 1, 2, true},
-      {"challenge, the stage cleared, no retry in the project", GAME_MODE_CHALLENGE, 0, 2, false},
-      {"challenge, the stage before cleared", GAME_MODE_CHALLENGE, 1, 1, false},
-      {"challenge, the stage after cleared", GAME_MODE_CHALLENGE, 1, 3, false},
-      {"replay", GAME_MODE_REPLAY, 1, 2, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    g_SceneManager.m_nGameMode = c.mode;
-    // The other mode's switch the other way.
-    g_System.m_bStoryPauseMenu = c.mode == GAME_MODE_STORY ? c.allowed : !c.allowed;
-    g_System.m_bChallengePauseMenu = c.mode == GAME_MODE_STORY ? !c.allowed : c.allowed;
-    cPlayRecord& r = g_PlayRecord;
-    r.m_nStage = 2;
-    r.m_Switches.assign(4, 0);
-    r.m_Switches[c.cleared] = 1;
-    r.m_Stages.assign(4, cStageResult());
-    r.m_Stages[c.cleared - 1].m_bCleared = 1;
-    Scene().m_nPhaseFrames = 120;
-    Scene().m_nSavedPhase = STAGE_PHASE_GAME_END;
-    Scene().m_nSavedStep = STAGE_STEP_RUN;
-    PauseFrame(cPad::MenuCancel);
-    EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
-    EXPECT_EQ(Scene().m_nStep, c.threeRows ? STAGE_STEP_RUN : STAGE_STEP_ENTER);
-    EXPECT_EQ(Scene().m_bHoldButtons, 1);
-    GameEndFrame();
-    EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
-    EXPECT_EQ(Scene().m_nPhaseFrames, c.threeRows ? 124 : 4);
-  }
-}
-
-// The retry row, told by the cancel (three rows resume at the saved step, two at step 0):
-// free play always; story and challenge only when the project allows it there and the
-// stage being played was cleared before (map stage 2's switch; challenge stage 2 is entry
-// 1 of the list); never a replay.
-TEST_F(StageMenusTest, TheRetryRowNeedsTheModesPermissionAndAStageClearedBefore) {
-  struct Case {
-    const char* name;
-    int mode;
-    int bStoryRetry, bChallengeRetry;
-    int nClearedSwitch;  // the story switch set (-1 none)
-    int nClearedEntry;   // the challenge entry cleared (-1 none)
-    bool bRetry;
-  } cases[] = {
-      {"story, stage cleared", GAME_MODE_STORY, 1, 0, 2, -1, true},
-      {"story, another stage cleared", GAME_MODE_STORY, 1, 0, 3, -1, false},
-      {"story, not allowed", GAME_MODE_STORY, 0, 1, 2, 1, false},
-      {"challenge, stage cleared", GAME_MODE_CHALLENGE, 0, 1, -1, 1, true},
-      {"challenge, the next stage cleared", GAME_MODE_CHALLENGE, 0, 1, -1, 2, false},
-      {"challenge, not allowed", GAME_MODE_CHALLENGE, 1, 0, 2, 1, false},
-      {"replay", GAME_MODE_REPLAY, 1, 1, 2, 1, false},
+      {"free play", GAME_MODE_FREE, 0, 0, -1, -1, true},
+      {"story, the stage cleared", GAME_MODE_STORY, 1, 0, 2, 1, true},
+      {"story, the stage's switch alone", GAME_MODE_STORY, 1, 0, 2, -1, true},
+      {"story, the stage cleared, no retry in the project", GAME_MODE_STORY, 0, 1, 2, 1, false},
+      {"story, the stage before cleared", GAME_MODE_STORY, 1, 0, 1, 0, false},
+      {"story, the stage after cleared", GAME_MODE_STORY, 1, 0, 3, -1, false},
+      {"challenge, the stage cleared", GAME_MODE_CHALLENGE, 0, 1, 2, 1, true},
+      {"challenge, the stage's entry alone", GAME_MODE_CHALLENGE, 0, 1, -1, 1, true},
+      {"challenge, the stage cleared, no retry in the project", GAME_MODE_CHALLENGE, 1, 0, 2, 1, false},
+      {"challenge, the stage before cleared", GAME_MODE_CHALLENGE, 0, 1, 1, 0, false},
+      {"challenge, the stage after cleared", GAME_MODE_CHALLENGE, 0, 1, 3, 2, false},
+      {"challenge, the stage after cleared, no switch", GAME_MODE_CHALLENGE, 0, 1, -1, 2, false},
+      {"replay", GAME_MODE_REPLAY, 0, 1, 2, 1, false},
+      {"replay, both modes allow it", GAME_MODE_REPLAY, 1, 1, 2, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,11 +82,18 @@ TEST_F(StageMenusTest, TheRetryRowNeedsTheModesPermissionAndAStageClearedBefore)
     r.m_nStage = 2;
     r.m_Switches.assign(5, 0);
     if (c.nClearedSwitch >= 0) r.m_Switches[c.nClearedSwitch] = 1;
-    r.m_Stages.assign(3, cStageResult{});
+    r.m_Stages.assign(4, cStageResult{});
     if (c.nClearedEntry >= 0) r.m_Stages[c.nClearedEntry].m_bCleared = 1;
     Scene().m_nPhaseFrames = 120;
+    Scene().m_nSavedPhase = STAGE_PHASE_GAME_END;
+    Scene().m_nSavedStep = STAGE_STEP_RUN;
     PauseFrame(cPad::MenuCancel);
-    EXPECT_EQ(Scene().m_nStep, c.bRetry ? STAGE_STEP_RUN : STAGE_STEP_ENTER);
+    EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
+    EXPECT_EQ(Scene().m_nStep, c.threeRows ? STAGE_STEP_RUN : STAGE_STEP_ENTER);
+    EXPECT_EQ(Scene().m_bHoldButtons, 1);
+    GameEndFrame();
+    EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
+    EXPECT_EQ(Scene().m_nPhaseFrames, c.threeRows ? 124 : 4);
   }
 }
 
