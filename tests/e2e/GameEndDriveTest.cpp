@@ -593,7 +593,7 @@ TEST_F(GameEndDrive, AReplayPlaysByItsOwnStagePaletteWhateverStageWasLoadedBefor
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;
   const e2e::DrivenRun recorded =
-      Run({}, toFree + std::to_string(nEnd + 70) + " F1 press 6\n" + std::to_string(nEnd + 100) + " Z press 6\n",
+      Run({}, toFree + std::to_string(nEnd + 70) + " F1 press 1\n" + std::to_string(nEnd + 100) + " Z press 6\n",
           nEnd + 200, {"file=Pal-1.stg4_001", "file=Mine.rpl4_513"});
   EXPECT_EQ(std::vector<std::string>{"stage end clear frames 1 score 330 next 0"},
             e2e::EventsStarting(recorded.trace, "stage end"));
@@ -731,7 +731,7 @@ TEST_F(GameEndDrive, ADeathInAReplayPlaysTheReplayAgainWithoutUsingALife) {
   // F1 in the game over saves the attempt played last.
   const std::vector<std::string>& recordedPlay = attempts[1];
   ASSERT_GT(recordedPlay.size(), 60u) << probe.stderrText;  // play goes on while the hero's death is drawn
-  const e2e::DrivenRun recorded = Run({}, walk + std::to_string(nOver + 10) + " F1 press 6\n", nOver + 30,
+  const e2e::DrivenRun recorded = Run({}, walk + std::to_string(nOver + 10) + " F1 press 1\n", nOver + 30,
                                       {"file=Die.stg4_001", "file=Die.rpl4_513"});
   ASSERT_EQ(nOver + 10, e2e::FrameStarting(recorded.trace, "write ")) << recorded.stderrText;
 
