@@ -188,11 +188,7 @@ TEST_F(ActivationTest, AnItemBlockGivesItsItemOnceASecondWhileStoodOn) {
   EXPECT_EQ(Hero().m_nItemBlockCooldown, 0);
 
   // An item whose list clears the stage ends the sub-step with that outcome.
-  cEdCommand clear;
-  clear.m_nSet = 1;
-  clear.m_nType = 2;
-  clear.m_Params.assign(5, 0);
-  g_CommonPalette.m_Items[2].m_Commands.push_back(clear);
+  g_CommonPalette.m_Items[2].m_Commands.push_back(stagetest::StageClearCommand());
   cell.m_nItemIndex = 2;
   EXPECT_EQ(Scene().ApplyItemBlock(Hero()), 1);
 }

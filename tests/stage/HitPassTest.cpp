@@ -86,13 +86,6 @@ class HitPassTest : public stagetest::StageFixture {
     item.m_dBottom = item.m_dY + 15;
     return item;
   }
-  static cEdCommand StageClear() {
-    cEdCommand c;
-    c.m_nSet = 1;
-    c.m_nType = 2;
-    c.m_Params.assign(5, 0);
-    return c;
-  }
 
   std::int32_t savedHitTimes_[4] = {};
 };
@@ -178,13 +171,13 @@ TEST_F(HitPassTest, ItemsArePickedUpInTheSubStepOfContactByTheirKind) {
   Hero().m_nHp = 20;
   AddItem(0, 3, 1);
   cItem& again = AddItem(1, 4, 2);
-  AddItem(2, 5, 3);                                           // never taken, not even touched
-  AddItem(0, 0, 4).m_Def.m_Commands.push_back(StageClear());  // graphic 0: touched, gives nothing
-  again.m_Def.m_Commands.push_back(StageClear());
+  AddItem(2, 5, 3);                                                             // never taken, not even touched
+  AddItem(0, 0, 4).m_Def.m_Commands.push_back(stagetest::StageClearCommand());  // graphic 0: touched, gives nothing
+  again.m_Def.m_Commands.push_back(stagetest::StageClearCommand());
   // An item a character carries is not there to be picked up: not even touched.
   cItem& held = AddItem(0, 6, 5);
   held.m_nHeldMode = 1;
-  held.m_Def.m_Commands.push_back(StageClear());
+  held.m_Def.m_Commands.push_back(stagetest::StageClearCommand());
   g_Items.splice(g_Items.begin(), g_Items, std::prev(g_Items.end()));
 
   // The kind-0 item is taken and gone; the kind-1 item's list clears the stage.

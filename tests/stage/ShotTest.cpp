@@ -1567,13 +1567,6 @@ class ShotHitTest : public ShotTest {
     return static_cast<cChara&>(Enlist(c, 2));
   }
   cShot& AddShot(const cEdShot& p) { return Add(user_, p, 608, 408); }
-  static cEdCommand StageClear() {
-    cEdCommand c;
-    c.m_nSet = 1;
-    c.m_nType = 2;
-    c.m_Params.assign(5, 0);
-    return c;
-  }
 };
 
 // A shot that hits hands its item to the hero as if the hero took it: the item's icon
@@ -1589,7 +1582,7 @@ TEST_F(ShotHitTest, AHitHandsTheShotsItemToTheHero) {
   g_CommonPalette.m_Items.assign(1, item);
   item.m_nImage = 7;
   item.m_bShowOnTake = 0;
-  item.m_Commands.push_back(StageClear());
+  item.m_Commands.push_back(stagetest::StageClearCommand());
   g_Stage.m_Palette.m_Items.push_back(item);
   struct Case {
     const char* name;

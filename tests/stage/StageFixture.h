@@ -47,6 +47,15 @@ constexpr int CHARA = 1;
 // ten cells of 32 pixels around the stage.
 inline double Px(int cell) { return 320 + 32 * cell; }
 
+// An item command that clears the stage (set 1, type 2, no parameters set).
+inline cEdCommand StageClearCommand() {
+  cEdCommand c;
+  c.m_nSet = 1;
+  c.m_nType = 2;
+  c.m_Params.assign(5, 0);
+  return c;
+}
+
 struct TriggerCall {
   const cActor* actor;
   int trigger;
