@@ -166,25 +166,30 @@ TEST_F(DDBltTest, DirectDrawStretchClipsWithTheScale) {
   // each edge of the 16 x 16 target. The clipped source edge moves by the scale (1/2)
   // times the target pixels cut off: 2 pixels off at the left cost source column 0, 4
   // off at the right leave source columns 0 and 1 for the 4 pixels still inside.
+  // With a source of 8 across (or down) the clipped axis has the scale 1 and the other
+  // keeps 1/2: each edge moves by its own axis's scale.
   struct Case {
     const char* what;
     int x, y;
+    int sw, sh;               // the source rectangle
     bool vertical;            // the clipped axis
     int first;                // its first target pixel drawn
     std::vector<int> source;  // the source column (row) of that pixel and the next ones
   };
   const Case cases[] = {
-      {"left", -2, 0, false, 0, {1, 1, 2, 2, 3, 3}},
-      {"right", 12, 0, false, 12, {0, 0, 1, 1}},
-      {"top", 0, -2, true, 0, {1, 1, 2, 2, 3, 3}},
-      {"bottom", 0, 12, true, 12, {0, 0, 1, 1}},
+      {"left", -2, 0, 4, 4, false, 0, {1, 1, 2, 2, 3, 3}},
+      {"right", 12, 0, 4, 4, false, 12, {0, 0, 1, 1}},
+      {"top", 0, -2, 4, 4, true, 0, {1, 1, 2, 2, 3, 3}},
+      {"bottom", 0, 12, 4, 4, true, 12, {0, 0, 1, 1}},
+      {"right at scale 1", 12, 0, 8, 4, false, 12, {0, 1, 2, 3}},
+      {"bottom at scale 1", 0, 12, 4, 8, true, 12, {0, 1, 2, 3}},
   };
   ASSERT_TRUE(Open(Mode::DD32));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Pair p;
     MakePair(Mode::DD32, p);
-    DDStretchBlt(&p.dst, c.x, c.y, 8, 8, &p.src, 0, 0, 4, 4, 0);
+    DDStretchBlt(&p.dst, c.x, c.y, 8, 8, &p.src, 0, 0, c.sw, c.sh, 0);
     const int n = static_cast<int>(c.source.size());
     for (int k = 0; k < n; ++k) {
       const int at = c.first + k, from = c.source[static_cast<std::size_t>(k)];

@@ -111,6 +111,7 @@ TEST_F(DDPaletteTest, EightBitPaletteIsTheColourTableWithFlags) {
   EXPECT_EQ(g_Palette[200].peBlue, 55);
   EXPECT_EQ(g_Palette[9].peFlags, PC_EXPLICIT);
   EXPECT_EQ(g_Palette[10].peFlags, PC_RESERVED);
+  EXPECT_EQ(g_Palette[245].peFlags, PC_RESERVED);
   EXPECT_EQ(g_Palette[246].peFlags, PC_EXPLICIT);
   EXPECT_EQ(plat::display::palette()[200], 0xC80037u);
   EXPECT_FALSE(DDLoadPaletteFromFile(g_Palette, Path("none.bmp"), 0));
