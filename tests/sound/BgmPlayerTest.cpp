@@ -235,6 +235,29 @@ TEST_F(BgmFixture, StageMusicZeroStopsWithoutHangingNotes) {
   EXPECT_EQ(MidiPlayer()->m_nState, 0);
 }
 
+// Stage requests: the stage's loop flag goes to the track, music number 0 stops an Ogg
+// track as well, and a MIDI request that fails silences the Ogg track before it.
+TEST_F(BgmFixture, StageRequestsTakeTheLoopFlagAndStopEitherEngine) {
+  ASSERT_EQ(InitPlayer(), 1);
+  for (int loop : {0, 1}) {
+    g_BgmRequestLinks.stageBgmLoop = [loop] { return loop; };
+    HandleBgmRequest(4, 3);
+    ASSERT_NE(MidiPlayer(), nullptr);
+    EXPECT_EQ(MidiPlayer()->m_bLoop, loop);
+  }
+  HandleBgmRequest(4, 1);  // the Ogg file as stage music
+  EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 1);
+  EXPECT_GT(peak(pump(4800)), 0.3f);
+  HandleBgmRequest(4, 0);
+  EXPECT_EQ(peak(pump(4800), 2 * 512), 0.0f);
+
+  HandleBgmRequest(4, 1);
+  EXPECT_GT(peak(pump(4800)), 0.3f);
+  g_BgmPlayer.SetTrackFile(3, path("missing.mid").c_str());
+  EXPECT_EQ(g_BgmPlayer.Play(0, 3, 0, 1), 0);
+  EXPECT_EQ(peak(pump(4800), 2 * 512), 0.0f);
+}
+
 // A request served on the window thread that meets an empty list (a damaged project)
 // closes the game in order, as a frame's fault does, instead of ending the process. It is
 // damaged data, logged by the subscript's line alone: no program error.
