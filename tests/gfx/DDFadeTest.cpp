@@ -27,6 +27,14 @@ TEST_F(DDFadeTest, Direct3DFadeInUncoversStepByStep) {
     EXPECT_EQ(done, call == 9);
     EXPECT_EQ(Px(&BackBuffer, 320, 240) & 0xFF, levels[call]);
   }
+  // At speed 40 the angles are 0, 40, 80 and then 90, not above it.
+  const std::uint32_t by40[] = {0, 163, 251, 255};
+  for (int call = 0; call < 4; ++call) {
+    SCOPED_TRACE("speed 40 call " + std::to_string(call + 1));
+    PaintAll(&BackBuffer, 0xFFFFFFFF);
+    EXPECT_EQ(DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, 40, g_Palette, false), call == 3);
+    EXPECT_EQ(Px(&BackBuffer, 320, 240) & 0xFF, by40[call]);
+  }
   // The next call starts a new fade from the colour.
   PaintAll(&BackBuffer, 0xFFFFFFFF);
   EXPECT_FALSE(DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, 10, g_Palette, false));
