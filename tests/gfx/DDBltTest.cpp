@@ -369,6 +369,20 @@ TEST_F(DDBltTest, FillsUnderDirect3D) {
   DDReleaseSurface(&plain);
 }
 
+// A 16-bit texture that had to go to system memory takes fills in its own 1-5-5-5 layout,
+// the alpha bit from the colour's alpha: an opaque fill draws, a clear one does not.
+TEST_F(DDBltTest, SixteenBitFillInSystemMemoryKeepsTheAlphaBit) {
+  ASSERT_TRUE(Open(Mode::D3D16));
+  DDSURFACEDATA s;
+  ASSERT_TRUE(DDCreateSurface(&s, 4, 4, 0, 1, 1, 0, false));
+  ASSERT_TRUE(s.lpDT->bInSystemMemory);
+  DDFillRectColor(&s, 0, 0, 2, 2, 0xFFFF0000);
+  DDFillRectColor(&s, 2, 2, 2, 2, 0x0000FF00);
+  EXPECT_EQ(Px(&s, 1, 1), 0x8000u | 31u << 10);
+  EXPECT_EQ(Px(&s, 3, 3), 31u << 5);
+  DDReleaseSurface(&s);
+}
+
 TEST_F(DDBltTest, AliasDrawsFromItsTwin) {
   ASSERT_TRUE(Open(Mode::D3D32));
   DDSURFACEDATA twin, alias, dst;
