@@ -1,6 +1,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "GfxTest.h"
 #include "gfx/BmpTable.h"
@@ -55,6 +58,82 @@ TEST_F(BmpTableTest, TableEntries) {
   EXPECT_EQ(g_SurfaceData[39].lpAlias, &g_SurfaceData[21]);
   EXPECT_EQ(g_SurfaceData[68].lpAlias, &g_SurfaceData[67]);
   EXPECT_EQ(g_SurfaceData[45].lpAlias, nullptr);
+}
+
+// Every descriptor of the table and every alias, as the kit lists them.
+TEST_F(BmpTableTest, EveryEntryAndAliasAsListed) {
+  struct Row {
+    std::string file;
+    int key, mem, noTexture, optional, mirror, blankW, blankH;
+  };
+  std::vector<Row> rows(BMP_TABLE_COUNT);
+  rows[0] = {"bmp\\plt\\Palette.bmp", 0, 1, 0, 0, 0, 0, 0};
+  rows[1] = {"bmp\\Debug.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[2] = {"bmp\\Block.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[3] = {"bmp\\Block.bmp", 1, 1, 1, 0, 0, 0, 0};
+  rows[4] = {"bmp\\Character1.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[5] = {"bmp\\Character1.bmp", 1, 0, 0, 0, 32, 0, 0};
+  for (int k = 0; k < 7; ++k) {
+    const std::string name = "bmp\\Character" + std::to_string(k + 2) + ".bmp";
+    rows[6 + 2 * k] = {name, 1, 0, 0, 1, 0, 0, 0};
+    rows[7 + 2 * k] = {name, 1, 0, 0, 1, 32, 0, 0};
+    rows[24 + 2 * k] = {name, 1, 1, 1, 1, 0, 0, 0};
+    rows[25 + 2 * k] = {name, 1, 1, 1, 1, 32, 0, 0};
+  }
+  rows[20] = {"bmp\\Shot.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[21] = {"bmp\\Shot.bmp", 1, 0, 0, 0, 16, 0, 0};
+  rows[22] = {"bmp\\Character1.bmp", 1, 1, 1, 0, 0, 0, 0};
+  rows[23] = {"bmp\\Character1.bmp", 1, 1, 1, 0, 32, 0, 0};
+  rows[38] = {"bmp\\Shot.bmp", 1, 1, 1, 0, 0, 0, 0};
+  rows[39] = {"bmp\\Shot.bmp", 1, 1, 1, 0, 16, 0, 0};
+  rows[40] = {"bmp\\Item.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[41] = {"bmp\\Item.bmp", 1, 1, 1, 0, 0, 0, 0};
+  rows[42] = {"bmp\\Item_Mini.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[43] = {"bmp\\Mark.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[44] = {"bmp\\Mark.bmp", 1, 1, 1, 0, 0, 0, 0};
+  rows[45] = {"bmp\\Window.bmp", 0, 0, 0, 0, 0, 0, 0};
+  rows[46] = {"bmp\\StatusWindow.bmp", 0, 0, 0, 0, 0, 0, 0};
+  rows[47] = {"bmp\\Title.bmp", 0, 0, 0, 0, 0, 0, 0};
+  rows[48] = {"bmp\\GameMode.bmp", 1, 0, 0, 1, 0, 0, 0};
+  rows[49] = {"bmp\\Accessory.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[50] = {"bmp\\Symbol.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[51] = {"bmp\\Word.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[52] = {"bmp\\WorldMapChip.bmp", 1, 0, 0, 0, 0, 0, 0};
+  rows[53] = {"bmp\\WorldEvent.bmp", 1, 1, 0, 0, 0, 0, 0};
+  rows[54] = {"bmp\\WorldBack.bmp", 0, 1, 0, 1, 0, 0, 0};
+  rows[55] = {"背景その1.bmp", 0, 0, 0, 1, 0, 0, 0};
+  const char* const backs[] = {"背景その2.bmp", "背景その3.bmp", "背景その4.bmp", "背景その5.bmp",
+                               "背景その6.bmp", "背景その7.bmp", "背景その8.bmp"};
+  for (int k = 0; k < 7; ++k) rows[56 + k] = {backs[k], 1, 0, 0, 1, 0, 0, 0};
+  rows[63] = {"E", 1, 1, 0, 0, 0, 256, 960};
+  rows[64] = {"E", 1, 1, 0, 0, 0, 256, 960};
+  rows[65] = {"E", 1, 1, 0, 0, 0, 640, 480};
+  rows[66] = {"E", 0, 1, 0, 0, 0, 640, 480};
+  rows[67] = {"E", 1, 0, 0, 0, 0, 640, 480};
+  rows[68] = {"E", 1, 1, 1, 0, 0, 640, 480};
+  for (int id = 0; id < BMP_TABLE_COUNT; ++id) {
+    SCOPED_TRACE(id);
+    const DDSURFACEINFO& d = g_BmpTable[id];
+    const Row& r = rows[static_cast<std::size_t>(id)];
+    EXPECT_EQ(d.szFileName, r.file);
+    EXPECT_EQ(std::make_tuple(d.nColorKey, d.nMemoryKind, d.nNoTexture, d.nOptional, d.nMirrorWidth),
+              std::make_tuple(r.key, r.mem, r.noTexture, r.optional, r.mirror));
+    EXPECT_EQ(std::make_tuple(d.nBlankWidth, d.nBlankHeight), std::make_tuple(r.blankW, r.blankH));
+    EXPECT_EQ(std::make_tuple(d.nForceSystem, d.nIndexMap, d.nMirrorHeight), std::make_tuple(0, 0, 0));
+  }
+  // Each entry without a texture draws from its twin: 3 from 2, 22 + k from 4 + k, 41
+  // from 40, 44 from 43, 68 from 67; no other entry has an alias.
+  LinkSurfaceAliases();
+  std::vector<int> twin(BMP_TABLE_COUNT, -1);
+  twin[3] = 2;
+  for (int k = 0; k < 18; ++k) twin[static_cast<std::size_t>(22 + k)] = 4 + k;
+  twin[41] = 40;
+  twin[44] = 43;
+  twin[68] = 67;
+  for (int id = 0; id < BMP_TABLE_COUNT; ++id) {
+    const int t = twin[static_cast<std::size_t>(id)];
+    EXPECT_EQ(g_SurfaceData[id].lpAlias, t < 0 ? nullptr : &g_SurfaceData[t]) << id;
+  }
 }
 
 TEST_F(BmpTableTest, MissingOptionalSheetsStayEmpty) {

@@ -166,25 +166,30 @@ TEST_F(DDBltTest, DirectDrawStretchClipsWithTheScale) {
   // each edge of the 16 x 16 target. The clipped source edge moves by the scale (1/2)
   // times the target pixels cut off: 2 pixels off at the left cost source column 0, 4
   // off at the right leave source columns 0 and 1 for the 4 pixels still inside.
+  // With a source of 8 across (or down) the clipped axis has the scale 1 and the other
+  // keeps 1/2: each edge moves by its own axis's scale.
   struct Case {
     const char* what;
     int x, y;
+    int sw, sh;               // the source rectangle
     bool vertical;            // the clipped axis
     int first;                // its first target pixel drawn
     std::vector<int> source;  // the source column (row) of that pixel and the next ones
   };
   const Case cases[] = {
-      {"left", -2, 0, false, 0, {1, 1, 2, 2, 3, 3}},
-      {"right", 12, 0, false, 12, {0, 0, 1, 1}},
-      {"top", 0, -2, true, 0, {1, 1, 2, 2, 3, 3}},
-      {"bottom", 0, 12, true, 12, {0, 0, 1, 1}},
+      {"left", -2, 0, 4, 4, false, 0, {1, 1, 2, 2, 3, 3}},
+      {"right", 12, 0, 4, 4, false, 12, {0, 0, 1, 1}},
+      {"top", 0, -2, 4, 4, true, 0, {1, 1, 2, 2, 3, 3}},
+      {"bottom", 0, 12, 4, 4, true, 12, {0, 0, 1, 1}},
+      {"right at scale 1", 12, 0, 8, 4, false, 12, {0, 1, 2, 3}},
+      {"bottom at scale 1", 0, 12, 4, 8, true, 12, {0, 1, 2, 3}},
   };
   ASSERT_TRUE(Open(Mode::DD32));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Pair p;
     MakePair(Mode::DD32, p);
-    DDStretchBlt(&p.dst, c.x, c.y, 8, 8, &p.src, 0, 0, 4, 4, 0);
+    DDStretchBlt(&p.dst, c.x, c.y, 8, 8, &p.src, 0, 0, c.sw, c.sh, 0);
     const int n = static_cast<int>(c.source.size());
     for (int k = 0; k < n; ++k) {
       const int at = c.first + k, from = c.source[static_cast<std::size_t>(k)];
@@ -362,6 +367,20 @@ TEST_F(DDBltTest, FillsUnderDirect3D) {
   EXPECT_EQ(Px(&plain, 0, 0), 0xBFFF80FFu);  // target alpha: a * a + da * (1 - a)
   DDReleaseSurface(&keyed);
   DDReleaseSurface(&plain);
+}
+
+// A 16-bit texture that had to go to system memory takes fills in its own 1-5-5-5 layout,
+// the alpha bit from the colour's alpha: an opaque fill draws, a clear one does not.
+TEST_F(DDBltTest, SixteenBitFillInSystemMemoryKeepsTheAlphaBit) {
+  ASSERT_TRUE(Open(Mode::D3D16));
+  DDSURFACEDATA s;
+  ASSERT_TRUE(DDCreateSurface(&s, 4, 4, 0, 1, 1, 0, false));
+  ASSERT_TRUE(s.lpDT->bInSystemMemory);
+  DDFillRectColor(&s, 0, 0, 2, 2, 0xFFFF0000);
+  DDFillRectColor(&s, 2, 2, 2, 2, 0x0000FF00);
+  EXPECT_EQ(Px(&s, 1, 1), 0x8000u | 31u << 10);
+  EXPECT_EQ(Px(&s, 3, 3), 31u << 5);
+  DDReleaseSurface(&s);
 }
 
 TEST_F(DDBltTest, AliasDrawsFromItsTwin) {

@@ -152,6 +152,9 @@ TEST_F(DDBlurMosaicTest, MosaicPerModeAndDepth) {
       // 16-bit DirectDraw averages in 8-bit units: red 0, 255, 0, 255 -> 127 -> 15.
       {"dd16 average", Mode::DD16, false, 0xFFFF, {0, 31u << 11, 0, 31u << 11}, 0, 15u << 11},
       {"dd16 transparent left out", Mode::DD16, false, 0, {0, 31u << 11, 0, 31u << 11}, 1, 31u << 11},
+      // Blue 3 and 6 (the 4s are transparent): 24 and 49 average to 36, which comes back
+      // down as 4, the transparent value: the block is left out.
+      {"dd16 averages to transparent", Mode::DD16, false, 4, {3, 6, 4, 4}, 1, background},
       // Direct3D at 16 bits repeats the top-left texel (G doubled onto the 5-6-5 screen).
       {"d3d16 top-left", Mode::D3D16, false, 0, {0x8000u | 9u << 5, 0xFFFF, 0xFFFF, 0xFFFF}, 0, 0x8000u | 9u << 5},
       {"d3d16 screen", Mode::D3D16, true, 0, {0x8000u | 9u << 5, 0xFFFF, 0xFFFF, 0xFFFF}, 0, 18u << 5},

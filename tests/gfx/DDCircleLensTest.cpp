@@ -69,6 +69,13 @@ TEST_F(DDCircleLensTest, CircleStrips) {
           expected.push_back(std::to_string(y) + ":" + std::to_string(sp.x0) + ".." + std::to_string(sp.x1));
       EXPECT_EQ(Rows(dst, 0, 40), expected);
     }
+    // A source wider than it is high: its width, not its height, limits the strips.
+    DDSURFACEDATA* wide = Make(40, 24);
+    PaintAll(wide, IsD3D(m) ? 0xFF000001u : 1u);
+    DDSURFACEDATA* fromWide = Make(40, 40);
+    EXPECT_NE(DDBltCircle(fromWide, 20, 20, 100, 100, 3, 1, wide, 30, 12, 0), 0);
+    EXPECT_EQ(Rows(fromWide, 0, 40),
+              (std::vector<std::string>{"18:18..21", "19:18..21", "20:18..21", "21:18..21", "22:18..21"}));
     DDSURFACEDATA* src = Make(8, 8);
     DDSURFACEDATA* dst = Make(8, 8);
     PaintAll(src, 1);
@@ -126,6 +133,13 @@ TEST_F(DDCircleLensTest, LensLimits) {
   DDBltRadial(b, 20, 20, 5, 10, src, 638, 240, 0);
   EXPECT_EQ(Px(b, 21, 20), 0x40u);
   EXPECT_EQ(Px(b, 22, 20), 0u);
+  // The same below the display's last row (row 480 of a taller source).
+  DDSURFACEDATA* tall = Make(40, 700);
+  PaintAll(tall, 0x40);
+  DDSURFACEDATA* below = Make(40, 40);
+  DDBltRadial(below, 20, 20, 5, 10, tall, 20, 478, 0);
+  EXPECT_EQ(Px(below, 20, 21), 0x40u);
+  EXPECT_EQ(Px(below, 20, 22), 0u);
   // A source smaller than the display is read only where it has pixels.
   DDSURFACEDATA* tiny = Make(10, 10);
   PaintAll(tiny, 0x40);

@@ -27,6 +27,14 @@ TEST_F(DDFadeTest, Direct3DFadeInUncoversStepByStep) {
     EXPECT_EQ(done, call == 9);
     EXPECT_EQ(Px(&BackBuffer, 320, 240) & 0xFF, levels[call]);
   }
+  // At speed 40 the angles are 0, 40, 80 and then 90, not above it.
+  const std::uint32_t by40[] = {0, 163, 251, 255};
+  for (int call = 0; call < 4; ++call) {
+    SCOPED_TRACE("speed 40 call " + std::to_string(call + 1));
+    PaintAll(&BackBuffer, 0xFFFFFFFF);
+    EXPECT_EQ(DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, 40, g_Palette, false), call == 3);
+    EXPECT_EQ(Px(&BackBuffer, 320, 240) & 0xFF, by40[call]);
+  }
   // The next call starts a new fade from the colour.
   PaintAll(&BackBuffer, 0xFFFFFFFF);
   EXPECT_FALSE(DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, 10, g_Palette, false));
@@ -81,18 +89,20 @@ TEST_F(DDFadeTest, EightBitFadeChangesThePaletteEntries) {
   ASSERT_TRUE(Open(Mode::DD8));
   StartFades();
   g_Palette[5] = {200, 100, 50, 0};
+  g_Palette[6] = {10, 20, 30, 0};
   const std::uint32_t other = 0x010203;
   plat::display::setPaletteEntries(7, 1, &other);
   PaintAll(&BackBuffer, 5);
   struct Step {
     bool done;
-    std::uint32_t shown;
+    std::uint32_t shown, shownLast;  // entry 5, and entry 6 at the end of the range
   };
   // Level trunc(sin(angle) * 256): 256, 181, 0 at 90, 45, 0 degrees.
-  const Step steps[] = {{false, 0xC86432}, {false, 0x8D4623}, {true, 0x000000}};
+  const Step steps[] = {{false, 0xC86432, 0x0A141E}, {false, 0x8D4623, 0x070E15}, {true, 0x000000, 0x000000}};
   for (const Step& s : steps) {
     EXPECT_EQ(DDFadeOut(g_WorkPalette, 4, 6, 0, 0, 0, 45, g_Palette, false), s.done);
     EXPECT_EQ(Shown(5), s.shown);
+    EXPECT_EQ(Shown(6), s.shownLast);
   }
   EXPECT_EQ(g_WorkPalette[5].peFlags, PC_RESERVED);
   EXPECT_EQ(Shown(7), other);             // outside the range

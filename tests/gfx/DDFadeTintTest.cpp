@@ -22,6 +22,8 @@ TEST_F(DDFadeTintTest, FadeWithoutPaletteMixesTheCopyTowardTheColour) {
       {Mode::DD32, 128, 0, 0, 0, 0x00C80000, 0x00000000, 0x00640000},
       {Mode::DD16, 128, 255, 255, 255, 15u << 11, 0, 22u << 11 | 31u << 5 | 15u},
       {Mode::DD16, 256, 0, 0, 0, 15u << 11 | 31u << 5, 0, 14u << 11 | 30u << 5},
+      // At weight 0 each field is the fade colour's own channel: red 255 -> 31, the rest 0.
+      {Mode::DD16, 0, 255, 0, 0, 31u, 0, 31u << 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(Name(c.mode)) + " weight " + std::to_string(c.weight));

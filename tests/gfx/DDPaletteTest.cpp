@@ -111,6 +111,7 @@ TEST_F(DDPaletteTest, EightBitPaletteIsTheColourTableWithFlags) {
   EXPECT_EQ(g_Palette[200].peBlue, 55);
   EXPECT_EQ(g_Palette[9].peFlags, PC_EXPLICIT);
   EXPECT_EQ(g_Palette[10].peFlags, PC_RESERVED);
+  EXPECT_EQ(g_Palette[245].peFlags, PC_RESERVED);
   EXPECT_EQ(g_Palette[246].peFlags, PC_EXPLICIT);
   EXPECT_EQ(plat::display::palette()[200], 0xC80037u);
   EXPECT_FALSE(DDLoadPaletteFromFile(g_Palette, Path("none.bmp"), 0));
@@ -165,12 +166,14 @@ TEST_F(DDPaletteTest, KeyFromTheBitmapDropsThatColourAndKeepsItsRedBlueMirror) {
   const std::string sprite = Write24("sprite.bmp", 3, 1, [&](int x, int) {
     return x == 0 ? key : x == 1 ? mirror : 0xFFFFFFu;
   });
-  for (Mode mode : {Mode::D3D32, Mode::DD32}) {
+  // At 16 bits under Direct3D the key is the 16-bit transparent colour (entry 0 of the
+  // palette bitmap's colour table), not black.
+  for (Mode mode : {Mode::D3D32, Mode::DD32, Mode::D3D16}) {
     SCOPED_TRACE(Name(mode));
     ResetAll();
     ASSERT_TRUE(Open(mode));
     ASSERT_EQ(DDSetTransmitFromFile(palette), 1);
-    ExpectOnlyLeftOut(DrawWithAndWithoutKey(sprite, 3, 32, 1), 0);
+    ExpectOnlyLeftOut(DrawWithAndWithoutKey(sprite, 3, Bpp(mode), 1), 0);
   }
 }
 

@@ -35,6 +35,8 @@ TEST_F(DDPresentTest, VirtualBackBufferFlushesOpaqueWhenSwitchedOffOrPresented) 
   DDFillRectColor(&BackBuffer, 0, 0, 1, 1, 0xFF00FF00);
   DDSetVirBackBuffer(true);
   EXPECT_EQ(Px(&VirBackBuffer, 0, 0), 0xFF0000FFu);
+  DDSetVirBackBuffer(true);  // on again: still nothing copied
+  EXPECT_EQ(Px(&BackBuffer, 0, 0), 0xFF00FF00u);
 }
 
 TEST_F(DDPresentTest, DirectDrawShowsTheBackBufferThroughThePalette) {
@@ -91,6 +93,18 @@ TEST_F(DDPresentTest, LostDeviceMinimisesFullScreenTheResetShowsItAgainAndFontsD
   DrawDigits(&strip, &font);
   EXPECT_EQ(ink(&strip), before);
   DDReleaseSurface(&strip);
+}
+
+// In a window the lost device is reset all the same, but the window is neither
+// minimised nor shown again.
+TEST_F(DDPresentTest, InAWindowALostDeviceNeitherMinimisesNorRestores) {
+  ASSERT_TRUE(Open(Mode::D3D32));
+  plat::display::injectLoss();
+  EXPECT_FALSE(DDPresent());
+  ASSERT_TRUE(DDRestoreSurface());
+  EXPECT_TRUE(DDPresent());
+  EXPECT_EQ(plat::Presenter::instance().minimizeRequests(), 0);
+  EXPECT_EQ(plat::Presenter::instance().restoreRequests(), 0);
 }
 
 TEST_F(DDPresentTest, BoxesOverFullScreenGoThroughTheLibrary) {

@@ -125,4 +125,24 @@ TEST_F(DDRotateTest, ClippedAtTheEdgesAndAnyCentre) {
   }
 }
 
+// A rectangle running past the source's right or bottom edge copies only what the source
+// holds there: the source's logical size counts, not the rows and columns it has in
+// memory beyond it.
+TEST_F(DDRotateTest, ReadsNothingPastTheSourcesEdge) {
+  for (Mode m : {Mode::DD32, Mode::DD16, Mode::D3D32}) {
+    SCOPED_TRACE(Name(m));
+    Reopen(m);
+    DDSURFACEDATA* src = Make(8, 8, IsD3D(m));
+    Paint(src, [&](int x, int y) { return Opaque(m, x < 4 && y < 4 ? 5u : 9u); });
+    src->nWidth = src->nHeight = 4;
+    DDSURFACEDATA* dst = Make(8, 8);
+    // The 4 x 4 rectangle at (2, 2) of the source has its top-left 2 x 2 inside it.
+    EXPECT_TRUE(DDBltRotate(dst, 4, 4, 4, 4, 2, 2, 0, src, 2, 2, 0));
+    EXPECT_EQ(Changed(dst, 0), 4);
+    EXPECT_EQ(Px(dst, 2, 2), Opaque(m, 5));
+    EXPECT_EQ(Px(dst, 3, 3), Opaque(m, 5));
+    src->nWidth = src->nHeight = 8;  // released at its real size
+  }
+}
+
 }  // namespace

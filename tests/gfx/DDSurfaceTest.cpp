@@ -154,6 +154,12 @@ TEST_F(DDSurfaceTest, TextureSizeRules) {
   EXPECT_EQ(w, 128);
   EXPECT_EQ(h, 128);
   DDReleaseSurface(&s);
+  // Each side is checked against its own maximum.
+  g_lpD3DData->Caps.maxTextureWidth = 256;
+  g_lpD3DData->Caps.maxTextureHeight = 128;
+  EXPECT_TRUE(DDCheckTextureSize(256, 128));
+  EXPECT_FALSE(DDCheckTextureSize(200, 200));
+  EXPECT_FALSE(DDCheckTextureSize(300, 100));
 }
 
 TEST_F(DDSurfaceTest, OutOfVideoMemoryMovesTexturesToSystemMemory) {
@@ -335,6 +341,14 @@ TEST_F(DDSurfaceTest, CheckBitmapSize) {
   std::int32_t larger = 5;
   EXPECT_TRUE(DDCheckBitmapSize(&larger, file, 640, 480));
   EXPECT_EQ(larger, 1);
+  // Exactly the largest size is not larger; one more row or column is, on either side.
+  struct Limit {
+    int w, h, larger;
+  };
+  for (Limit c : {Limit{700, 10, 0}, Limit{700, 9, 1}, Limit{699, 10, 1}}) {
+    EXPECT_TRUE(DDCheckBitmapSize(&larger, file, c.w, c.h));
+    EXPECT_EQ(larger, c.larger) << c.w << " x " << c.h;
+  }
   EXPECT_FALSE(DDCheckBitmapSize(&larger, Path("none.bmp"), 640, 480));
   EXPECT_EQ(larger, 0);
 }

@@ -32,6 +32,7 @@ TEST_F(DDTranslucentTest, DirectDrawAlphaPerDepthAndLevel) {
       {Mode::DD32, 1, {100, 100, 100, 0}, 0x00C8C8C8, 0xAB000000, 0xAB969696},
       {Mode::DD32, 2, {100, 100, 100, 0}, 0x00C8C8C8, 0xAB000000, 0xAB7D7D7D},
       {Mode::DD32, -1, {100, 100, 100, 0}, 0x00C8C8C8, 0xAB000000, 0xABC8C8C8},
+      {Mode::DD32, 1, {200, 0, 0, 0}, 0x00000000, 0xAB000000, 0xAB640000},  // red stays red
       // Halving 0 toward 255 settles at 254 after eight steps.
       {Mode::DD32, 9, {255, 0, 255, 0}, 0x00000000, 0, 0x00FE00FE},
       {Mode::DD32, 1000000, {255, 0, 255, 0}, 0x00000000, 0, 0x00FE00FE},

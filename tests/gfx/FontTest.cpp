@@ -196,6 +196,16 @@ TEST_F(FontTest, LettersBecomeSymbolCells) {
   font_.Draw(&canvas_, 0, 0, "ab", 1);
   EXPECT_NE(Px(&canvas_, 5, 5), 1u);
   EXPECT_FALSE(Ink(&canvas_, 0).empty());
+  // 'z' is the sheet's last cell (25) too: a cell that is transparent but for one pixel
+  // shows that one pixel and no letter under it.
+  DDReleaseSurface(&sheet_);
+  ASSERT_TRUE(DDCreateSurface(&sheet_, 26 * 16, 16, 1, 0, 0, 0, false));
+  SetPx(&sheet_, 25 * 16, 0, 26);
+  DDFillRectColor(&canvas_, 0, 0, 64, 48, 0);
+  font_.Draw(&canvas_, 0, 0, "z", 0);
+  const Box ink = Ink(&canvas_, 0);
+  EXPECT_EQ(std::make_tuple(ink.x0, ink.y0, ink.x1, ink.y1), std::make_tuple(0, 0, 0, 0));
+  EXPECT_EQ(Px(&canvas_, 0, 0), 26u);
 }
 
 TEST_F(FontTest, ProportionalFontUnderDirect3DMeasuresNothing) {

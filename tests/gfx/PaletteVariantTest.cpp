@@ -79,6 +79,14 @@ TEST_F(PaletteVariantTest, Direct3DDrawModesPulse) {
   EXPECT_EQ(g_ColorDrawModes[9].dwColor, 0xFF100000u);
   CycleMenuColors(0);
   EXPECT_EQ(g_ColorDrawModes[9].dwColor, 0xFF001000u);
+  // Each later turn at the bottom (calls 61, 91, 121) moves on to the next hue: blue,
+  // then red with green, then red again.
+  for (int call = 33; call <= 62; ++call) CycleMenuColors(0);
+  EXPECT_EQ(g_ColorDrawModes[9].dwColor, 0xFF000010u);
+  for (int call = 63; call <= 92; ++call) CycleMenuColors(0);
+  EXPECT_EQ(g_ColorDrawModes[9].dwColor, 0xFF101000u);
+  for (int call = 93; call <= 122; ++call) CycleMenuColors(0);
+  EXPECT_EQ(g_ColorDrawModes[9].dwColor, 0xFF100000u);
 }
 
 TEST_F(PaletteVariantTest, EightBitMenuEntriesCycleEverySixthCall) {

@@ -89,13 +89,14 @@ TEST_F(BgmFixture, OggAndMidiTracksPlayAndAFailedRequestSilences) {
   ASSERT_EQ(InitPlayer(), 1);
   g_BgmPlayer.SetTrackFile(0, files[1].c_str());
   // The title track lasts one second (48000 frames): played once it is silent in the
-  // second after, looped it sounds on there.
+  // seconds after, looped it sounds on there, also in its third second.
   for (int loop : {0, 1}) {
     EXPECT_EQ(g_BgmPlayer.Play(0, 0, loop, 1), 1);
     EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 1);
-    auto out = pump(2 * 48000);
+    auto out = pump(3 * 48000);
     EXPECT_GT(peak(out, 0, 2 * 4800), 0.3f) << loop;
-    EXPECT_EQ(peak(out, 2 * 50000) > 0.3f, loop == 1) << loop;
+    EXPECT_EQ(peak(out, 2 * 50000, 2 * 96000) > 0.3f, loop == 1) << loop;
+    EXPECT_EQ(peak(out, 2 * 98000) > 0.3f, loop == 1) << loop;
   }
 
   g_BgmPlayer.SetTrackFile(4, (path("stage") + ".MID").c_str());  // plays as "stage.mid"
@@ -137,6 +138,12 @@ TEST_F(BgmFixture, AnOggTrackSilencesTheMidiTrackBeforeIt) {
 
 TEST_F(BgmFixture, UnknownKindFallsBackFromOggToMidi) {
   ASSERT_EQ(InitPlayer(), 1);
+  // "x.Ogg" is of no known kind; it is tried as Ogg first, and plays so.
+  std::string mixed = file("tone.Ogg", Tone48k(48000));
+  EXPECT_EQ(g_BgmPlayer.SetTrackFile(2, mixed.c_str()), 0);
+  EXPECT_EQ(g_BgmPlayer.Play(0, 2, 0, 1), 1);
+  EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 1);
+  EXPECT_GT(peak(pump(4800)), 0.3f);
   // "x.dat" is tried as Ogg, then as MIDI; a renamed MIDI file with "mid" works through kind 2.
   std::string name = file("renamed.ogg", OneNoteSong(64));
   g_BgmPlayer.SetTrackFile(3, name.c_str());
@@ -226,6 +233,29 @@ TEST_F(BgmFixture, StageMusicZeroStopsWithoutHangingNotes) {
   EXPECT_EQ(synthLog[0].kind, SynthEvent::Release);
   EXPECT_TRUE(noteOns(synthLog).empty());
   EXPECT_EQ(MidiPlayer()->m_nState, 0);
+}
+
+// Stage requests: the stage's loop flag goes to the track, music number 0 stops an Ogg
+// track as well, and a MIDI request that fails silences the Ogg track before it.
+TEST_F(BgmFixture, StageRequestsTakeTheLoopFlagAndStopEitherEngine) {
+  ASSERT_EQ(InitPlayer(), 1);
+  for (int loop : {0, 1}) {
+    g_BgmRequestLinks.stageBgmLoop = [loop] { return loop; };
+    HandleBgmRequest(4, 3);
+    ASSERT_NE(MidiPlayer(), nullptr);
+    EXPECT_EQ(MidiPlayer()->m_bLoop, loop);
+  }
+  HandleBgmRequest(4, 1);  // the Ogg file as stage music
+  EXPECT_EQ(g_BgmPlayer.m_PlayKinds[0], 1);
+  EXPECT_GT(peak(pump(4800)), 0.3f);
+  HandleBgmRequest(4, 0);
+  EXPECT_EQ(peak(pump(4800), 2 * 512), 0.0f);
+
+  HandleBgmRequest(4, 1);
+  EXPECT_GT(peak(pump(4800)), 0.3f);
+  g_BgmPlayer.SetTrackFile(3, path("missing.mid").c_str());
+  EXPECT_EQ(g_BgmPlayer.Play(0, 3, 0, 1), 0);
+  EXPECT_EQ(peak(pump(4800), 2 * 512), 0.0f);
 }
 
 // A request served on the window thread that meets an empty list (a damaged project)

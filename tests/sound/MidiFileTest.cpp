@@ -107,12 +107,21 @@ TEST_F(MidiFileFixture, TracksAreReadByTheirChunkLengths) {
 
 TEST_F(MidiFileFixture, RunningStatusIsWrittenOutInFull) {
   SmfTrack t;
-  // Program change (Cx) and channel pressure (Dx) have one data byte, the rest two.
+  // Program change (Cx) and channel pressure (Dx, up to DF) have one data byte, the rest two.
   t.ev(0, {0x90, 60, 64}).ev(16, {62, 64}).ev(16, {0xC0, 5}).ev(0, {7}).ev(0, {0xD0, 40}).ev(0, {41});
-  t.ev(0, {0x80, 60, 0}).end();
-  Bytes expect = Header(480, {0, 0x90, 60, 64, 16,   0x90, 62, 64,   16, 0xC0, 5, 0,    0xC0, 7,
-                              0, 0xD0, 40, 0,  0xD0, 41,   0,  0x80, 60, 0,    0, 0xFF, 0x2F, 0});
+  t.ev(0, {0xDF, 42}).ev(0, {0x80, 60, 0}).end();
+  // clang-format off
+  Bytes expect = Header(480, {0, 0x90, 60, 64,  16, 0x90, 62, 64,  16, 0xC0, 5,  0, 0xC0, 7,  0, 0xD0, 40,
+                              0, 0xD0, 41,  0, 0xDF, 42,  0, 0x80, 60, 0,  0, 0xFF, 0x2F, 0});
+  // clang-format on
   EXPECT_EQ(Image(makeSmf(0, 480, {t})), expect);
+
+  // Any event sets the running status, a meta event too: data bytes after an (empty) text
+  // event read as another text event, not as a note.
+  SmfTrack m;
+  m.ev(0, {0x90, 60, 64}).ev(0, {0xFF, 0x01, 0x00}).ev(0, {0x01, 0x00}).end();
+  EXPECT_EQ(Image(makeSmf(0, 480, {m})),
+            Header(480, {0, 0x90, 60, 64, 0, 0xFF, 0x01, 0x00, 0, 0xFF, 0x01, 0x00, 0, 0xFF, 0x2F, 0}));
 }
 
 TEST_F(MidiFileFixture, DamagedFilesLoadWhatIsThere) {

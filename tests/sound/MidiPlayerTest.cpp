@@ -191,7 +191,9 @@ TEST_F(MidiPlayerFixture, ManyBuffersPlayEveryEventOnceInOrder) {
   for (int i = 0; i < 4500; ++i) t.ev(1, {0x90, i % 100, 64});
   t.end();
   auto p = Player(makeSmf(0, 96, {t}));
+  EXPECT_TRUE(p->m_hStream->queued(0));  // the first buffer waits for the start
   p->Start(0);
+  EXPECT_TRUE(p->m_hStream->queued(0) && p->m_hStream->queued(1));  // and the start adds the second
   pump(48000);
   auto ons = noteOns(synthLog);
   ASSERT_EQ(ons.size(), 4500u);
@@ -210,6 +212,8 @@ TEST_F(MidiPlayerFixture, StopReleasesThePedalAndRewinds) {
   EXPECT_EQ(synthLog[0].kind, SynthEvent::Release);
   EXPECT_EQ(p->m_nState, 0);
   EXPECT_TRUE(noteOns(synthLog).empty());
+  p->Stop(1);  // only a playing track pauses
+  EXPECT_EQ(p->m_nState, 0);
   // Pause and resume go on where they were, without queueing again.
   p->Start(0);
   pump(1024);

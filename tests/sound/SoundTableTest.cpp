@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "SoundTestSupport.h"
 #include "sound/TestHooks.h"
 
@@ -63,6 +65,14 @@ TEST_F(SoundTableFixture, RequestsReachTheirEntries) {
   EXPECT_EQ(primary.samplesPerSec, 22050u);
   EXPECT_EQ(primary.bitsPerSample, 8);
   EXPECT_EQ(primary.channels, 1);
+  EXPECT_EQ(primary.blockAlign, 1);
+  EXPECT_EQ(primary.avgBytesPerSec, 22050u);
+  // Block align is bytes a sample times channels, the byte rate block align times the rate.
+  DS_UnInit();
+  ASSERT_TRUE(DS_Init(window, 44100, 16, 2));
+  primary = DS_PrimaryFormatForTests();
+  EXPECT_EQ(primary.blockAlign, 4);
+  EXPECT_EQ(primary.avgBytesPerSec, 176400u);
 }
 
 TEST_F(SoundTableFixture, BadIndexIsReportedClosesAndPlaysEntryZero) {
@@ -77,7 +87,10 @@ TEST_F(SoundTableFixture, MasterVolumeStepSetsEveryBuiltBuffer) {
   struct Case {
     int step, volume;
   };
-  for (Case c : {Case{10, 0}, Case{0, -10000}, Case{4, -800}, Case{42, 0}, Case{-3, -10000}}) {
+  // The eleven steps of the option, in hundredths of a decibel; steps outside 0 to 10 clamp.
+  const Case cases[] = {{0, -10000}, {1, -3000}, {2, -2000}, {3, -1300}, {4, -800}, {5, -500},   {6, -300},
+                        {7, -150},   {8, -80},   {9, -30},   {10, 0},    {42, 0},   {-3, -10000}};
+  for (Case c : cases) {
     Build(c.step);
     EXPECT_EQ(DS_GetVolume(&g_SoundTable[0], 0), c.volume) << c.step;
     EXPECT_EQ(DS_GetVolume(&g_SoundTable[17], 0), c.volume) << c.step;
@@ -85,6 +98,25 @@ TEST_F(SoundTableFixture, MasterVolumeStepSetsEveryBuiltBuffer) {
     g_SoundTable.clear();
     g_SoundInfo.clear();
   }
+}
+
+// An entry's own volume counts only when the master volume is 0 (the loudest step).
+TEST_F(SoundTableFixture, EntryVolumeOnlyWithoutAMasterVolume) {
+  Build();
+  cVector<DS_SOUNDINFO> infos(1);
+  std::snprintf(infos[0].szFileName, sizeof infos[0].szFileName, "%s", path("db1.wav").c_str());
+  infos[0].nCount = 1;
+  infos[0].lVolume = -500;
+  struct Case {
+    int master, volume;
+  };
+  for (Case c : {Case{0, -500}, Case{-2000, -2000}}) {
+    cVector<DS_SOUNDSET> sets(1);
+    EXPECT_EQ(DS_CreateSoundTable(&sets, &infos, c.master), 1);
+    EXPECT_EQ(DS_GetVolume(&sets[0], 0), c.volume) << c.master;
+    DS_ReleaseSoundSet(&sets[0]);
+  }
+  DS_CreateSoundTable(&g_SoundTable, &g_SoundInfo, 0);  // the table the fixture releases
 }
 
 TEST_F(SoundTableFixture, SetVolumeClampsAndAddsWhenRelative) {

@@ -212,6 +212,8 @@ TEST_F(PadPollFixture, ConfiguredBindings) {
        Joy(0, kCentre), 0, 5, 0},
       {"joystick binding without a joystick", [](KEYCONFIG& k) { k.m_Bindings[4] = {0, 1, 0}; }, {'Z'},
        std::nullopt, 0, 5, 0},
+      {"joystick binding whose code is a held key", [](KEYCONFIG& k) { k.m_Bindings[4] = {0, 'Z', 0}; }, {'Z'},
+       Joy(kCentre, kCentre), 0, 5, 0},
       {"six bindings: two buttons", [](KEYCONFIG& k) { k.m_nBindingCount = 6; }, {'Z', 'X', 'C'}, std::nullopt,
        0, 5, 3},
       {"joystick count 0 reads none", [](KEYCONFIG& k) {
@@ -276,6 +278,23 @@ TEST_F(PadPollFixture, ConfiguredPollRetriesAndReadsSeveralJoysticks) {
   }
   EXPECT_EQ(readOn, (std::vector<int>{1, 122}));
   EXPECT_EQ(pad_.m_bJoyOk, 0);
+
+  // Two missing joysticks share the one countdown, which every joystick of a poll counts
+  // down: poll 1 reads the first (120) and counts down for the second (119); polls 2 to
+  // 61 take 2 each, so poll 61 counts the first to 0 and reads the second (120 again),
+  // and the first is read next when poll 122 finds the countdown at 0.
+  cPad pad;
+  pad.SetDefaultJoyButtons();
+  g_KeyConfig.m_nJoyCount = 2;
+  std::vector<int> firstOn, secondOn;
+  for (int poll = 1; poll <= 130; ++poll) {
+    const unsigned before0 = InputProbe::joystickReads(0), before1 = InputProbe::joystickReads(1);
+    pad.PollPadConfigured(1, 60);
+    if (InputProbe::joystickReads(0) != before0) firstOn.push_back(poll);
+    if (InputProbe::joystickReads(1) != before1) secondOn.push_back(poll);
+  }
+  EXPECT_EQ(firstOn, (std::vector<int>{1, 122}));
+  EXPECT_EQ(secondOn, (std::vector<int>{61}));
 }
 
 }  // namespace

@@ -294,4 +294,37 @@ TEST(PadTest, CommandHistoryRuns) {
   for (const auto& runs : pad.m_ButtonRuns) EXPECT_EQ(runs, cVector<PADRUN>(32, PADRUN{0, 0}));
 }
 
+// Which run lists a frame's bits start: the direction states compare the whole word
+// (state 0 none, 1 left, 2 right, 3 up, 4 down, 5 left-up, 6 left-down, 7 right-up,
+// 8 right-down), state 9 is any direction; button state 0 is no button, state k button k.
+TEST(PadTest, EachWordStartsTheRunsOfItsStates) {
+  struct Case {
+    int bits;
+    std::vector<int> states;
+  };
+  const Case dirCases[] = {
+      {0, {0}},    {1, {1, 9}}, {2, {2, 9}},  {4, {3, 9}}, {8, {4, 9}}, {5, {5, 9}},
+      {9, {6, 9}}, {6, {7, 9}}, {10, {8, 9}}, {3, {9}},    {12, {9}},   {15, {9}},
+  };
+  for (const Case& c : dirCases) {
+    cPad pad;
+    pad.m_wDirection = static_cast<std::uint16_t>(c.bits);
+    pad.RecordCommandHistory();
+    std::vector<int> held;
+    for (int s = 0; s < cPad::DirStates; ++s)
+      if (pad.m_DirRuns[s][0] == PADRUN{1, 1}) held.push_back(s);
+    EXPECT_EQ(held, c.states) << "direction " << c.bits;
+  }
+  const Case buttonCases[] = {{0, {0}}, {1, {1}}, {0x81, {1, 8}}, {0x24, {3, 6}}};
+  for (const Case& c : buttonCases) {
+    cPad pad;
+    pad.m_wButtons = static_cast<std::uint16_t>(c.bits);
+    pad.RecordCommandHistory();
+    std::vector<int> held;
+    for (int s = 0; s < cPad::ButtonStates; ++s)
+      if (pad.m_ButtonRuns[s][0] == PADRUN{1, 1}) held.push_back(s);
+    EXPECT_EQ(held, c.states) << "buttons " << c.bits;
+  }
+}
+
 }  // namespace
