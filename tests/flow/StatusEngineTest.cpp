@@ -114,10 +114,12 @@ TEST_F(StatusOperationTest, VariablesTakeTheOperationWithinTheirRange) {
 }
 
 TEST_F(StatusOperationTest, MissingTargetOrCharacterSightEndsTheCommand) {
+  chara_.m_Def.m_nSightRange = 3;  // stored, but a character has no sight to read
+  C(4) = 4;
   Run({.destKind = 1, .varIndex = 4, .source = 2, .constant = 1, .opWhose = 1, .opStatus = STATUS_HP}, chara_);
   Run({.destKind = 1, .varIndex = 4, .source = 2, .opWhose = 0, .opStatus = STATUS_SIGHT}, chara_);
   Run({.whose = 1, .status = STATUS_HP, .constant = 1}, chara_);
-  EXPECT_EQ(C(4), 0);
+  EXPECT_EQ(C(4), 4);
   EXPECT_EQ(chara_.m_nHp, 50);
 }
 
@@ -134,6 +136,8 @@ TEST_F(StatusOperationTest, HpGoesThroughItsChangeWithModesAndDeathCheck) {
   EXPECT_EQ(p.m_nSp, 40);
   Run({.status = STATUS_HP, .op = 0, .constant = 7, .mode = 3}, p);  // no such mode: no change
   EXPECT_EQ(p.m_nHp, 45);
+  Run({.status = STATUS_HP, .op = 1, .constant = 20, .mode = 1}, p);  // 20% of the maximum 100, not of 45
+  EXPECT_EQ(p.m_nHp, 65);
   Run({.status = STATUS_SP, .op = 2, .constant = 10, .gauge = 1}, p);
   EXPECT_EQ(p.m_nSp, 30);
   EXPECT_EQ(p.m_SpGauge.m_nCounter, 120);
@@ -225,8 +229,12 @@ TEST_F(StatusOperationTest, SystemValues) {
   Run({.whose = 2, .status = SYSVAL_SCROLL_X, .constant = 100}, chara_);
   EXPECT_EQ(AutoScrollSpeed(0), 100);
   EXPECT_DOUBLE_EQ(scene_->m_ScrollX.m_dSpeed, 5.0);  // 100 x 0.1 / 2 sub-steps
+  // The vertical speed keeps its axis' switch: switched off, the view stays still.
+  g_Stage.m_nScrollModeY = 0;
   Run({.whose = 2, .status = SYSVAL_SCROLL_Y, .op = 1, .constant = 1000}, chara_);
   EXPECT_EQ(AutoScrollSpeed(1), 480);
+  EXPECT_EQ(AutoScrollOn(1), 0);
+  EXPECT_DOUBLE_EQ(scene_->m_ScrollY.m_dSpeed, 0.0);
   Run({.whose = 2, .status = SYSVAL_LIVES, .op = 1, .constant = 200}, chara_);
   EXPECT_EQ(g_PlayRecord.m_nLives, 99);
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
@@ -314,6 +322,9 @@ TEST_F(StatusConditionTest, Table) {
   };
   for (const Row& r : rows)
     EXPECT_EQ(Eval(r.c, chara_), r.want) << "whose " << r.c.whose << " status " << r.c.status << " value " << r.c.value;
+  // A system operand beyond the value's range is taken at its end: 5000 as 999.
+  scene_->m_nTimeLeft = 999;
+  EXPECT_TRUE(Eval({.whose = 2, .status = SYSVAL_TIME, .compare = 0, .value = 5000}, chara_));
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
   EXPECT_FALSE(Eval({.whose = 2, .status = SYSVAL_LIVES, .compare = 2, .value = 0}, chara_));
   Player().m_Def.m_nSightRange = 4;
