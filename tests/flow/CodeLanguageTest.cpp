@@ -50,7 +50,8 @@ TEST_F(CodeLanguageTest, ValueOfTheText) {
     const char* text;
     int want;
     // clang-format off
-  } rows[] = {{"", 0}, {"5", 5}, {"1 2 3", 3}, {"2 + 3 * 4", 14}, {"C9 = 3 + 1", 4}, {"(4)", 4}, {"2000000 * 2000", -294967296}};
+  } rows[] = {{"", 0}, {"5", 5}, {"1 2 3", 3}, {"2 + 3 * 4", 14}, {"C9 = 3 + 1", 4}, {"(4)", 4}, {"2000000 * 2000", -294967296},
+              {"3 + 4 5", 7}};  // the last operation's result, not the last word
   // clang-format on
   for (const auto& r : rows) EXPECT_EQ(EvalCodeText(r.text, chara_), r.want) << r.text;
 }
@@ -105,6 +106,8 @@ TEST_F(CodeLanguageTest, HpSpAndTheirMaxima) {
   EXPECT_EQ(chara_.m_nHp, 1);
   EXPECT_EQ(Run("msp = 5"), 1);
   EXPECT_EQ(chara_.m_nSp, 5);
+  EXPECT_EQ(Run("hp = 0"), 1);  // its own HP: its flow pass sees that
+  EXPECT_EQ(chara_.m_nHp, 0);
   EXPECT_EQ(scene_->m_bStatusChanged, 0);
   chara_.m_pTarget = &Player();
   EXPECT_EQ(Run("tg.hp = 0"), 1);
@@ -181,6 +184,7 @@ TEST_F(CodeLanguageTest, ErrorsShowTheirBoxAndStoreNothing) {
       {"C1 = rand(1,2", "関数 rand で\")\"が見つかりません！"},
       {"C1 = (1 + 2", "\")\"が見つかりません！"},
       {"foo.hp = 3", "オブジェクト \"foo.\" が認識できません！"},
+      {"C1 = pl.xx.hp", "オブジェクト \"xx.\" が認識できません！"},  // a second prefix after one
   };
   for (const auto& r : rows) {
     plat::box_script::reset();
