@@ -154,6 +154,27 @@ TEST_F(FlowRuntimeTest, SwitchKeepsTriggerZeroFlowsApart) {
   EXPECT_TRUE(R(0).m_bRunning);
 }
 
+// A switch keeps apart the flows of trigger 0 only: a flow of another trigger with the
+// same switch neither takes it nor waits for it.
+TEST_F(FlowRuntimeTest, OnlyTriggerZeroFlowsTakeTheirSwitch) {
+  Give({Flow(1, {Lasting(5, false, 2)}, 5), Flow(0, {Lasting(5, false, 3)}, 5)});
+  chara_.ResetFlowTriggerFlags();
+  chara_.FireFlowTrigger(1);
+  EXPECT_TRUE(R(0).m_bRunning);
+  EXPECT_EQ(chara_.m_SwitchBusy[5], 0);
+  EXPECT_EQ(chara_.m_SwitchStarted[5], 0);
+  chara_.FireFlowTrigger(0);
+  EXPECT_TRUE(R(1).m_bRunning);
+}
+
+// A flow without commands ends at its first pass and frees its switch.
+TEST_F(FlowRuntimeTest, AFlowWithoutCommandsEndsAtOnce) {
+  Give({Flow(0, {}, 4)});
+  Frame();
+  EXPECT_FALSE(R(0).m_bRunning);
+  EXPECT_EQ(chara_.m_SwitchBusy[4], 0);
+}
+
 TEST_F(FlowRuntimeTest, FiringNeedsTheTriggerAndTheConditions) {
   cEdFlow f = Flow(7, {Lasting(5, false)});
   cEdCondition c;
@@ -185,6 +206,29 @@ TEST_F(FlowRuntimeTest, StagePlayTriggersStartFlowsWithTheHeldDirection) {
   flowhook::FireTrigger(chara_, TRIGGER_BLOCK_BELOW);
   EXPECT_TRUE(R(0).m_bRunning);
   EXPECT_EQ(R(0).m_nInputDirection, 6);  // down-left
+}
+
+// The player's flows take the direction of the player's own pad, a character's that of
+// pad 0.
+TEST_F(FlowRuntimeTest, ThePlayerTakesTheDirectionOfItsOwnPad) {
+  g_Pads.resize(2);
+  g_Pads[0].m_wDirection = cPad::DirLeft;
+  g_Pads[0].RecordCommandHistory();
+  g_Pads[1].ResetCommandHistory();
+  g_Pads[1].m_wDirection = cPad::DirRight;
+  g_Pads[1].RecordCommandHistory();
+  cPlayer& p = Player();
+  p.m_nPadIndex = 1;
+  p.m_Def.m_Flows.clear();
+  p.m_Def.m_Flows.push_back(Flow(TRIGGER_ITEM_HIT, {Lasting(5, false)}));
+  p.BuildFlows(p.m_Def.m_Flows, 0, 0, -1);
+  p.FireFlowTrigger(TRIGGER_ITEM_HIT);
+  ASSERT_TRUE(p.m_FlowRuntimes[0].m_bRunning);
+  EXPECT_EQ(p.m_FlowRuntimes[0].m_nInputDirection, 2);  // right
+  chara_.m_nPadIndex = 1;                               // a character's own index is not read
+  Give({Flow(TRIGGER_ITEM_HIT, {Lasting(5, false)})});
+  chara_.FireFlowTrigger(TRIGGER_ITEM_HIT);
+  EXPECT_EQ(R(0).m_nInputDirection, 1);  // left
 }
 
 TEST_F(FlowRuntimeTest, PauseKeepsTheCommandWhereItWas) {
@@ -282,6 +326,27 @@ TEST_F(FlowRuntimeTest, KeyMessagesOfAFlowContinueOneWindow) {
   // The timed message starts afresh and does not pass its window on; the blocking wait
   // before the last one breaks the run.
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 0, 0, 0}));
+}
+
+// A flow started again begins at its first command, as a new window: a six-step message
+// then a one-step one, twice over. The first of each run opens its window, the second
+// continues it.
+TEST_F(FlowRuntimeTest, AFlowStartedAgainBeginsAtItsFirstCommandWithANewWindow) {
+  static std::vector<int>* s_steps = nullptr;
+  std::vector<int> steps;
+  s_steps = &steps;
+  executors_[CMD_MESSAGE] = [](cActor&, cCommandRuntime& r) {
+    s_steps->push_back(r.m_pCommand->m_nTime * 10 + TheStage().m_pCurFlow->m_bMessageContinue);
+    return 0;
+  };
+  auto Message = [](int time) { return Cmd(CMD_MESSAGE, time, {0, 0, 0, 0, 0, 0, SHOW_UNTIL_KEY, 0, 0, 0}); };
+  Give({Flow(0, {Message(1), Message(0)})});
+  for (int n = 0; n < 14; ++n) Frame();
+  std::vector<int> run(6, 10);
+  run.push_back(1);
+  std::vector<int> want = run;
+  want.insert(want.end(), run.begin(), run.end());
+  EXPECT_EQ(steps, want);
 }
 
 TEST_F(FlowRuntimeTest, InsertedFlowsGoAtTheIndexOrAtTheEnd) {
