@@ -207,8 +207,24 @@ TEST_F(CommandsTest, MovementSetUp) {
     m.m_nDirection = 0;
     m.m_bMirrorY = 1;
   }));
+  // A charge's offset mirrored in x only (the flags' defaults), and a circle by a negative
+  // speed, whose run time is made positive.
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(5, [](cEdMove& m) {
+    m.m_nCellX = 1;
+    m.m_nCellY = 1;
+    m.m_nDotY = 3;
+  }));
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(4, [](cEdMove& m) {
+    m.m_nRadius = 1;
+    m.m_nDistance = 90;
+    m.m_nTimingMode = 1;
+    m.m_nSpeed = -10;
+  }));
   chara_.BuildFlows(chara_.m_Def.m_Flows, 1, 0, -1);
   const int total = 3 * 2 * 6;
+  EXPECT_EQ(Cr(0, 7).m_nOffsetX, -32);
+  EXPECT_EQ(Cr(0, 7).m_nOffsetY, 32 + 3);
+  EXPECT_EQ(Cr(0, 8).m_nTotal, 90 * 2 / 0.5 / 2);  // a sweep of (270 - 180) x 2 at -1 x 0.1 / 2 a step
   EXPECT_EQ(Cr(0, 6).m_nMoveMode, 0);
   EXPECT_EQ(Cr(0, 6).m_nStartAngle, (180 + 10) * 2);
   EXPECT_EQ(Cr(0, 6).m_nEndAngle, (180 + 20 - 30 * 2) * 2);
