@@ -336,6 +336,11 @@ TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
   g_ItemCommandExecutors[CMD_ANIME - ITEM_TYPE_OFFSET](Player(), anime);
   ASSERT_EQ(Player().m_FlowAnimes.size(), 1u);
   EXPECT_EQ(Player().m_FlowAnimes.front().m_nFlowSerial, -1);
+  // A newer animation goes before the older ones.
+  CmdRunAnime(chara_, anime);
+  ASSERT_EQ(chara_.m_FlowAnimes.size(), 2u);
+  EXPECT_EQ(chara_.m_FlowAnimes.front().m_nFlowSerial, -1);
+  EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFlowSerial, R(0).m_nSerial);
 }
 
 TEST_F(CommandsTest, StageStartFlowRestartingItselfEndsIdle) {
