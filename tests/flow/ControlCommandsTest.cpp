@@ -296,6 +296,8 @@ TEST_F(ControlCommandsTest, ItemListStopsWhenTheHeroDies) {
   EXPECT_EQ(Player().RunItemCommands(g_Stage.m_Palette.m_Items[1].m_Commands), 2);
   EXPECT_EQ(S(1), 1);
   EXPECT_EQ(TheStage().m_bItemMessageOpen, 0);  // every list begins with a new message window
+  // A hero already down reports it even for an item without commands.
+  EXPECT_EQ(Player().RunItemCommands(cVector<cEdCommand>()), 2);
 }
 
 TEST_F(ControlCommandsTest, ItemGivingItselfStopsAtTheNestingCapWithOneReportLine) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "FlowFixture.h"
@@ -105,6 +106,7 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
   Run(Cmd(CMD_EFFECT, 0, {wide, 0, 0, 0, 0, 0, 50, 0}));
   ASSERT_EQ(scene_->m_Effects.size(), 1u);
   EXPECT_EQ(scene_->m_Effects.front().m_nWidth, 1 << 29);
+  EXPECT_EQ(scene_->m_Effects.front().m_nHeight, 17);  // its height by its own size
   EXPECT_EQ(closes_, 0);
 }
 
@@ -205,6 +207,27 @@ TEST_F(EffectCommandsTest, AHaltingPictureTakesDownItsOwnPicture) {
   ASSERT_EQ(g_PictureSurfaces.size(), 1u);
   EXPECT_EQ(g_PictureSurfaces.front().nWidth, 8);
   EXPECT_EQ(g_PictureSurfaceInfos.size(), 1u);
+}
+
+// A picture that holds the game waits for the advance key in display mode 0 and for its
+// time in mode 2; either way it goes once the game goes on. The held frames end the waits.
+TEST_F(EffectCommandsTest, AHaltingPictureWaitsForTheKeyOrItsTime) {
+  ASSERT_TRUE(graphics_.Open(false, false));
+  WritePicture(2, 40, 20);
+  std::vector<std::tuple<int, int, int>> waits;  // mode, waiting for the key, frames
+  g_StageLinks.beginSubLoopFrame = [&](cVector<cPad>&) {
+    cMessageWait& w = scene_->m_Wait;
+    waits.emplace_back(w.m_nMode, w.m_bWaitKey, w.m_nFrames);
+    w.m_bWaitKey = w.m_nKeyDelay = w.m_nFrames = 0;  // over in this frame
+    return true;
+  };
+  g_bActive = 1;
+  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 0, 0, 1}));  // until the key
+  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 2, 3, 1}));  // three tenths
+  g_bActive = 0;
+  EXPECT_EQ(waits, (std::vector<std::tuple<int, int, int>>{{WAIT_PICTURE, 1, 0}, {WAIT_PICTURE, 0, 18}}));
+  EXPECT_TRUE(scene_->m_Pictures.empty());
+  EXPECT_TRUE(g_PictureSurfaces.empty());
 }
 
 }  // namespace
