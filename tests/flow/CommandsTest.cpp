@@ -207,8 +207,8 @@ TEST_F(CommandsTest, MovementSetUp) {
     m.m_nDirection = 0;
     m.m_bMirrorY = 1;
   }));
-  // A charge's offset mirrored in x only (the flags' defaults), and a circle by a negative
-  // speed, whose run time is made positive.
+  // A charge's offset mirrored in x only (the flags' defaults), a circle by a negative
+  // speed, whose run time is made positive, and an angle of two turns and more.
   chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(5, [](cEdMove& m) {
     m.m_nCellX = 1;
     m.m_nCellY = 1;
@@ -220,11 +220,16 @@ TEST_F(CommandsTest, MovementSetUp) {
     m.m_nTimingMode = 1;
     m.m_nSpeed = -10;
   }));
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(CMD_MOVE_STRAIGHT, [](cEdMove& m) {
+    m.m_nAngle = 750;
+    m.m_bMirrorAngle = 0;
+  }));
   chara_.BuildFlows(chara_.m_Def.m_Flows, 1, 0, -1);
   const int total = 3 * 2 * 6;
   EXPECT_EQ(Cr(0, 7).m_nOffsetX, -32);
   EXPECT_EQ(Cr(0, 7).m_nOffsetY, 32 + 3);
   EXPECT_EQ(Cr(0, 8).m_nTotal, 90 * 2 / 0.5 / 2);  // a sweep of (270 - 180) x 2 at -1 x 0.1 / 2 a step
+  EXPECT_EQ(Cr(0, 9).m_nAngle, 750 - 2 * 360);
   EXPECT_EQ(Cr(0, 6).m_nMoveMode, 0);
   EXPECT_EQ(Cr(0, 6).m_nStartAngle, (180 + 10) * 2);
   EXPECT_EQ(Cr(0, 6).m_nEndAngle, (180 + 20 - 30 * 2) * 2);
@@ -241,6 +246,19 @@ TEST_F(CommandsTest, MovementSetUp) {
   EXPECT_EQ(Cr(0, 3).m_nRadius, (1 * 2 + 4) * 2);
   EXPECT_DOUBLE_EQ(Cr(0, 4).m_dSpeed, 3.0 * 16 / total);
   EXPECT_EQ(Cr(0, 5).m_nTotal, static_cast<int>(90 / (20 * 0.1 / 2)));
+}
+
+// A jump runs until its apex: its time in tenths is the time to the apex of its height,
+// and its run time in steps is that time at 6 frames a tenth of 2 sub-steps each.
+TEST_F(CommandsTest, AJumpRunsUntilItsApex) {
+  SetSubSteps(2);
+  g_Gravity = 0.5;
+  Give({Flow(0, {Cmd(CMD_JUMP, 0, {0, 0, 4})})});
+  const cEdCommand& jump = chara_.m_Def.m_Flows[0].m_Commands[0];
+  EXPECT_EQ(jump.m_nTime, chara_.JumpFrames(4));
+  EXPECT_GT(jump.m_nTime, 1);
+  EXPECT_EQ(Cr(0, 0).m_nTotal, jump.m_nTime * 6 * 2);
+  EXPECT_DOUBLE_EQ(Cr(0, 0).m_dSpeed, chara_.JumpSpeedForHeight(4));
 }
 
 TEST_F(CommandsTest, SetUpNeverDividesByZeroNorWraps) {
@@ -294,6 +312,7 @@ TEST_F(CommandsTest, AnimationEndsWhenItsCommandStarts) {
   chara_.RunFlowPass(0);
   ASSERT_EQ(chara_.m_FlowAnimes.size(), 2u);
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFramesLeft, 30);
+  EXPECT_EQ(chara_.m_FlowAnimes.back().m_nHoldLeft, 4 * 6);
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFlowSerial, R(0).m_nSerial);
 }
 

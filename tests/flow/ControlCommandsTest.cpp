@@ -319,7 +319,7 @@ TEST_F(ControlCommandsTest, SecondStatusOperationSetsTheStateFlags) {
     int whose, state, value;
     bool onHero;  // the actor is the hero (else a character)
   } rows[] = {
-      {0, 1, 1, false}, {0, 2, 0, false}, {0, 4, 2, false}, {0, 6, 257, false}, {1, 1, 1, true},
+      {0, 1, 1, false}, {0, 2, 0, false}, {0, 4, 2, false}, {0, 6, 257, false}, {1, 1, 1, true}, {0, 1, 0, false},
   };
   for (const auto& row : rows) {
     cActor& self = row.onHero ? static_cast<cActor&>(Player()) : chara_;

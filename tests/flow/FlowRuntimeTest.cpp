@@ -128,6 +128,25 @@ TEST_F(FlowRuntimeTest, ParallelCommandsStartWithTheBlockingOneAndAreCutOffByIt)
   EXPECT_EQ(R(0).m_Commands[0].m_nRemaining, 0);
 }
 
+// A command run again starts afresh: its counter, first-step flag and phases are cleared
+// whenever it starts.
+TEST_F(FlowRuntimeTest, ACommandRunAgainStartsAfresh) {
+  static std::vector<std::vector<double>>* s_seen = nullptr;
+  std::vector<std::vector<double>> seen;
+  s_seen = &seen;
+  executors_[2] = [](cActor&, cCommandRuntime& r) {
+    s_seen->push_back({static_cast<double>(r.m_nCounter), static_cast<double>(r.m_bStarted), r.m_dPhaseX, r.m_dPhaseY});
+    ++r.m_nCounter;
+    r.m_bStarted = 1;
+    r.m_dPhaseX = r.m_dPhaseY = 5.0;
+    return 0;
+  };
+  Give({Flow(0, {Lasting(0, false, 2)})});
+  Frame();
+  Frame();  // the flow ended and starts again
+  EXPECT_EQ(seen, (std::vector<std::vector<double>>{{0, 0, 0, 0}, {0, 0, 0, 0}}));
+}
+
 TEST_F(FlowRuntimeTest, NextCommandAfterABlockingOneStartsInTheFollowingStep) {
   Give({Flow(0, {Lasting(0, false, 2), Lasting(0, false, 3), Lasting(0, false, 4)})});
   Frame();
@@ -306,6 +325,14 @@ TEST_F(FlowRuntimeTest, DeletingGroupsAndRequestedFlowsKeepsTheRestLinked) {
   EXPECT_EQ(chara_.DeleteFlowsOfGroup(0), 0);
   EXPECT_TRUE(chara_.m_Def.m_Flows.empty());
   EXPECT_TRUE(chara_.m_FlowAnimes.empty());  // every animation, whoever started it
+
+  // Two requests side by side: both go.
+  Give({Flow(1, {Lasting(0, false, 2)}), Flow(1, {Lasting(0, false, 3)}), Flow(1, {Lasting(0, false, 4)})});
+  R(0).m_bDeleteRequested = R(1).m_bDeleteRequested = 1;
+  chara_.m_bFlowDeleted = 1;
+  chara_.RunFlowPass(0);
+  ASSERT_EQ(chara_.m_FlowRuntimes.Size(), 1);
+  EXPECT_EQ(R(0).m_Commands[0].m_pCommand->m_nType, 4);
 }
 
 // A message shown until the key continues the window of the one before it, unless a

@@ -74,9 +74,52 @@ TEST_F(KeyConditionsTest, WithoutContinuousFlagOnlyTheFirstMatchingStepCounts) {
   EXPECT_EQ(chara_.m_SwitchBusy[3], 1);
   EXPECT_EQ(chara_.m_SwitchEnded[3], 1);
   EXPECT_EQ(chara_.m_bSwitchEnded, 1);
+  // A flow of another trigger takes no switch so.
+  chara_.m_SwitchBusy.assign(27, 0);
+  flow_.m_nTrigger = TRIGGER_DAMAGE;
+  Frame(cPad::DirRight);
+  EXPECT_FALSE(Gate());
+  EXPECT_EQ(chara_.m_SwitchBusy[3], 0);
+  flow_.m_nTrigger = 0;
   Frame(0);
   EXPECT_FALSE(Gate());
   Frame(cPad::DirRight);
+  EXPECT_TRUE(Gate());
+}
+
+// The keys are read only once the conditions hold: a key pressed while they failed is a
+// first match when they come to hold.
+TEST_F(KeyConditionsTest, TheKeysAreReadOnlyOnceTheConditionsHold) {
+  cEdFlow f;
+  f.m_nTrigger = TRIGGER_DAMAGE;
+  cEdCondition c;
+  c.m_nKind = 1;  // common variable 1 is 1
+  c.m_nIndex = 1;
+  c.m_nValue = 1;
+  f.m_Conditions.push_back(c);
+  f.m_KeyConditions.push_back(Step({{kRight, 1}}));
+  chara_.m_Def.m_Flows.clear();
+  chara_.m_Def.m_Flows.push_back(f);
+  chara_.BuildFlows(chara_.m_Def.m_Flows, 0, 0, -1);
+  Frame(cPad::DirRight);
+  chara_.FireFlowTrigger(TRIGGER_DAMAGE);
+  EXPECT_FALSE(chara_.m_FlowRuntimes[0].m_bRunning);
+  C(1) = 1;
+  Frame(cPad::DirRight);
+  chara_.FireFlowTrigger(TRIGGER_DAMAGE);
+  EXPECT_TRUE(chara_.m_FlowRuntimes[0].m_bRunning);
+}
+
+// The history read is the hero's, from the pad the hero plays with.
+TEST_F(KeyConditionsTest, TheSequenceIsReadFromTheHerosOwnPad) {
+  g_Pads.resize(2);
+  g_Pads[1].ResetCommandHistory();
+  Player().m_nPadIndex = 1;
+  SetSteps({Step({{kRight, 1}})});
+  flow_.m_bKeyContinuous = 1;
+  Frame(cPad::DirLeft);  // pad 0
+  g_Pads[1].m_wDirection = cPad::DirRight;
+  g_Pads[1].RecordCommandHistory();
   EXPECT_TRUE(Gate());
 }
 
