@@ -138,11 +138,17 @@ TEST_F(CodeLanguageTest, SightOnlyActsForThePlayer) {
 TEST_F(CodeLanguageTest, SystemValues) {
   EXPECT_EQ(Run("scrlx = 100"), 1);
   EXPECT_EQ(AutoScrollSpeed(0), 100);
+  EXPECT_EQ(AutoScrollSpeed(1), 0);
   EXPECT_DOUBLE_EQ(scene_->m_ScrollX.m_dSpeed, 5.0);
   EXPECT_EQ(Run("my.scrly = -1000"), 1);  // a prefix before a system name is ignored
   EXPECT_EQ(AutoScrollSpeed(1), -480);
   EXPECT_DOUBLE_EQ(scene_->m_ScrollY.m_dSpeed, -24.0);  // -480 x 0.1 / 2 sub-steps
   EXPECT_EQ(AutoScrollSpeed(0), 100);
+  // The speed keeps its axis' switch: switched off, the view stays still.
+  g_Stage.m_nScrollModeX = 0;
+  EXPECT_EQ(Run("scrlx = 50"), 1);
+  EXPECT_EQ(AutoScrollOn(0), 0);
+  EXPECT_DOUBLE_EQ(scene_->m_ScrollX.m_dSpeed, 0.0);
   EXPECT_EQ(Run("life = 200"), 1);
   EXPECT_EQ(g_PlayRecord.m_nLives, 99);
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;

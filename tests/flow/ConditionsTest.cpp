@@ -266,6 +266,9 @@ TEST_F(FlowGateTest, LatchKeepsAHeldListOnlyWhenTheFlowAsksForIt) {
   EXPECT_FALSE(Gate());
   flow_.m_bLatchConditions = 1;
   EXPECT_TRUE(Gate());
+  // Asked for, the latch still needs the list to have held once.
+  runtime_.m_bCondLatch = 0;
+  EXPECT_FALSE(Gate());
 }
 
 TEST_F(FlowGateTest, BlockConditionsGoThroughTheRunningStage) {

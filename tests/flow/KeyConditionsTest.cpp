@@ -252,6 +252,32 @@ TEST_F(KeyConditionsTest, MirrorFlagSwapsLeftAndRightForAnActorFacingLeft) {
   flow_.m_KeyConditions[0].m_bFacingRelative = 0;
   chara_.m_nFacing = 0;
   EXPECT_FALSE(Gate());
+  // And a step written for "left" takes "right".
+  flow_.m_KeyConditions[0] = Step({{kLeft, 1}});
+  flow_.m_KeyConditions[0].m_bFacingRelative = 1;
+  Frame(cPad::DirRight);
+  EXPECT_TRUE(Gate());
+}
+
+// A released key needs a frame of it: a history with no frames yet matches nothing.
+TEST_F(KeyConditionsTest, AReleasedKeyNeedsAFrameOfIt) {
+  SetSteps({Step({{kLeft, 2}})});
+  flow_.m_bKeyContinuous = 1;
+  EXPECT_FALSE(Gate());
+  Frame(0);
+  EXPECT_TRUE(Gate());
+}
+
+// The earlier step may go on into the later one: button 1 held for 5 frames, the last two
+// of them with "right", which is then held 2 more. Going back over the 4 frames of
+// "right" crosses the end of the button's press, 3 frames into it.
+TEST_F(KeyConditionsTest, AnEarlierStepOverlappingTheLaterOneMatches) {
+  SetSteps({Step({{kButton1, 1}}), Step({{kRight, 1}})});
+  flow_.m_bKeyContinuous = 1;
+  Frame(0, 1, 3);
+  Frame(cPad::DirRight, 1, 2);
+  Frame(cPad::DirRight, 0, 2);
+  EXPECT_TRUE(Gate());
 }
 
 TEST_F(KeyConditionsTest, RulesOfAStep) {

@@ -119,6 +119,7 @@ TEST_F(StatusOperationTest, MissingTargetOrCharacterSightEndsTheCommand) {
   Run({.destKind = 1, .varIndex = 4, .source = 2, .constant = 1, .opWhose = 1, .opStatus = STATUS_HP}, chara_);
   Run({.destKind = 1, .varIndex = 4, .source = 2, .opWhose = 0, .opStatus = STATUS_SIGHT}, chara_);
   Run({.whose = 1, .status = STATUS_HP, .constant = 1}, chara_);
+  Run({.destKind = 2, .status = STATUS_HP, .constant = 1}, chara_);  // no such destination
   EXPECT_EQ(C(4), 4);
   EXPECT_EQ(chara_.m_nHp, 50);
 }
@@ -242,6 +243,9 @@ TEST_F(StatusOperationTest, SystemValues) {
   EXPECT_EQ(g_PlayRecord.m_nLives, UNLIMITED_LIVES);
   Run({.whose = 2, .status = SYSVAL_SCORE, .op = 2, .constant = 5}, chara_);
   EXPECT_EQ(g_PlayRecord.m_nStageScore, 0);
+  g_PlayRecord.m_nStageScore = 100;
+  Run({.whose = 2, .status = SYSVAL_SCORE, .op = 1, .constant = 5}, chara_);
+  EXPECT_EQ(g_PlayRecord.m_nStageScore, 105);
   scene_->m_nTimeLeft = 80;
   Run({.whose = 2, .status = SYSVAL_TIME, .op = 0, .constant = 50, .percent = 1}, chara_);
   EXPECT_EQ(scene_->m_nTimeLeft, 40);  // 50 % of 80
