@@ -224,12 +224,20 @@ TEST_F(CommandsTest, MovementSetUp) {
     m.m_nAngle = 750;
     m.m_bMirrorAngle = 0;
   }));
+  // A homing move's offset, mirrored too; a ground walk's speed from its distance.
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(CMD_MOVE_HOMING, [](cEdMove& m) { m.m_nCellX = 1; }));
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(CMD_MOVE_GROUND_TURN, [](cEdMove& m) {
+    m.m_nTimingMode = 1;
+    m.m_nDistance = 3;
+  }));
   chara_.BuildFlows(chara_.m_Def.m_Flows, 1, 0, -1);
   const int total = 3 * 2 * 6;
   EXPECT_EQ(Cr(0, 7).m_nOffsetX, -32);
   EXPECT_EQ(Cr(0, 7).m_nOffsetY, 32 + 3);
   EXPECT_EQ(Cr(0, 8).m_nTotal, 90 * 2 / 0.5 / 2);  // a sweep of (270 - 180) x 2 at -1 x 0.1 / 2 a step
   EXPECT_EQ(Cr(0, 9).m_nAngle, 750 - 2 * 360);
+  EXPECT_EQ(Cr(0, 10).m_nOffsetX, -32);
+  EXPECT_DOUBLE_EQ(Cr(0, 11).m_dSpeed, 3.0 * 16 / total);
   EXPECT_EQ(Cr(0, 6).m_nMoveMode, 0);
   EXPECT_EQ(Cr(0, 6).m_nStartAngle, (180 + 10) * 2);
   EXPECT_EQ(Cr(0, 6).m_nEndAngle, (180 + 20 - 30 * 2) * 2);

@@ -164,9 +164,14 @@ TEST_F(ControlCommandsTest, ResumeContinuesAPausedFlowWhereItStood) {
   Step(10);  // "A" steps once more before the pause
   EXPECT_EQ(S(1), 1);
   EXPECT_EQ(R(0).m_bPaused, 1);
+  cFlowAnime& anime = chara_.m_FlowAnimes.emplace_back();  // as the pause left it
+  anime.m_nFlowSerial = R(0).m_nSerial;
+  anime.m_nFramesLeft = 10;
+  anime.m_bStopped = 1;
   TheStage().m_pCurActor = &chara_;
   R(2).Start();
   Step(1);  // resumed after "A"'s place in the pass: its wait has 4 steps left
+  EXPECT_EQ(chara_.m_FlowAnimes.front().m_bStopped, 0);  // its animation goes on with it
   Step(4);
   EXPECT_EQ(S(1), 1);
   Step(1);
@@ -195,6 +200,13 @@ TEST_F(ControlCommandsTest, FlowOperationOnItselfAndOnGroups) {
   Give({FlowWithId(0, {resume, count, Cmd(CMD_WAIT, 5)})});
   Step(1);
   EXPECT_EQ(S(1), 1);
+  // A parallel pause does: the command after it waits for the resume.
+  cEdCommand pause = FlowOp(2, 0);
+  pause.m_bParallel = 1;
+  S(1) = 0;
+  Give({FlowWithId(0, {pause, count, Cmd(CMD_WAIT, 5)})});
+  Step(1);
+  EXPECT_EQ(S(1), 0);
 
   // Ten flows: the operation by ID takes only that ID (never the flows without one), the
   // one on all others spares the flow that runs it.
