@@ -372,7 +372,10 @@ TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
 
 TEST_F(CommandsTest, StageStartFlowRestartingItselfEndsIdle) {
   // As the flow operation "開始" does: end, start again, abort the current step.
+  static int s_nRuns = 0;
+  s_nRuns = 0;
   executors_[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
+    ++s_nRuns;
     cFlowRuntime& self = *TheStage().m_pCurFlow;
     self.End(a);
     self.Start();
@@ -383,6 +386,7 @@ TEST_F(CommandsTest, StageStartFlowRestartingItselfEndsIdle) {
   chara_.FireFlowTrigger(18);
   EXPECT_EQ(R(0).m_bRunning, 0);
   EXPECT_EQ(C(1), 0);
+  EXPECT_EQ(s_nRuns, 1);  // the restart inside the run does not run it again
   EXPECT_EQ(TheStage().m_pCurFlow, nullptr);
   // The stage can start again.
   chara_.ResetFlowTriggerFlags();
