@@ -243,6 +243,7 @@ TEST_F(MoveCommandsTest, DirectionAndAngleVelocities) {
       {1, 5, 0, 0, s, 0},                                              // "後Y", facing left: down
       {0, 6, 0, 0, 0, 0},                                              // up, not flying
       {0, 7, 0, 0, 0, 0},                                              // down, not flying
+      {1, 8, 0, -s * HALF_SQRT2, -s * HALF_SQRT2, 1},                  // "左上"
   };
   chara_.m_Def.m_bFixedFacing = 0;
   chara_.m_nFacing = 0;
@@ -813,6 +814,56 @@ TEST_F(MoveCommandsTest, AWalkersChargeAimsAtTheOffsetAndStaysOnTheGround) {
   ExecHomingMove(chara_, h);
   EXPECT_EQ(chara_.m_dStepX, 0.0);
   EXPECT_EQ(h.m_nCounter, 0);
+
+  // Without a target the charge's first step drops the velocity of its last run, and the
+  // charge stands.
+  chara_.m_pTarget = nullptr;
+  runtime.m_bStarted = 0;
+  runtime.m_dVelX = 3.0;
+  chara_.m_dStepX = 0.0;
+  ExecChargeMove(chara_, runtime);
+  ExecChargeMove(chara_, runtime);
+  EXPECT_EQ(chara_.m_dStepX, 0.0);
+}
+
+// A circle at 2 sub-steps a frame: its radius and angles are kept times 2 (one half block
+// from 90 degrees here) and it turns its speed in degrees each step, so its second step
+// across is -16 cos 91 degrees (in radians a degree) at 1 degree a step. Without motion
+// across only the vertical part moves; a radius of 0 does nothing at all.
+TEST_F(MoveCommandsTest, ACircleAtTwoSubStepsTurnsItsDegreesEachStep) {
+  g_SubSteps = 2;
+  g_FrameScale = 2.0;
+  g_FrameScaleSq = 4.0;
+  Place(chara_, 640, 640, 32, 32, 1, 1);
+  const double k = M_PI / 180;
+  auto Circle = [](cEdCommand& c, int radius) {
+    cCommandRuntime r;
+    r.m_pCommand = &c;
+    r.m_nRadius = radius;
+    r.m_nStartAngle = 90 * 2;
+    r.m_dSpeed = 1.0;
+    return r;
+  };
+  cEdCommand c = Move(4, 1, [](cEdMove&) {});
+  cCommandRuntime runtime = Circle(c, 16 * 2);
+  chara_.m_dStepX = chara_.m_dVelY = 0.0;
+  ExecCircleMove(chara_, runtime);
+  EXPECT_NEAR(chara_.m_dStepX, 0.0, 1e-12);  // -16 cos 90
+  chara_.m_dStepX = 0.0;
+  ExecCircleMove(chara_, runtime);
+  EXPECT_NEAR(chara_.m_dStepX, -16 * std::cos(91 * k) * k, 1e-12);
+
+  cEdCommand still = Move(4, 1, [](cEdMove& m) { m.m_bNoMoveX = 1; });
+  runtime = Circle(still, 16 * 2);
+  chara_.m_dStepX = chara_.m_dVelY = 0.0;
+  ExecCircleMove(chara_, runtime);
+  EXPECT_EQ(chara_.m_dStepX, 0.0);
+  EXPECT_NEAR(chara_.m_dVelY, -16 * std::cos(360 * k) * k, 1e-12);  // clockwise: 270 degrees on
+
+  runtime = Circle(c, 0);
+  chara_.m_bMovedThisStep = 0;
+  ExecCircleMove(chara_, runtime);
+  EXPECT_EQ(chara_.m_bMovedThisStep, 0);
 }
 
 // The turn of "向き変更" repeats every tenth of a second: 6 frames of 2 sub-steps each.
