@@ -94,11 +94,12 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
     EXPECT_DOUBLE_EQ(fx.m_dX, r.x);
     EXPECT_DOUBLE_EQ(fx.m_dY, r.y);
   }
-  // Number 0 takes every running effect away.
-  Run(Cmd(CMD_EFFECT, 0, {e, 0, 0, 0, 0, 0, 100, 0}));
+  // Number 0 (in 16 bits) takes every running effect away.
+  Run(Cmd(CMD_EFFECT, 0, {0x10000 + e, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_EQ(scene_->m_Effects.size(), 2u);
+  EXPECT_EQ(scene_->m_Effects.back().m_nIndex, e);
   EXPECT_EQ(scene_->m_Effects.back().m_bStretched, 0);
-  Run(Cmd(CMD_EFFECT, 0, {0, 0, 0, 0, 0, 0, 100, 0}));
+  Run(Cmd(CMD_EFFECT, 0, {0x10000, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(scene_->m_Effects.empty());
   // A damaged cell 2^30 pixels wide at 50 %: 2^29, though percent times width passes an int.
   const int wide = data_.AddEffect(1 << 30, 33, {{0, 1}});
@@ -165,9 +166,10 @@ TEST_F(EffectCommandsTest, APictureIsShownSizedAndPlacedAndAMissingOneIsSkipped)
   EXPECT_TRUE(g_PictureSurfaces.empty());
   // Number 0 takes every picture down.
   Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));
-  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));
+  Run(Cmd(CMD_PICTURE, 0, {0x10000 + 2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));  // the number in 16 bits
   EXPECT_EQ(scene_->m_Pictures.size(), 2u);
-  Run(Cmd(CMD_PICTURE, 0, {0}));
+  EXPECT_EQ(scene_->m_Pictures.back().m_nIndex, 2);
+  Run(Cmd(CMD_PICTURE, 0, {0x10000}));
   EXPECT_TRUE(scene_->m_Pictures.empty());
   EXPECT_TRUE(g_PictureSurfaces.empty());
 }

@@ -246,6 +246,8 @@ TEST_F(StatusOperationTest, SystemValues) {
   g_PlayRecord.m_nStageScore = 100;
   Run({.whose = 2, .status = SYSVAL_SCORE, .op = 1, .constant = 5}, chara_);
   EXPECT_EQ(g_PlayRecord.m_nStageScore, 105);
+  Run({.destKind = 1, .varIndex = 7, .source = 2, .opWhose = 2, .opStatus = SYSVAL_SCORE}, chara_);
+  EXPECT_EQ(C(7), 105);  // a system value as the operand
   scene_->m_nTimeLeft = 80;
   Run({.whose = 2, .status = SYSVAL_TIME, .op = 0, .constant = 50, .percent = 1}, chara_);
   EXPECT_EQ(scene_->m_nTimeLeft, 40);  // 50 % of 80
@@ -333,6 +335,26 @@ TEST_F(StatusConditionTest, Table) {
   EXPECT_FALSE(Eval({.whose = 2, .status = SYSVAL_LIVES, .compare = 2, .value = 0}, chara_));
   Player().m_Def.m_nSightRange = 4;
   EXPECT_TRUE(Eval({.status = STATUS_SIGHT, .compare = 0, .value = 4}, Player()));
+}
+
+// An operand that cannot be read (a missing target's status, a character's sight) makes
+// the condition false, whatever it is compared with.
+TEST_F(StatusConditionTest, AnOperandThatCannotBeReadMakesItFalse) {
+  cEdCondition e;
+  e.m_nKind = 4;
+  e.m_nSubject = 1;
+  e.m_nIndex = 0;
+  e.m_nOperandKind = 2;
+  e.m_nCompare = 1;  // C0 = 0 differs from anything but 0
+  e.m_nOperandWhose = 1;
+  e.m_nOperandStatus = STATUS_HP;
+  EXPECT_FALSE(EvalStatusCondition(e, chara_));
+  e.m_nOperandWhose = 0;
+  e.m_nOperandStatus = STATUS_SIGHT;
+  chara_.m_Def.m_nSightRange = 3;
+  EXPECT_FALSE(EvalStatusCondition(e, chara_));
+  Player().m_Def.m_nSightRange = 3;
+  EXPECT_TRUE(EvalStatusCondition(e, Player()));  // the player's sight reads
 }
 
 TEST_F(StatusConditionTest, RandomOperandWithSwappedBounds) {

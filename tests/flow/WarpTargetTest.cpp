@@ -142,6 +142,17 @@ TEST_F(WarpTargetTest, WarpFromTheTargetAndToCoordinates) {
     EXPECT_DOUBLE_EQ(chara_.m_dX, row.x) << row.coord << " " << row.facing;
     EXPECT_DOUBLE_EQ(chara_.m_dY, row.y) << row.coord << " " << row.facing;
   }
+  // A screen point follows each axis' own view.
+  Scene().m_ScrollY.m_dPos = 352;
+  Place(chara_, 400, 400, 20, 24);
+  CmdWarp(chara_, Warp([](cEdMove& m) {
+            m.m_nMode = 2;
+            m.m_nCoordMode = 2;
+            m.m_nDotX = 5;
+            m.m_nDotY = 3;
+          }));
+  EXPECT_DOUBLE_EQ(chara_.m_dX, 6 + 320 + 5);
+  EXPECT_DOUBLE_EQ(chara_.m_dY, 8 + 352 + 3);
 }
 
 TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
