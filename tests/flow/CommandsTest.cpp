@@ -141,6 +141,7 @@ TEST_F(CommandsTest, TypesWithoutAnExecutorOnlyTakeTheirRunTime) {
   negative.m_nType = -3;
   Give({Flow(0, {Cmd(CMD_WAIT, 1), odd, negative})});
   const double x = chara_.m_dX;
+  chara_.m_dVelY = 2.5;  // falling, and no command stops it
   int nSteps = 0;
   chara_.FireFlowTrigger(0);
   while (R(0).m_bRunning && nSteps < 100) {
@@ -149,6 +150,8 @@ TEST_F(CommandsTest, TypesWithoutAnExecutorOnlyTakeTheirRunTime) {
   }
   EXPECT_EQ(nSteps, 6 + 1 + 1);
   EXPECT_EQ(chara_.m_dX, x);
+  EXPECT_EQ(chara_.m_dVelY, 2.5);
+  EXPECT_EQ(chara_.m_bMoveCancelled, 0);
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -224,12 +227,15 @@ TEST_F(CommandsTest, MovementSetUp) {
     m.m_nAngle = 750;
     m.m_bMirrorAngle = 0;
   }));
-  // A homing move's offset, mirrored too; a ground walk's speed from its distance.
+  // A homing move's offset, mirrored too; a ground walk's and an edge avoider's speeds
+  // from their distances.
   chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(CMD_MOVE_HOMING, [](cEdMove& m) { m.m_nCellX = 1; }));
-  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(CMD_MOVE_GROUND_TURN, [](cEdMove& m) {
-    m.m_nTimingMode = 1;
-    m.m_nDistance = 3;
-  }));
+  for (int type : {CMD_MOVE_GROUND_TURN, CMD_MOVE_AVOID_OFFSCREEN}) {
+    chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(type, [](cEdMove& m) {
+      m.m_nTimingMode = 1;
+      m.m_nDistance = 3;
+    }));
+  }
   chara_.BuildFlows(chara_.m_Def.m_Flows, 1, 0, -1);
   const int total = 3 * 2 * 6;
   EXPECT_EQ(Cr(0, 7).m_nOffsetX, -32);
@@ -238,6 +244,7 @@ TEST_F(CommandsTest, MovementSetUp) {
   EXPECT_EQ(Cr(0, 9).m_nAngle, 750 - 2 * 360);
   EXPECT_EQ(Cr(0, 10).m_nOffsetX, -32);
   EXPECT_DOUBLE_EQ(Cr(0, 11).m_dSpeed, 3.0 * 16 / total);
+  EXPECT_DOUBLE_EQ(Cr(0, 12).m_dSpeed, 3.0 * 16 / total);
   EXPECT_EQ(Cr(0, 6).m_nMoveMode, 0);
   EXPECT_EQ(Cr(0, 6).m_nStartAngle, (180 + 10) * 2);
   EXPECT_EQ(Cr(0, 6).m_nEndAngle, (180 + 20 - 30 * 2) * 2);

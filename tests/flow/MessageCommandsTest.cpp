@@ -108,6 +108,17 @@ TEST_F(MessageCommandsTest, AHaltingMessageHoldsForItsTimeOrItsKey) {
   EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Message});  // the second goes on in the window
   EXPECT_EQ(waits, (std::vector<int>{101, 1}));
   EXPECT_TRUE(scene_->m_Popups.empty());
+
+  // A flow's game wait holds the game for its time, with no message.
+  frames = 0;
+  cCommandRuntime runtime;
+  cEdCommand wait = Message({3}, "", CMD_GAME_WAIT);
+  runtime.m_pCommand = &wait;
+  g_bActive = 1;
+  g_CommandExecutors[CMD_GAME_WAIT](chara_, runtime);
+  g_bActive = 0;
+  EXPECT_EQ(frames, 18);  // three tenths
+  EXPECT_TRUE(scene_->m_Popups.empty());
 }
 
 TEST_F(MessageCommandsTest, TheMessagesOfOneItemListOrFlowContinueOneWindow) {
