@@ -439,6 +439,11 @@ TEST_F(CommandsTest, ChangeBackgroundShowsHidesAndFlips) {
     EXPECT_EQ(g_Stage.m_Backgrounds[1].m_bVisible, r.visible) << r.layer << " " << r.mode;
     EXPECT_EQ(g_Stage.m_Backgrounds[0].m_bVisible, 1);
   }
+  // A flow's command runs the same body.
+  Give({Flow(0, {Cmd(CMD_BACKGROUND, 0, {2, 1})})});
+  chara_.FireFlowTrigger(0);
+  chara_.RunFlowPass(0);
+  EXPECT_EQ(g_Stage.m_Backgrounds[1].m_bVisible, 0);
 }
 
 TEST_F(CommandsTest, SoundAndMusicRequests) {
@@ -468,6 +473,16 @@ TEST_F(CommandsTest, SoundAndMusicRequests) {
   EXPECT_EQ(sent_[0].w, 4u);
   EXPECT_EQ(sent_[0].l, 0);
   EXPECT_EQ(g_PlayRecord.m_bStageBgmLoop, 0);
+
+  // A flow's commands ask the same: sound 5, then music number 0.
+  sent_.clear();
+  chara_.m_bOnScreen = 1;
+  Give({Flow(0, {Cmd(CMD_SOUND, 0, {5}, true), Cmd(CMD_BGM, 0, {0, 1})})});
+  chara_.FireFlowTrigger(0);
+  chara_.RunFlowPass(0);
+  ASSERT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_[0].id, appmsg::PlaySound);
+  EXPECT_EQ(sent_[1].id, appmsg::PlayMusic);
 }
 
 }  // namespace

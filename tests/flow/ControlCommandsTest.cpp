@@ -7,6 +7,7 @@
 
 #include "FlowFixture.h"
 #include "flow/CommandTables.h"
+#include "gamedata/Database.h"
 #include "gamedata/Palette.h"
 #include "gamedata/WorldMap.h"
 #include "stage/ActorPhysics.h"
@@ -433,6 +434,17 @@ TEST_F(ControlCommandsTest, GraphicChange) {
   EXPECT_EQ(chara_.m_nGraphic, static_cast<std::int16_t>(70000));
   EXPECT_EQ(chara_.m_Def.m_nImage, static_cast<std::int16_t>(70000));
   EXPECT_EQ(chara_.m_Def.m_nImageSub, -2);
+  // The flow's entries run the same bodies; the basic animation set as well.
+  cCommandRuntime runtime;
+  cEdCommand graphic = Cmd(CMD_GRAPHIC, 0, {3, 12, 1});
+  runtime.m_pCommand = &graphic;
+  chara_.ExecCommand(runtime);
+  EXPECT_EQ(chara_.m_nGraphic, 12);
+  g_Database.m_AnimeSets.resize(3);
+  cEdCommand animeSet = Cmd(CMD_ANIME_SET, 0, {2});
+  runtime.m_pCommand = &animeSet;
+  chara_.ExecCommand(runtime);
+  EXPECT_EQ(chara_.m_Def.m_nAnimeSet, 2);
 }
 
 }  // namespace

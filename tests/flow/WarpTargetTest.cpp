@@ -80,6 +80,16 @@ TEST_F(WarpTargetTest, WarpByDirectionAndDistance) {
     const bool bMoved = row.dx != 0 || row.dy != 0;
     EXPECT_EQ(chara_.m_dVelY, bMoved && !row.fly ? 0.0 : 3.0) << row.dir;
   }
+  // A flow's "ワープ" runs the same warp.
+  Place(chara_, x0, y0, 32, 32, 1, 1);
+  cEdCommand warp = Warp([](cEdMove& m) {
+    m.m_nDirection = 7;
+    m.m_nDistance = 1;
+  });
+  cCommandRuntime runtime;
+  runtime.m_pCommand = &warp;
+  chara_.ExecCommand(runtime);  // as a flow dispatches it
+  EXPECT_DOUBLE_EQ(chara_.m_dY, y0 + 16);
 }
 
 TEST_F(WarpTargetTest, WarpFromTheTargetAndToCoordinates) {
@@ -200,6 +210,12 @@ TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
       EXPECT_EQ(n, a == row.expect ? 1 : 0) << row.params[0];
     }
   }
+  // A flow's "ターゲットの設定" makes the same choice.
+  cEdCommand choice = Target({0});
+  cCommandRuntime runtime;
+  runtime.m_pCommand = &choice;
+  self.ExecCommand(runtime);
+  EXPECT_EQ(self.m_pTarget, &g_Players[0]);
   // The same choice again lists it no twice; another choice leaves the target alone.
   CmdSetTarget(self, Target({3, 1, 0, 0, 1}));
   CmdSetTarget(self, Target({3, 1, 0, 0, 1}));
