@@ -355,6 +355,15 @@ TEST_F(CommandsTest, AnimationHoldsAndPausedFlows) {
   R(0).Resume();
   chara_.RunFlowAnimeLinks();
   EXPECT_EQ(chara_.m_FlowAnimes.size(), 1u);
+  // The wait's animation rests on its locking frame (6 frames) for the command's 12 frames
+  // less one; the jump's keeps its 6.
+  R(0).End(chara_);
+  R(1).Start();
+  chara_.RunFlowAnimeLinks();
+  ASSERT_EQ(chara_.m_FlowAnimes.size(), 2u);
+  EXPECT_EQ(chara_.m_FlowAnimes.front().m_nFlowSerial, R(0).m_nSerial);
+  EXPECT_EQ(chara_.m_FlowAnimes.front().m_Anime.m_Sequences[0][0].nFrames, 6 + 12 - 1);
+  EXPECT_EQ(chara_.m_FlowAnimes.back().m_Anime.m_Sequences[0][0].nFrames, 6);
 }
 
 TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
