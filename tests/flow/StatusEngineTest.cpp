@@ -236,6 +236,8 @@ TEST_F(StatusOperationTest, SystemValues) {
   EXPECT_EQ(AutoScrollSpeed(1), 480);
   EXPECT_EQ(AutoScrollOn(1), 0);
   EXPECT_DOUBLE_EQ(scene_->m_ScrollY.m_dSpeed, 0.0);
+  Run({.destKind = 1, .varIndex = 8, .source = 2, .opWhose = 2, .opStatus = SYSVAL_SCROLL_Y}, chara_);
+  EXPECT_EQ(C(8), 480);  // read back from its own axis
   Run({.whose = 2, .status = SYSVAL_LIVES, .op = 1, .constant = 200}, chara_);
   EXPECT_EQ(g_PlayRecord.m_nLives, 99);
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
