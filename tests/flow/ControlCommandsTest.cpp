@@ -248,6 +248,7 @@ TEST_F(ControlCommandsTest, StageClearChoosesTheNextPartAndTheMapCell) {
       {{2, 9, 1, -4, 99}, 0, 0, 9, 0},   // a column below 0 is the first
       {{1, 2, 1, 7, -1}, 2, 7, 0, 0},    // a row below 0 is the first
       {{5, 9, 0, 0, 0}, 77, 1, 2, 3},    // no such choice: the next part stays
+      {{0, 9, 2, 5, 6}, 4, 5, 6, 0},     // any value but 0 sets the cell
   };
   for (const auto& row : rows) {
     g_PlayRecord.m_nPart = 3;

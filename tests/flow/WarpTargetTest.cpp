@@ -178,6 +178,8 @@ TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
   cChara& far1 = Add(1, 900, 400);    // side 1, 500 away
   cChara& block2 = Add(2, 440, 420);  // side 2, 60 away, a block character
   block2.m_Def.m_bBlockChara = 1;
+  near1.m_Def.m_nInvincible = 2;
+  far1.m_Def.m_nInvincible = 1;
   cChara& id3 = Add(3, 1200, 700);  // side 3, off screen, character ID 7
   id3.m_Def.m_nCharaID = 7;
   ASSERT_EQ(id3.m_bOnScreen, 0);
@@ -192,6 +194,8 @@ TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
       {{2, 1, 0, 1, 0}, &self},                  // itself, at distance 0
       {{2, 0, 1, 1, 1}, &block2},                // all sides: the nearest of their nearest
       {{2, 0, 1, 1, 1, 0, 0, 1}, &near1},        // without block characters
+      {{2, 1, 0, 1, 1, 0, 1}, &far1},            // without invincibility 2 (near1's)
+      {{2, 1, 0, 1, 1, 1, 0}, &near1},           // without invincibility 1 (far1's)
       {{2, 3, 0, 2}, nullptr},                   // on screen only: none on side 3
       {{2, 3, 0, 0}, &id3},                      // on screen first, else the nearest off it
       {{3, 1, 0, 0, 1}, &near1},                 // the first of the list that passes
