@@ -184,6 +184,13 @@ TEST_F(FlowRuntimeTest, OnlyTriggerZeroFlowsTakeTheirSwitch) {
   EXPECT_EQ(chara_.m_SwitchStarted[5], 0);
   chara_.FireFlowTrigger(0);
   EXPECT_TRUE(R(1).m_bRunning);
+  // Nor does a busy switch hold such a flow back.
+  Give({Flow(0, {Lasting(5, false, 2)}, 5), Flow(1, {Lasting(5, false, 3)}, 5)});
+  chara_.ResetFlowTriggerFlags();
+  chara_.FireFlowTrigger(0);
+  ASSERT_EQ(chara_.m_SwitchBusy[5], 1);
+  chara_.FireFlowTrigger(1);
+  EXPECT_TRUE(R(1).m_bRunning);
 }
 
 // A flow without commands ends at its first pass and frees its switch.

@@ -123,6 +123,16 @@ TEST_F(KeyConditionsTest, TheSequenceIsReadFromTheHerosOwnPad) {
   EXPECT_TRUE(Gate());
 }
 
+// Key 9 is the channel of any direction held.
+TEST_F(KeyConditionsTest, AnyDirectionHasAKeyOfItsOwn) {
+  SetSteps({Step({{9, 1}})});
+  flow_.m_bKeyContinuous = 1;
+  Frame(cPad::DirDown);
+  EXPECT_TRUE(Gate());
+  Frame(0);
+  EXPECT_FALSE(Gate());
+}
+
 TEST_F(KeyConditionsTest, ContinuousFlagHoldsWhileTheKeysDo) {
   SetSteps({Step({{kRight, 1}})});
   flow_.m_bKeyContinuous = 1;
