@@ -551,6 +551,12 @@ TEST_F(CommandsTest, FlowChangeReplacesAGroupInItsPlace) {
   ASSERT_EQ(hero.m_FlowRuntimes.Size(), 2);
   EXPECT_EQ(hero.m_FlowRuntimes[0].m_Commands[0].m_nAngle, 30);
   EXPECT_EQ(hero.m_FlowRuntimes[1].m_pFlow, &hero.m_Def.m_Flows[1]);
+  // Mode 2 only removes the group: the flows the command carries are not added.
+  change.m_Params = {2, 2};
+  g_ItemCommandExecutors[ITEM_CMD_FLOW_CHANGE](hero, change);
+  ASSERT_EQ(hero.m_Def.m_Flows.Size(), 1);
+  EXPECT_EQ(hero.m_Def.m_Flows[0].m_nID, 3);
+  EXPECT_EQ(hero.m_FlowRuntimes.Size(), 1);
 }
 
 }  // namespace

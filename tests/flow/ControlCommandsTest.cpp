@@ -427,6 +427,10 @@ TEST_F(ControlCommandsTest, TheSystemsStatesSwitchEachAxisOfTheAutomaticScroll) 
     EXPECT_EQ(AutoScrollOn(axis), 1);
     EXPECT_DOUBLE_EQ(Axis(other).m_dSpeed, speeds[other]);
   }
+  // The system has no third state.
+  CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, 2, 0}));
+  EXPECT_EQ(AutoScrollOn(0), 1);
+  EXPECT_EQ(AutoScrollOn(1), 1);
 }
 
 TEST_F(ControlCommandsTest, GraphicChange) {

@@ -109,8 +109,11 @@ TEST_F(MessageCommandsTest, AHaltingMessageHoldsForItsTimeOrItsKey) {
   EXPECT_EQ(waits, (std::vector<int>{101, 1}));
   EXPECT_TRUE(scene_->m_Popups.empty());
 
-  // A flow's game wait holds the game for its time, with no message.
+  // A flow's game wait holds the game for its time, with no message, whatever wait came
+  // before it.
   frames = 0;
+  scene_->m_Wait.m_bWaitKey = 1;
+  scene_->m_Wait.m_nKeyDelay = 5;
   cCommandRuntime runtime;
   cEdCommand wait = Message({3}, "", CMD_GAME_WAIT);
   runtime.m_pCommand = &wait;
@@ -118,6 +121,7 @@ TEST_F(MessageCommandsTest, AHaltingMessageHoldsForItsTimeOrItsKey) {
   g_CommandExecutors[CMD_GAME_WAIT](chara_, runtime);
   g_bActive = 0;
   EXPECT_EQ(frames, 18);  // three tenths
+  EXPECT_EQ(waits.size(), 2u);
   EXPECT_TRUE(scene_->m_Popups.empty());
 }
 
