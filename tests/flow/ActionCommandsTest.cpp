@@ -12,6 +12,7 @@
 #include "platform/messaging.h"
 #include "stage/ActorPhysics.h"
 #include "stage/FlowRuntime.h"
+#include "stage/Item.h"
 #include "stage/Shot.h"
 #include "stage/StageFixture.h"
 
@@ -178,6 +179,22 @@ TEST_F(ActionCommandsTest, ASummonedCharacterJoinsItsSideUnlessItStandsInAWall) 
   }));
   Step();
   EXPECT_EQ(g_Charas.size(), 1u);
+}
+
+// "アイテム召喚" summons from the item list of the palette: entry 2 here, which the list of
+// characters does not have.
+TEST_F(ActionCommandsTest, ASummonedItemComesFromTheItemList) {
+  MakeMap();
+  g_Stage.m_Palette.m_Charas.assign(2, cEdChara());
+  g_Stage.m_Palette.m_Items.assign(3, cEdItem());
+  Run(Command(CMD_SUMMON_ITEM, 1, [](cEdShot& s) {
+    s.m_nFormation = 0;
+    s.m_nSummonPalette = 1;
+    s.m_nSummon = 2;
+  }));
+  Step();
+  EXPECT_EQ(g_Items.size(), 1u);
+  EXPECT_TRUE(g_Charas.empty());
 }
 
 // A block summon run by a flow puts the palette's block into the cells its formation

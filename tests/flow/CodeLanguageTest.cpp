@@ -50,7 +50,8 @@ TEST_F(CodeLanguageTest, ValueOfTheText) {
     const char* text;
     int want;
     // clang-format off
-  } rows[] = {{"", 0}, {"5", 5}, {"1 2 3", 3}, {"2 + 3 * 4", 14}, {"C9 = 3 + 1", 4}, {"(4)", 4}, {"2000000 * 2000", -294967296}};
+  } rows[] = {{"", 0}, {"5", 5}, {"1 2 3", 3}, {"2 + 3 * 4", 14}, {"C9 = 3 + 1", 4}, {"(4)", 4}, {"2000000 * 2000", -294967296},
+              {"3 + 4 5", 7}};  // the last operation's result, not the last word
   // clang-format on
   for (const auto& r : rows) EXPECT_EQ(EvalCodeText(r.text, chara_), r.want) << r.text;
 }
@@ -105,6 +106,8 @@ TEST_F(CodeLanguageTest, HpSpAndTheirMaxima) {
   EXPECT_EQ(chara_.m_nHp, 1);
   EXPECT_EQ(Run("msp = 5"), 1);
   EXPECT_EQ(chara_.m_nSp, 5);
+  EXPECT_EQ(Run("hp = 0"), 1);  // its own HP: its flow pass sees that
+  EXPECT_EQ(chara_.m_nHp, 0);
   EXPECT_EQ(scene_->m_bStatusChanged, 0);
   chara_.m_pTarget = &Player();
   EXPECT_EQ(Run("tg.hp = 0"), 1);
@@ -135,11 +138,17 @@ TEST_F(CodeLanguageTest, SightOnlyActsForThePlayer) {
 TEST_F(CodeLanguageTest, SystemValues) {
   EXPECT_EQ(Run("scrlx = 100"), 1);
   EXPECT_EQ(AutoScrollSpeed(0), 100);
+  EXPECT_EQ(AutoScrollSpeed(1), 0);
   EXPECT_DOUBLE_EQ(scene_->m_ScrollX.m_dSpeed, 5.0);
   EXPECT_EQ(Run("my.scrly = -1000"), 1);  // a prefix before a system name is ignored
   EXPECT_EQ(AutoScrollSpeed(1), -480);
   EXPECT_DOUBLE_EQ(scene_->m_ScrollY.m_dSpeed, -24.0);  // -480 x 0.1 / 2 sub-steps
   EXPECT_EQ(AutoScrollSpeed(0), 100);
+  // The speed keeps its axis' switch: switched off, the view stays still.
+  g_Stage.m_nScrollModeX = 0;
+  EXPECT_EQ(Run("scrlx = 50"), 1);
+  EXPECT_EQ(AutoScrollOn(0), 0);
+  EXPECT_DOUBLE_EQ(scene_->m_ScrollX.m_dSpeed, 0.0);
   EXPECT_EQ(Run("life = 200"), 1);
   EXPECT_EQ(g_PlayRecord.m_nLives, 99);
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
@@ -181,6 +190,7 @@ TEST_F(CodeLanguageTest, ErrorsShowTheirBoxAndStoreNothing) {
       {"C1 = rand(1,2", "関数 rand で\")\"が見つかりません！"},
       {"C1 = (1 + 2", "\")\"が見つかりません！"},
       {"foo.hp = 3", "オブジェクト \"foo.\" が認識できません！"},
+      {"C1 = pl.xx.hp", "オブジェクト \"xx.\" が認識できません！"},  // a second prefix after one
   };
   for (const auto& r : rows) {
     plat::box_script::reset();

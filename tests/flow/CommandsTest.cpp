@@ -141,6 +141,7 @@ TEST_F(CommandsTest, TypesWithoutAnExecutorOnlyTakeTheirRunTime) {
   negative.m_nType = -3;
   Give({Flow(0, {Cmd(CMD_WAIT, 1), odd, negative})});
   const double x = chara_.m_dX;
+  chara_.m_dVelY = 2.5;  // falling, and no command stops it
   int nSteps = 0;
   chara_.FireFlowTrigger(0);
   while (R(0).m_bRunning && nSteps < 100) {
@@ -149,6 +150,8 @@ TEST_F(CommandsTest, TypesWithoutAnExecutorOnlyTakeTheirRunTime) {
   }
   EXPECT_EQ(nSteps, 6 + 1 + 1);
   EXPECT_EQ(chara_.m_dX, x);
+  EXPECT_EQ(chara_.m_dVelY, 2.5);
+  EXPECT_EQ(chara_.m_bMoveCancelled, 0);
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -207,8 +210,41 @@ TEST_F(CommandsTest, MovementSetUp) {
     m.m_nDirection = 0;
     m.m_bMirrorY = 1;
   }));
+  // A charge's offset mirrored in x only (the flags' defaults), a circle by a negative
+  // speed, whose run time is made positive, and an angle of two turns and more.
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(5, [](cEdMove& m) {
+    m.m_nCellX = 1;
+    m.m_nCellY = 1;
+    m.m_nDotY = 3;
+  }));
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(4, [](cEdMove& m) {
+    m.m_nRadius = 1;
+    m.m_nDistance = 90;
+    m.m_nTimingMode = 1;
+    m.m_nSpeed = -10;
+  }));
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(CMD_MOVE_STRAIGHT, [](cEdMove& m) {
+    m.m_nAngle = 750;
+    m.m_bMirrorAngle = 0;
+  }));
+  // A homing move's offset, mirrored too; a ground walk's and an edge avoider's speeds
+  // from their distances.
+  chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(CMD_MOVE_HOMING, [](cEdMove& m) { m.m_nCellX = 1; }));
+  for (int type : {CMD_MOVE_GROUND_TURN, CMD_MOVE_AVOID_OFFSCREEN}) {
+    chara_.m_Def.m_Flows[0].m_Commands.push_back(Move(type, [](cEdMove& m) {
+      m.m_nTimingMode = 1;
+      m.m_nDistance = 3;
+    }));
+  }
   chara_.BuildFlows(chara_.m_Def.m_Flows, 1, 0, -1);
   const int total = 3 * 2 * 6;
+  EXPECT_EQ(Cr(0, 7).m_nOffsetX, -32);
+  EXPECT_EQ(Cr(0, 7).m_nOffsetY, 32 + 3);
+  EXPECT_EQ(Cr(0, 8).m_nTotal, 90 * 2 / 0.5 / 2);  // a sweep of (270 - 180) x 2 at -1 x 0.1 / 2 a step
+  EXPECT_EQ(Cr(0, 9).m_nAngle, 750 - 2 * 360);
+  EXPECT_EQ(Cr(0, 10).m_nOffsetX, -32);
+  EXPECT_DOUBLE_EQ(Cr(0, 11).m_dSpeed, 3.0 * 16 / total);
+  EXPECT_DOUBLE_EQ(Cr(0, 12).m_dSpeed, 3.0 * 16 / total);
   EXPECT_EQ(Cr(0, 6).m_nMoveMode, 0);
   EXPECT_EQ(Cr(0, 6).m_nStartAngle, (180 + 10) * 2);
   EXPECT_EQ(Cr(0, 6).m_nEndAngle, (180 + 20 - 30 * 2) * 2);
@@ -225,6 +261,19 @@ TEST_F(CommandsTest, MovementSetUp) {
   EXPECT_EQ(Cr(0, 3).m_nRadius, (1 * 2 + 4) * 2);
   EXPECT_DOUBLE_EQ(Cr(0, 4).m_dSpeed, 3.0 * 16 / total);
   EXPECT_EQ(Cr(0, 5).m_nTotal, static_cast<int>(90 / (20 * 0.1 / 2)));
+}
+
+// A jump runs until its apex: its time in tenths is the time to the apex of its height,
+// and its run time in steps is that time at 6 frames a tenth of 2 sub-steps each.
+TEST_F(CommandsTest, AJumpRunsUntilItsApex) {
+  SetSubSteps(2);
+  g_Gravity = 0.5;
+  Give({Flow(0, {Cmd(CMD_JUMP, 0, {0, 0, 4})})});
+  const cEdCommand& jump = chara_.m_Def.m_Flows[0].m_Commands[0];
+  EXPECT_EQ(jump.m_nTime, chara_.JumpFrames(4));
+  EXPECT_GT(jump.m_nTime, 1);
+  EXPECT_EQ(Cr(0, 0).m_nTotal, jump.m_nTime * 6 * 2);
+  EXPECT_DOUBLE_EQ(Cr(0, 0).m_dSpeed, chara_.JumpSpeedForHeight(4));
 }
 
 TEST_F(CommandsTest, SetUpNeverDividesByZeroNorWraps) {
@@ -278,6 +327,7 @@ TEST_F(CommandsTest, AnimationEndsWhenItsCommandStarts) {
   chara_.RunFlowPass(0);
   ASSERT_EQ(chara_.m_FlowAnimes.size(), 2u);
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFramesLeft, 30);
+  EXPECT_EQ(chara_.m_FlowAnimes.back().m_nHoldLeft, 4 * 6);
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFlowSerial, R(0).m_nSerial);
 }
 
@@ -305,6 +355,15 @@ TEST_F(CommandsTest, AnimationHoldsAndPausedFlows) {
   R(0).Resume();
   chara_.RunFlowAnimeLinks();
   EXPECT_EQ(chara_.m_FlowAnimes.size(), 1u);
+  // The wait's animation rests on its locking frame (6 frames) for the command's 12 frames
+  // less one; the jump's keeps its 6.
+  R(0).End(chara_);
+  R(1).Start();
+  chara_.RunFlowAnimeLinks();
+  ASSERT_EQ(chara_.m_FlowAnimes.size(), 2u);
+  EXPECT_EQ(chara_.m_FlowAnimes.front().m_nFlowSerial, R(0).m_nSerial);
+  EXPECT_EQ(chara_.m_FlowAnimes.front().m_Anime.m_Sequences[0][0].nFrames, 6 + 12 - 1);
+  EXPECT_EQ(chara_.m_FlowAnimes.back().m_Anime.m_Sequences[0][0].nFrames, 6);
 }
 
 TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
@@ -320,11 +379,19 @@ TEST_F(CommandsTest, RunAnimeAddsOneEntryAStepLinkedToItsFlow) {
   g_ItemCommandExecutors[CMD_ANIME - ITEM_TYPE_OFFSET](Player(), anime);
   ASSERT_EQ(Player().m_FlowAnimes.size(), 1u);
   EXPECT_EQ(Player().m_FlowAnimes.front().m_nFlowSerial, -1);
+  // A newer animation goes before the older ones.
+  CmdRunAnime(chara_, anime);
+  ASSERT_EQ(chara_.m_FlowAnimes.size(), 2u);
+  EXPECT_EQ(chara_.m_FlowAnimes.front().m_nFlowSerial, -1);
+  EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFlowSerial, R(0).m_nSerial);
 }
 
 TEST_F(CommandsTest, StageStartFlowRestartingItselfEndsIdle) {
   // As the flow operation "開始" does: end, start again, abort the current step.
+  static int s_nRuns = 0;
+  s_nRuns = 0;
   executors_[CMD_FLOW] = [](cActor& a, cCommandRuntime&) {
+    ++s_nRuns;
     cFlowRuntime& self = *TheStage().m_pCurFlow;
     self.End(a);
     self.Start();
@@ -335,6 +402,7 @@ TEST_F(CommandsTest, StageStartFlowRestartingItselfEndsIdle) {
   chara_.FireFlowTrigger(18);
   EXPECT_EQ(R(0).m_bRunning, 0);
   EXPECT_EQ(C(1), 0);
+  EXPECT_EQ(s_nRuns, 1);  // the restart inside the run does not run it again
   EXPECT_EQ(TheStage().m_pCurFlow, nullptr);
   // The stage can start again.
   chara_.ResetFlowTriggerFlags();
@@ -380,6 +448,11 @@ TEST_F(CommandsTest, ChangeBackgroundShowsHidesAndFlips) {
     EXPECT_EQ(g_Stage.m_Backgrounds[1].m_bVisible, r.visible) << r.layer << " " << r.mode;
     EXPECT_EQ(g_Stage.m_Backgrounds[0].m_bVisible, 1);
   }
+  // A flow's command runs the same body.
+  Give({Flow(0, {Cmd(CMD_BACKGROUND, 0, {2, 1})})});
+  chara_.FireFlowTrigger(0);
+  chara_.RunFlowPass(0);
+  EXPECT_EQ(g_Stage.m_Backgrounds[1].m_bVisible, 0);
 }
 
 TEST_F(CommandsTest, SoundAndMusicRequests) {
@@ -409,6 +482,16 @@ TEST_F(CommandsTest, SoundAndMusicRequests) {
   EXPECT_EQ(sent_[0].w, 4u);
   EXPECT_EQ(sent_[0].l, 0);
   EXPECT_EQ(g_PlayRecord.m_bStageBgmLoop, 0);
+
+  // A flow's commands ask the same: sound 5, then music number 0.
+  sent_.clear();
+  chara_.m_bOnScreen = 1;
+  Give({Flow(0, {Cmd(CMD_SOUND, 0, {5}, true), Cmd(CMD_BGM, 0, {0, 1})})});
+  chara_.FireFlowTrigger(0);
+  chara_.RunFlowPass(0);
+  ASSERT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_[0].id, appmsg::PlaySound);
+  EXPECT_EQ(sent_[1].id, appmsg::PlayMusic);
 }
 
 }  // namespace
@@ -468,6 +551,12 @@ TEST_F(CommandsTest, FlowChangeReplacesAGroupInItsPlace) {
   ASSERT_EQ(hero.m_FlowRuntimes.Size(), 2);
   EXPECT_EQ(hero.m_FlowRuntimes[0].m_Commands[0].m_nAngle, 30);
   EXPECT_EQ(hero.m_FlowRuntimes[1].m_pFlow, &hero.m_Def.m_Flows[1]);
+  // Mode 2 only removes the group: the flows the command carries are not added.
+  change.m_Params = {2, 2};
+  g_ItemCommandExecutors[ITEM_CMD_FLOW_CHANGE](hero, change);
+  ASSERT_EQ(hero.m_Def.m_Flows.Size(), 1);
+  EXPECT_EQ(hero.m_Def.m_Flows[0].m_nID, 3);
+  EXPECT_EQ(hero.m_FlowRuntimes.Size(), 1);
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ TEST_F(ConditionsTest, FacingFootingAndNegation) {
   EXPECT_FALSE(Check(StateCond(6, 0, 0, 0, 0)));
   EXPECT_TRUE(Check(StateCond(6, 0, 1, 0, 0)));
   EXPECT_TRUE(Check(StateCond(6, 0, 0, 0, 1)));
+  EXPECT_TRUE(Check(StateCond(6, 0, 1, 0, 2)));  // only operator 1 negates
   EXPECT_TRUE(Check(StateCond(6, 0, 2, 0, 0)));
   chara_.m_bJumping = 1;  // rising from the ground
   EXPECT_FALSE(Check(StateCond(6, 0, 2, 0, 0)));
@@ -126,6 +127,13 @@ TEST_F(ConditionsTest, DistanceToTheHeroByAxis) {
   chara_.m_dX = 967;
   EXPECT_FALSE(Dist(0, 0, 0));
   EXPECT_TRUE(Dist(0, 0, 1));
+  // The hero's cell narrowed by its offset across on each side is its body: with an
+  // offset of 4 the cell starts at 996, the body still at 1000.
+  Player().m_nHitOffX = 4;
+  EXPECT_FALSE(Dist(0, 0, 0));
+  chara_.m_dX = 968;
+  EXPECT_TRUE(Dist(0, 0, 0));
+  Player().m_nHitOffX = 0;
   chara_.m_dX = 900;  // 68 pixels of gap: five half blocks reach, four do not
   EXPECT_TRUE(Dist(0, 5, 0));
   EXPECT_FALSE(Dist(0, 4, 0));
@@ -258,6 +266,9 @@ TEST_F(FlowGateTest, LatchKeepsAHeldListOnlyWhenTheFlowAsksForIt) {
   EXPECT_FALSE(Gate());
   flow_.m_bLatchConditions = 1;
   EXPECT_TRUE(Gate());
+  // Asked for, the latch still needs the list to have held once.
+  runtime_.m_bCondLatch = 0;
+  EXPECT_FALSE(Gate());
 }
 
 TEST_F(FlowGateTest, BlockConditionsGoThroughTheRunningStage) {

@@ -7,6 +7,7 @@
 
 #include "FlowFixture.h"
 #include "flow/CommandTables.h"
+#include "gamedata/Database.h"
 #include "gamedata/Palette.h"
 #include "gamedata/WorldMap.h"
 #include "stage/ActorPhysics.h"
@@ -164,9 +165,14 @@ TEST_F(ControlCommandsTest, ResumeContinuesAPausedFlowWhereItStood) {
   Step(10);  // "A" steps once more before the pause
   EXPECT_EQ(S(1), 1);
   EXPECT_EQ(R(0).m_bPaused, 1);
+  cFlowAnime& anime = chara_.m_FlowAnimes.emplace_back();  // as the pause left it
+  anime.m_nFlowSerial = R(0).m_nSerial;
+  anime.m_nFramesLeft = 10;
+  anime.m_bStopped = 1;
   TheStage().m_pCurActor = &chara_;
   R(2).Start();
   Step(1);  // resumed after "A"'s place in the pass: its wait has 4 steps left
+  EXPECT_EQ(chara_.m_FlowAnimes.front().m_bStopped, 0);  // its animation goes on with it
   Step(4);
   EXPECT_EQ(S(1), 1);
   Step(1);
@@ -195,6 +201,13 @@ TEST_F(ControlCommandsTest, FlowOperationOnItselfAndOnGroups) {
   Give({FlowWithId(0, {resume, count, Cmd(CMD_WAIT, 5)})});
   Step(1);
   EXPECT_EQ(S(1), 1);
+  // A parallel pause does: the command after it waits for the resume.
+  cEdCommand pause = FlowOp(2, 0);
+  pause.m_bParallel = 1;
+  S(1) = 0;
+  Give({FlowWithId(0, {pause, count, Cmd(CMD_WAIT, 5)})});
+  Step(1);
+  EXPECT_EQ(S(1), 0);
 
   // Ten flows: the operation by ID takes only that ID (never the flows without one), the
   // one on all others spares the flow that runs it.
@@ -235,6 +248,7 @@ TEST_F(ControlCommandsTest, StageClearChoosesTheNextPartAndTheMapCell) {
       {{2, 9, 1, -4, 99}, 0, 0, 9, 0},   // a column below 0 is the first
       {{1, 2, 1, 7, -1}, 2, 7, 0, 0},    // a row below 0 is the first
       {{5, 9, 0, 0, 0}, 77, 1, 2, 3},    // no such choice: the next part stays
+      {{0, 9, 2, 5, 6}, 4, 5, 6, 0},     // any value but 0 sets the cell
   };
   for (const auto& row : rows) {
     g_PlayRecord.m_nPart = 3;
@@ -296,6 +310,8 @@ TEST_F(ControlCommandsTest, ItemListStopsWhenTheHeroDies) {
   EXPECT_EQ(Player().RunItemCommands(g_Stage.m_Palette.m_Items[1].m_Commands), 2);
   EXPECT_EQ(S(1), 1);
   EXPECT_EQ(TheStage().m_bItemMessageOpen, 0);  // every list begins with a new message window
+  // A hero already down reports it even for an item without commands.
+  EXPECT_EQ(Player().RunItemCommands(cVector<cEdCommand>()), 2);
 }
 
 TEST_F(ControlCommandsTest, ItemGivingItselfStopsAtTheNestingCapWithOneReportLine) {
@@ -317,7 +333,7 @@ TEST_F(ControlCommandsTest, SecondStatusOperationSetsTheStateFlags) {
     int whose, state, value;
     bool onHero;  // the actor is the hero (else a character)
   } rows[] = {
-      {0, 1, 1, false}, {0, 2, 0, false}, {0, 4, 2, false}, {0, 6, 257, false}, {1, 1, 1, true},
+      {0, 1, 1, false}, {0, 2, 0, false}, {0, 4, 2, false}, {0, 6, 257, false}, {1, 1, 1, true}, {0, 1, 0, false},
   };
   for (const auto& row : rows) {
     cActor& self = row.onHero ? static_cast<cActor&>(Player()) : chara_;
@@ -411,6 +427,10 @@ TEST_F(ControlCommandsTest, TheSystemsStatesSwitchEachAxisOfTheAutomaticScroll) 
     EXPECT_EQ(AutoScrollOn(axis), 1);
     EXPECT_DOUBLE_EQ(Axis(other).m_dSpeed, speeds[other]);
   }
+  // The system has no third state.
+  CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, 2, 0}));
+  EXPECT_EQ(AutoScrollOn(0), 1);
+  EXPECT_EQ(AutoScrollOn(1), 1);
 }
 
 TEST_F(ControlCommandsTest, GraphicChange) {
@@ -419,6 +439,17 @@ TEST_F(ControlCommandsTest, GraphicChange) {
   EXPECT_EQ(chara_.m_nGraphic, static_cast<std::int16_t>(70000));
   EXPECT_EQ(chara_.m_Def.m_nImage, static_cast<std::int16_t>(70000));
   EXPECT_EQ(chara_.m_Def.m_nImageSub, -2);
+  // The flow's entries run the same bodies; the basic animation set as well.
+  cCommandRuntime runtime;
+  cEdCommand graphic = Cmd(CMD_GRAPHIC, 0, {3, 12, 1});
+  runtime.m_pCommand = &graphic;
+  chara_.ExecCommand(runtime);
+  EXPECT_EQ(chara_.m_nGraphic, 12);
+  g_Database.m_AnimeSets.resize(3);
+  cEdCommand animeSet = Cmd(CMD_ANIME_SET, 0, {2});
+  runtime.m_pCommand = &animeSet;
+  chara_.ExecCommand(runtime);
+  EXPECT_EQ(chara_.m_Def.m_nAnimeSet, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "FlowFixture.h"
@@ -93,11 +94,12 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
     EXPECT_DOUBLE_EQ(fx.m_dX, r.x);
     EXPECT_DOUBLE_EQ(fx.m_dY, r.y);
   }
-  // Number 0 takes every running effect away.
-  Run(Cmd(CMD_EFFECT, 0, {e, 0, 0, 0, 0, 0, 100, 0}));
+  // Number 0 (in 16 bits) takes every running effect away.
+  Run(Cmd(CMD_EFFECT, 0, {0x10000 + e, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_EQ(scene_->m_Effects.size(), 2u);
+  EXPECT_EQ(scene_->m_Effects.back().m_nIndex, e);
   EXPECT_EQ(scene_->m_Effects.back().m_bStretched, 0);
-  Run(Cmd(CMD_EFFECT, 0, {0, 0, 0, 0, 0, 0, 100, 0}));
+  Run(Cmd(CMD_EFFECT, 0, {0x10000, 0, 0, 0, 0, 0, 100, 0}));
   EXPECT_TRUE(scene_->m_Effects.empty());
   // A damaged cell 2^30 pixels wide at 50 %: 2^29, though percent times width passes an int.
   const int wide = data_.AddEffect(1 << 30, 33, {{0, 1}});
@@ -105,6 +107,7 @@ TEST_F(EffectCommandsTest, AnEffectIsSizedByItsPercentAndPlacedByItsPlacement) {
   Run(Cmd(CMD_EFFECT, 0, {wide, 0, 0, 0, 0, 0, 50, 0}));
   ASSERT_EQ(scene_->m_Effects.size(), 1u);
   EXPECT_EQ(scene_->m_Effects.front().m_nWidth, 1 << 29);
+  EXPECT_EQ(scene_->m_Effects.front().m_nHeight, 17);  // its height by its own size
   EXPECT_EQ(closes_, 0);
 }
 
@@ -163,9 +166,10 @@ TEST_F(EffectCommandsTest, APictureIsShownSizedAndPlacedAndAMissingOneIsSkipped)
   EXPECT_TRUE(g_PictureSurfaces.empty());
   // Number 0 takes every picture down.
   Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));
-  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));
+  Run(Cmd(CMD_PICTURE, 0, {0x10000 + 2, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0}));  // the number in 16 bits
   EXPECT_EQ(scene_->m_Pictures.size(), 2u);
-  Run(Cmd(CMD_PICTURE, 0, {0}));
+  EXPECT_EQ(scene_->m_Pictures.back().m_nIndex, 2);
+  Run(Cmd(CMD_PICTURE, 0, {0x10000}));
   EXPECT_TRUE(scene_->m_Pictures.empty());
   EXPECT_TRUE(g_PictureSurfaces.empty());
 }
@@ -205,6 +209,27 @@ TEST_F(EffectCommandsTest, AHaltingPictureTakesDownItsOwnPicture) {
   ASSERT_EQ(g_PictureSurfaces.size(), 1u);
   EXPECT_EQ(g_PictureSurfaces.front().nWidth, 8);
   EXPECT_EQ(g_PictureSurfaceInfos.size(), 1u);
+}
+
+// A picture that holds the game waits for the advance key in display mode 0 and for its
+// time in mode 2; either way it goes once the game goes on. The held frames end the waits.
+TEST_F(EffectCommandsTest, AHaltingPictureWaitsForTheKeyOrItsTime) {
+  ASSERT_TRUE(graphics_.Open(false, false));
+  WritePicture(2, 40, 20);
+  std::vector<std::tuple<int, int, int>> waits;  // mode, waiting for the key, frames
+  g_StageLinks.beginSubLoopFrame = [&](cVector<cPad>&) {
+    cMessageWait& w = scene_->m_Wait;
+    waits.emplace_back(w.m_nMode, w.m_bWaitKey, w.m_nFrames);
+    w.m_bWaitKey = w.m_nKeyDelay = w.m_nFrames = 0;  // over in this frame
+    return true;
+  };
+  g_bActive = 1;
+  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 0, 0, 1}));  // until the key
+  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 2, 3, 1}));  // three tenths
+  g_bActive = 0;
+  EXPECT_EQ(waits, (std::vector<std::tuple<int, int, int>>{{WAIT_PICTURE, 1, 0}, {WAIT_PICTURE, 0, 18}}));
+  EXPECT_TRUE(scene_->m_Pictures.empty());
+  EXPECT_TRUE(g_PictureSurfaces.empty());
 }
 
 }  // namespace

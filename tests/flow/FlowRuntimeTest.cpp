@@ -128,6 +128,25 @@ TEST_F(FlowRuntimeTest, ParallelCommandsStartWithTheBlockingOneAndAreCutOffByIt)
   EXPECT_EQ(R(0).m_Commands[0].m_nRemaining, 0);
 }
 
+// A command run again starts afresh: its counter, first-step flag and phases are cleared
+// whenever it starts.
+TEST_F(FlowRuntimeTest, ACommandRunAgainStartsAfresh) {
+  static std::vector<std::vector<double>>* s_seen = nullptr;
+  std::vector<std::vector<double>> seen;
+  s_seen = &seen;
+  executors_[2] = [](cActor&, cCommandRuntime& r) {
+    s_seen->push_back({static_cast<double>(r.m_nCounter), static_cast<double>(r.m_bStarted), r.m_dPhaseX, r.m_dPhaseY});
+    ++r.m_nCounter;
+    r.m_bStarted = 1;
+    r.m_dPhaseX = r.m_dPhaseY = 5.0;
+    return 0;
+  };
+  Give({Flow(0, {Lasting(0, false, 2)})});
+  Frame();
+  Frame();  // the flow ended and starts again
+  EXPECT_EQ(seen, (std::vector<std::vector<double>>{{0, 0, 0, 0}, {0, 0, 0, 0}}));
+}
+
 TEST_F(FlowRuntimeTest, NextCommandAfterABlockingOneStartsInTheFollowingStep) {
   Give({Flow(0, {Lasting(0, false, 2), Lasting(0, false, 3), Lasting(0, false, 4)})});
   Frame();
@@ -152,6 +171,34 @@ TEST_F(FlowRuntimeTest, SwitchKeepsTriggerZeroFlowsApart) {
   chara_.ResetFlowTriggerFlags();
   chara_.FireFlowTrigger(0);
   EXPECT_TRUE(R(0).m_bRunning);
+}
+
+// A switch keeps apart the flows of trigger 0 only: a flow of another trigger with the
+// same switch neither takes it nor waits for it.
+TEST_F(FlowRuntimeTest, OnlyTriggerZeroFlowsTakeTheirSwitch) {
+  Give({Flow(1, {Lasting(5, false, 2)}, 5), Flow(0, {Lasting(5, false, 3)}, 5)});
+  chara_.ResetFlowTriggerFlags();
+  chara_.FireFlowTrigger(1);
+  EXPECT_TRUE(R(0).m_bRunning);
+  EXPECT_EQ(chara_.m_SwitchBusy[5], 0);
+  EXPECT_EQ(chara_.m_SwitchStarted[5], 0);
+  chara_.FireFlowTrigger(0);
+  EXPECT_TRUE(R(1).m_bRunning);
+  // Nor does a busy switch hold such a flow back.
+  Give({Flow(0, {Lasting(5, false, 2)}, 5), Flow(1, {Lasting(5, false, 3)}, 5)});
+  chara_.ResetFlowTriggerFlags();
+  chara_.FireFlowTrigger(0);
+  ASSERT_EQ(chara_.m_SwitchBusy[5], 1);
+  chara_.FireFlowTrigger(1);
+  EXPECT_TRUE(R(1).m_bRunning);
+}
+
+// A flow without commands ends at its first pass and frees its switch.
+TEST_F(FlowRuntimeTest, AFlowWithoutCommandsEndsAtOnce) {
+  Give({Flow(0, {}, 4)});
+  Frame();
+  EXPECT_FALSE(R(0).m_bRunning);
+  EXPECT_EQ(chara_.m_SwitchBusy[4], 0);
 }
 
 TEST_F(FlowRuntimeTest, FiringNeedsTheTriggerAndTheConditions) {
@@ -185,6 +232,29 @@ TEST_F(FlowRuntimeTest, StagePlayTriggersStartFlowsWithTheHeldDirection) {
   flowhook::FireTrigger(chara_, TRIGGER_BLOCK_BELOW);
   EXPECT_TRUE(R(0).m_bRunning);
   EXPECT_EQ(R(0).m_nInputDirection, 6);  // down-left
+}
+
+// The player's flows take the direction of the player's own pad, a character's that of
+// pad 0.
+TEST_F(FlowRuntimeTest, ThePlayerTakesTheDirectionOfItsOwnPad) {
+  g_Pads.resize(2);
+  g_Pads[0].m_wDirection = cPad::DirLeft;
+  g_Pads[0].RecordCommandHistory();
+  g_Pads[1].ResetCommandHistory();
+  g_Pads[1].m_wDirection = cPad::DirRight;
+  g_Pads[1].RecordCommandHistory();
+  cPlayer& p = Player();
+  p.m_nPadIndex = 1;
+  p.m_Def.m_Flows.clear();
+  p.m_Def.m_Flows.push_back(Flow(TRIGGER_ITEM_HIT, {Lasting(5, false)}));
+  p.BuildFlows(p.m_Def.m_Flows, 0, 0, -1);
+  p.FireFlowTrigger(TRIGGER_ITEM_HIT);
+  ASSERT_TRUE(p.m_FlowRuntimes[0].m_bRunning);
+  EXPECT_EQ(p.m_FlowRuntimes[0].m_nInputDirection, 2);  // right
+  chara_.m_nPadIndex = 1;                               // a character's own index is not read
+  Give({Flow(TRIGGER_ITEM_HIT, {Lasting(5, false)})});
+  chara_.FireFlowTrigger(TRIGGER_ITEM_HIT);
+  EXPECT_EQ(R(0).m_nInputDirection, 1);  // left
 }
 
 TEST_F(FlowRuntimeTest, PauseKeepsTheCommandWhereItWas) {
@@ -262,6 +332,14 @@ TEST_F(FlowRuntimeTest, DeletingGroupsAndRequestedFlowsKeepsTheRestLinked) {
   EXPECT_EQ(chara_.DeleteFlowsOfGroup(0), 0);
   EXPECT_TRUE(chara_.m_Def.m_Flows.empty());
   EXPECT_TRUE(chara_.m_FlowAnimes.empty());  // every animation, whoever started it
+
+  // Two requests side by side: both go.
+  Give({Flow(1, {Lasting(0, false, 2)}), Flow(1, {Lasting(0, false, 3)}), Flow(1, {Lasting(0, false, 4)})});
+  R(0).m_bDeleteRequested = R(1).m_bDeleteRequested = 1;
+  chara_.m_bFlowDeleted = 1;
+  chara_.RunFlowPass(0);
+  ASSERT_EQ(chara_.m_FlowRuntimes.Size(), 1);
+  EXPECT_EQ(R(0).m_Commands[0].m_pCommand->m_nType, 4);
 }
 
 // A message shown until the key continues the window of the one before it, unless a
@@ -282,6 +360,27 @@ TEST_F(FlowRuntimeTest, KeyMessagesOfAFlowContinueOneWindow) {
   // The timed message starts afresh and does not pass its window on; the blocking wait
   // before the last one breaks the run.
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 0, 0, 0}));
+}
+
+// A flow started again begins at its first command, as a new window: a six-step message
+// then a one-step one, twice over. The first of each run opens its window, the second
+// continues it.
+TEST_F(FlowRuntimeTest, AFlowStartedAgainBeginsAtItsFirstCommandWithANewWindow) {
+  static std::vector<int>* s_steps = nullptr;
+  std::vector<int> steps;
+  s_steps = &steps;
+  executors_[CMD_MESSAGE] = [](cActor&, cCommandRuntime& r) {
+    s_steps->push_back(r.m_pCommand->m_nTime * 10 + TheStage().m_pCurFlow->m_bMessageContinue);
+    return 0;
+  };
+  auto Message = [](int time) { return Cmd(CMD_MESSAGE, time, {0, 0, 0, 0, 0, 0, SHOW_UNTIL_KEY, 0, 0, 0}); };
+  Give({Flow(0, {Message(1), Message(0)})});
+  for (int n = 0; n < 14; ++n) Frame();
+  std::vector<int> run(6, 10);
+  run.push_back(1);
+  std::vector<int> want = run;
+  want.insert(want.end(), run.begin(), run.end());
+  EXPECT_EQ(steps, want);
 }
 
 TEST_F(FlowRuntimeTest, InsertedFlowsGoAtTheIndexOrAtTheEnd) {

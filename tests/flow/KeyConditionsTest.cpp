@@ -74,10 +74,63 @@ TEST_F(KeyConditionsTest, WithoutContinuousFlagOnlyTheFirstMatchingStepCounts) {
   EXPECT_EQ(chara_.m_SwitchBusy[3], 1);
   EXPECT_EQ(chara_.m_SwitchEnded[3], 1);
   EXPECT_EQ(chara_.m_bSwitchEnded, 1);
+  // A flow of another trigger takes no switch so.
+  chara_.m_SwitchBusy.assign(27, 0);
+  flow_.m_nTrigger = TRIGGER_DAMAGE;
+  Frame(cPad::DirRight);
+  EXPECT_FALSE(Gate());
+  EXPECT_EQ(chara_.m_SwitchBusy[3], 0);
+  flow_.m_nTrigger = 0;
   Frame(0);
   EXPECT_FALSE(Gate());
   Frame(cPad::DirRight);
   EXPECT_TRUE(Gate());
+}
+
+// The keys are read only once the conditions hold: a key pressed while they failed is a
+// first match when they come to hold.
+TEST_F(KeyConditionsTest, TheKeysAreReadOnlyOnceTheConditionsHold) {
+  cEdFlow f;
+  f.m_nTrigger = TRIGGER_DAMAGE;
+  cEdCondition c;
+  c.m_nKind = 1;  // common variable 1 is 1
+  c.m_nIndex = 1;
+  c.m_nValue = 1;
+  f.m_Conditions.push_back(c);
+  f.m_KeyConditions.push_back(Step({{kRight, 1}}));
+  chara_.m_Def.m_Flows.clear();
+  chara_.m_Def.m_Flows.push_back(f);
+  chara_.BuildFlows(chara_.m_Def.m_Flows, 0, 0, -1);
+  Frame(cPad::DirRight);
+  chara_.FireFlowTrigger(TRIGGER_DAMAGE);
+  EXPECT_FALSE(chara_.m_FlowRuntimes[0].m_bRunning);
+  C(1) = 1;
+  Frame(cPad::DirRight);
+  chara_.FireFlowTrigger(TRIGGER_DAMAGE);
+  EXPECT_TRUE(chara_.m_FlowRuntimes[0].m_bRunning);
+}
+
+// The history read is the hero's, from the pad the hero plays with.
+TEST_F(KeyConditionsTest, TheSequenceIsReadFromTheHerosOwnPad) {
+  g_Pads.resize(2);
+  g_Pads[1].ResetCommandHistory();
+  Player().m_nPadIndex = 1;
+  SetSteps({Step({{kRight, 1}})});
+  flow_.m_bKeyContinuous = 1;
+  Frame(cPad::DirLeft);  // pad 0
+  g_Pads[1].m_wDirection = cPad::DirRight;
+  g_Pads[1].RecordCommandHistory();
+  EXPECT_TRUE(Gate());
+}
+
+// Key 9 is the channel of any direction held.
+TEST_F(KeyConditionsTest, AnyDirectionHasAKeyOfItsOwn) {
+  SetSteps({Step({{9, 1}})});
+  flow_.m_bKeyContinuous = 1;
+  Frame(cPad::DirDown);
+  EXPECT_TRUE(Gate());
+  Frame(0);
+  EXPECT_FALSE(Gate());
 }
 
 TEST_F(KeyConditionsTest, ContinuousFlagHoldsWhileTheKeysDo) {
@@ -209,6 +262,32 @@ TEST_F(KeyConditionsTest, MirrorFlagSwapsLeftAndRightForAnActorFacingLeft) {
   flow_.m_KeyConditions[0].m_bFacingRelative = 0;
   chara_.m_nFacing = 0;
   EXPECT_FALSE(Gate());
+  // And a step written for "left" takes "right".
+  flow_.m_KeyConditions[0] = Step({{kLeft, 1}});
+  flow_.m_KeyConditions[0].m_bFacingRelative = 1;
+  Frame(cPad::DirRight);
+  EXPECT_TRUE(Gate());
+}
+
+// A released key needs a frame of it: a history with no frames yet matches nothing.
+TEST_F(KeyConditionsTest, AReleasedKeyNeedsAFrameOfIt) {
+  SetSteps({Step({{kLeft, 2}})});
+  flow_.m_bKeyContinuous = 1;
+  EXPECT_FALSE(Gate());
+  Frame(0);
+  EXPECT_TRUE(Gate());
+}
+
+// The earlier step may go on into the later one: button 1 held for 5 frames, the last two
+// of them with "right", which is then held 2 more. Going back over the 4 frames of
+// "right" crosses the end of the button's press, 3 frames into it.
+TEST_F(KeyConditionsTest, AnEarlierStepOverlappingTheLaterOneMatches) {
+  SetSteps({Step({{kButton1, 1}}), Step({{kRight, 1}})});
+  flow_.m_bKeyContinuous = 1;
+  Frame(0, 1, 3);
+  Frame(cPad::DirRight, 1, 2);
+  Frame(cPad::DirRight, 0, 2);
+  EXPECT_TRUE(Gate());
 }
 
 TEST_F(KeyConditionsTest, RulesOfAStep) {

@@ -5,7 +5,9 @@
 #include "flow/CommandTables.h"
 #include "flow/FlowFixture.h"
 #include "stage/MessagePopup.h"
+#include "stage/StageLinks.h"
 #include "test_support/Graphics.h"
+#include "test_support/SoundRequests.h"
 
 namespace flowtest {
 namespace {
@@ -75,7 +77,52 @@ TEST_F(MessageCommandsTest, AMessageThatDoesNotHoldStaysWithItsValuesAndFollowsI
   const std::size_t n = scene_->m_Popups.size();
   scene_->m_bQuit = 1;
   CmdMessage(chara_, Message({0, 0, 0, 0, 0, 0, SHOW_UNTIL_KEY, 0, 1, 0}, "Bye"), 0);
+  CmdMessage(chara_, Message({0, 0, 0, 0, 0, 0, SHOW_UNTIL_STAGE_END, 0, 0, 0}, "Bye"), 0);
   EXPECT_EQ(scene_->m_Popups.size(), n);
+}
+
+// A message that holds the game: for its time in frames, or until the advance key after a
+// short delay, announced by the message sound unless it goes on in the window before.
+// The held frames end the key waits themselves.
+TEST_F(MessageCommandsTest, AHaltingMessageHoldsForItsTimeOrItsKey) {
+  test_support::SoundRequests sounds;
+  int frames = 0;
+  std::vector<int> waits;  // per message: key delay x 10 + waiting for the key
+  g_StageLinks.beginSubLoopFrame = [&](cVector<cPad>&) {
+    cMessageWait& w = scene_->m_Wait;
+    if (w.m_bWaitKey) {
+      waits.push_back(w.m_nKeyDelay * 10 + w.m_bWaitKey);
+      w.m_bWaitKey = w.m_nKeyDelay = w.m_nFrames = 0;  // the key: over in this frame
+    }
+    return true;
+  };
+  g_StageLinks.presentSubLoopFrame = [&] { ++frames; };
+  g_bActive = 1;
+  CmdMessage(chara_, Message({0, 0, 0, 0, 0, 0, SHOW_FOR_TIME, 2, 1, 0}, "A"), 0);
+  EXPECT_EQ(frames, 12);  // two tenths
+  EXPECT_TRUE(sounds.All().empty());
+  CmdMessage(chara_, Message({0, 0, 0, 0, 0, 0, SHOW_UNTIL_KEY, 0, 1, 0}, "B"), 0);
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Message});
+  CmdMessage(chara_, Message({0, 0, 0, 0, 0, 0, SHOW_UNTIL_KEY, 0, 1, 0}, "C"), 1);
+  g_bActive = 0;
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Message});  // the second goes on in the window
+  EXPECT_EQ(waits, (std::vector<int>{101, 1}));
+  EXPECT_TRUE(scene_->m_Popups.empty());
+
+  // A flow's game wait holds the game for its time, with no message, whatever wait came
+  // before it.
+  frames = 0;
+  scene_->m_Wait.m_bWaitKey = 1;
+  scene_->m_Wait.m_nKeyDelay = 5;
+  cCommandRuntime runtime;
+  cEdCommand wait = Message({3}, "", CMD_GAME_WAIT);
+  runtime.m_pCommand = &wait;
+  g_bActive = 1;
+  g_CommandExecutors[CMD_GAME_WAIT](chara_, runtime);
+  g_bActive = 0;
+  EXPECT_EQ(frames, 18);  // three tenths
+  EXPECT_EQ(waits.size(), 2u);
+  EXPECT_TRUE(scene_->m_Popups.empty());
 }
 
 TEST_F(MessageCommandsTest, TheMessagesOfOneItemListOrFlowContinueOneWindow) {

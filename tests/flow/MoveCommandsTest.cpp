@@ -242,6 +242,8 @@ TEST_F(MoveCommandsTest, DirectionAndAngleVelocities) {
       {1, 0, 0, -s, 0, 1},                                             // "前", facing left
       {1, 5, 0, 0, s, 0},                                              // "後Y", facing left: down
       {0, 6, 0, 0, 0, 0},                                              // up, not flying
+      {0, 7, 0, 0, 0, 0},                                              // down, not flying
+      {1, 8, 0, -s * HALF_SQRT2, -s * HALF_SQRT2, 1},                  // "左上"
   };
   chara_.m_Def.m_bFixedFacing = 0;
   chara_.m_nFacing = 0;
@@ -327,6 +329,19 @@ TEST_F(MoveCommandsTest, TargetPointByCoordinateKind) {
     EXPECT_EQ(turn, r.dx < 0 ? 1 : r.dx > 0 ? 2 : 0) << r.coord << r.useX << r.useY;
     EXPECT_EQ(remaining, static_cast<int>(d / s)) << r.coord << r.useX << r.useY;
   }
+  // Without motion on an axis the way is the same, and only the other part moves.
+  const double d = std::sqrt(100.0 * 100 + 50 * 50);
+  for (int bNoY : {0, 1}) {
+    cEdMove move;
+    move.m_nCoordMode = 1;
+    move.m_bNoMoveX = static_cast<std::uint8_t>(1 - bNoY);
+    move.m_bNoMoveY = static_cast<std::uint8_t>(bNoY);
+    double vx = 9, vy = 9;
+    std::int32_t turn = 9, remaining = -1;
+    chara_.TargetVelocity(vx, vy, turn, s, 100, -50, move, remaining);
+    EXPECT_NEAR(vx, bNoY ? 100 / d * s : 0.0, 1e-9) << bNoY;
+    EXPECT_NEAR(vy, bNoY ? 0.0 : -50 / d * s, 1e-9) << bNoY;
+  }
 }
 
 // An angle turns the code's direction clockwise on screen: by 90 degrees left goes up, up
@@ -404,6 +419,7 @@ TEST_F(MoveCommandsTest, ChangeDirectionByEveryWay) {
       {3, 0, 800, -1, 0}, {3, 1, 800, -1, 0}, {3, 0, 480, -1, 1},  // away from it
       {4, 1, 800, 0, 0},  {4, 0, 800, 1, 1},  {4, 1, 800, -1, 1},  // toward the last block; none: as it was
       {5, 0, 800, 0, 1},  {5, 1, 800, 1, 0},  {5, 0, 800, -1, 0},  // away from it
+      {2, 1, 640, -1, 0}, {3, 0, 640, -1, 1},                      // a target level with it counts as left
   };
   for (const auto& r : rows) {
     Place(chara_, 640, 640);
@@ -440,10 +456,9 @@ TEST_F(MoveCommandsTest, StraightMoveTurnsTheActorOrRunsBackWhenTurned) {
     int facing;     // after the first step
     double second;  // x moved in the step after the actor was turned
   } rows[] = {
-      {0, 0, 1, 1, 2},
-      {0, 1, 1, 0, 2},  // turned by the move, or kept facing left
-      {1, 0, 1, 0, -2},
-      {1, 0, 0, 0, 2},  // fixed: turned by something else, it reverses if set to
+      {0, 0, 1, 1, 2},  {0, 1, 1, 0, 2},  // turned by the move, or kept facing left
+      {1, 0, 1, 0, -2}, {1, 0, 0, 0, 2},  // fixed: turned by something else, it reverses if set to
+      {2, 0, 1, 0, 2},                    // fixed by a flag of 2: the move reverses for a flag of exactly 1
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << r.fixed << r.keep << r.reverse);
@@ -593,7 +608,9 @@ TEST_F(MoveCommandsTest, AvoidOffscreenBringsBackWhatDriftedToTheOtherEdge) {
       {2, 609, 200, -1.5, 0},  // going left, near the right edge: back to the left
       {2, 608, 200, 0, 0},     // well inside
       {3, -40, 200, 1.5, 0},   // right edge at -9 < 32
-      {6, 300, 449, 0, -1.5}, {11, -40, -40, 1.5, 1.5}, {8, 609, 449, -1.5, -1.5},
+      {6, 300, 449, 0, -1.5},    {11, -40, -40, 1.5, 1.5},
+      {8, 609, 449, -1.5, -1.5}, {3, 10, 200, 0, 0},  // its left edge near the left side, its right edge at 41: inside
+      {7, 300, 10, 0, 0},                             // likewise its bottom edge at 41
   };
   for (const auto& r : rows) {
     runtime.m_nMoveMode = static_cast<std::uint8_t>(r.code);
@@ -698,6 +715,170 @@ TEST_F(MoveCommandsTest, AvoidOffscreenAsACommandMovesFlyersBothWaysAndWalkersAc
     EXPECT_DOUBLE_EQ(chara_.m_dStepX, 2 - 1.5);
     EXPECT_DOUBLE_EQ(chara_.m_dVelY, bFlying ? -1 - 1.5 : 0.0);
   }
+}
+
+// A movement switches the actor to its moving animation: slot 3 ("飛行移動") in flight,
+// slot 1 ("立ち移動") on foot; a move that keeps the animation leaves it.
+TEST_F(MoveCommandsTest, AMoveSwitchesToTheMovingAnimationOfItsKind) {
+  cEdMove move;
+  cCommandRuntime runtime;
+  const struct { int flying, keep, sequence, moved; } rows[] = {{1, 0, 3, 1}, {0, 0, 1, 1}, {1, 1, 0, 0}};
+  for (const auto& r : rows) {
+    chara_.m_bFlying = r.flying;
+    move.m_bKeepAnime = static_cast<std::uint8_t>(r.keep);
+    chara_.m_Anime.m_nSequence = 0;
+    chara_.m_bMovedThisStep = 0;
+    chara_.ApplyMoveVelocity(1.0, 0.0, 0, runtime, move, 0);
+    EXPECT_EQ(chara_.m_Anime.m_nSequence, r.sequence) << r.flying << r.keep;
+    EXPECT_EQ(chara_.m_bMovedThisStep, r.moved) << r.flying << r.keep;
+  }
+}
+
+// Knocked back on either axis, a ground walker walks on ahead without looking: a push by a
+// block character, which would turn it, is left for later.
+TEST_F(MoveCommandsTest, AGroundWalkerKnockedBackOnlyUpOrDownWalksOnAhead) {
+  cEdCommand c = Move(3, 1, [](cEdMove&) {});
+  cCommandRuntime runtime;
+  runtime.m_pCommand = &c;
+  runtime.m_dSpeed = 3.0;
+  chara_.m_nFacing = 0;
+  chara_.m_dKnockY = -1.0;
+  chara_.m_bPushedByBlockChara = 1;
+  ExecGroundTurnMove(chara_, runtime);
+  EXPECT_DOUBLE_EQ(chara_.m_dStepX, -3.0);
+  EXPECT_EQ(chara_.m_nFacing, 0);
+  EXPECT_EQ(chara_.m_bPushedByBlockChara, 1);
+}
+
+// A steering step follows the move's no-motion flags: toward the point up and to the
+// right, only down-up when there is no motion across, only across otherwise.
+TEST_F(MoveCommandsTest, HomingStepKeepsToTheAxesTheMoveAllows) {
+  Place(chara_, 640, 640, 32, 32, 1, 1);
+  chara_.CalcScreenRect();
+  const double x = chara_.ScreenCentreX() + 100, y = chara_.ScreenCentreY() - 50;
+  const struct {
+    int noX, noY;
+    double vx, vy;
+  } rows[] = {{1, 0, 0, -2}, {0, 1, 2, 0}, {1, 1, 2, 0}};
+  for (const auto& r : rows) {
+    cEdMove move;
+    move.m_bNoMoveX = static_cast<std::uint8_t>(r.noX);
+    move.m_bNoMoveY = static_cast<std::uint8_t>(r.noY);
+    cCommandRuntime runtime;
+    runtime.m_dSpeed = 2.0;
+    chara_.HomingStep(runtime, move, nullptr, x, y);
+    EXPECT_DOUBLE_EQ(runtime.m_dVelX, r.vx) << r.noX << r.noY;
+    EXPECT_DOUBLE_EQ(runtime.m_dVelY, r.vy) << r.noX << r.noY;
+  }
+}
+
+// A walker charges toward the target's centre moved by the command's offset, and never
+// up or down, also when it took its line in flight. A walker's homing without motion
+// across does nothing at all.
+TEST_F(MoveCommandsTest, AWalkersChargeAimsAtTheOffsetAndStaysOnTheGround) {
+  cPlayer& target = g_Players[0];
+  Place(target, 700, 640, 32, 32, 0);
+  target.CalcScreenRect();
+  Place(chara_, 640, 640);
+  chara_.CalcScreenRect();
+  chara_.m_pTarget = &target;
+  chara_.m_Def.m_bFixedFacing = 0;
+  chara_.m_nFacing = 1;
+  cEdCommand c = Move(5, 1, [](cEdMove&) {});
+  cCommandRuntime runtime;
+  runtime.m_pCommand = &c;
+  runtime.m_dSpeed = 2.0;
+  runtime.m_nOffsetX = -200;  // 60 pixels to the right, moved 200 to the left
+  ExecChargeMove(chara_, runtime);
+  EXPECT_DOUBLE_EQ(chara_.m_dStepX, -2.0);
+  EXPECT_EQ(chara_.m_nFacing, 0);
+
+  Place(chara_, 640, 700, 32, 32, 1, 1);  // flying, below the target
+  chara_.m_pTarget = &target;
+  chara_.CalcScreenRect();
+  runtime = cCommandRuntime{};
+  runtime.m_pCommand = &c;
+  runtime.m_dSpeed = 2.0;
+  ExecChargeMove(chara_, runtime);
+  EXPECT_LT(chara_.m_dVelY, 0.0);
+  chara_.m_bFlying = 0;
+  chara_.m_dVelY = 0.0;
+  ExecChargeMove(chara_, runtime);
+  EXPECT_EQ(chara_.m_dVelY, 0.0);
+
+  cEdCommand homing = Move(6, 1, [](cEdMove& m) { m.m_bNoMoveX = 1; });
+  cCommandRuntime h;
+  h.m_pCommand = &homing;
+  h.m_dSpeed = 2.0;
+  chara_.m_dStepX = 0.0;
+  ExecHomingMove(chara_, h);
+  EXPECT_EQ(chara_.m_dStepX, 0.0);
+  EXPECT_EQ(h.m_nCounter, 0);
+
+  // Without a target the charge's first step drops the velocity of its last run, and the
+  // charge stands.
+  chara_.m_pTarget = nullptr;
+  runtime.m_bStarted = 0;
+  runtime.m_dVelX = 3.0;
+  chara_.m_dStepX = 0.0;
+  ExecChargeMove(chara_, runtime);
+  ExecChargeMove(chara_, runtime);
+  EXPECT_EQ(chara_.m_dStepX, 0.0);
+}
+
+// A circle at 2 sub-steps a frame: its radius and angles are kept times 2 (one half block
+// from 90 degrees here) and it turns its speed in degrees each step, so its second step
+// across is -16 cos 91 degrees (in radians a degree) at 1 degree a step. Without motion
+// across only the vertical part moves; a radius of 0 does nothing at all.
+TEST_F(MoveCommandsTest, ACircleAtTwoSubStepsTurnsItsDegreesEachStep) {
+  g_SubSteps = 2;
+  g_FrameScale = 2.0;
+  g_FrameScaleSq = 4.0;
+  Place(chara_, 640, 640, 32, 32, 1, 1);
+  const double k = M_PI / 180;
+  auto Circle = [](cEdCommand& c, int radius) {
+    cCommandRuntime r;
+    r.m_pCommand = &c;
+    r.m_nRadius = radius;
+    r.m_nStartAngle = 90 * 2;
+    r.m_dSpeed = 1.0;
+    return r;
+  };
+  cEdCommand c = Move(4, 1, [](cEdMove&) {});
+  cCommandRuntime runtime = Circle(c, 16 * 2);
+  chara_.m_dStepX = chara_.m_dVelY = 0.0;
+  ExecCircleMove(chara_, runtime);
+  EXPECT_NEAR(chara_.m_dStepX, 0.0, 1e-12);  // -16 cos 90
+  chara_.m_dStepX = 0.0;
+  ExecCircleMove(chara_, runtime);
+  EXPECT_NEAR(chara_.m_dStepX, -16 * std::cos(91 * k) * k, 1e-12);
+
+  cEdCommand still = Move(4, 1, [](cEdMove& m) { m.m_bNoMoveX = 1; });
+  runtime = Circle(still, 16 * 2);
+  chara_.m_dStepX = chara_.m_dVelY = 0.0;
+  ExecCircleMove(chara_, runtime);
+  EXPECT_EQ(chara_.m_dStepX, 0.0);
+  EXPECT_NEAR(chara_.m_dVelY, -16 * std::cos(360 * k) * k, 1e-12);  // clockwise: 270 degrees on
+
+  runtime = Circle(c, 0);
+  chara_.m_bMovedThisStep = 0;
+  ExecCircleMove(chara_, runtime);
+  EXPECT_EQ(chara_.m_bMovedThisStep, 0);
+}
+
+// The turn of "向き変更" repeats every tenth of a second: 6 frames of 2 sub-steps each.
+TEST_F(MoveCommandsTest, ChangeDirectionRepeatsEveryTenthOfASecondOfSubSteps) {
+  CountSounds();
+  g_SubSteps = 2;
+  chara_.m_Def.m_bFixedFacing = 1;
+  cEdCommand turn;
+  turn.m_nType = 9;
+  turn.m_nSound = 3;
+  turn.m_Params = {1};
+  cCommandRuntime runtime;
+  runtime.m_pCommand = &turn;
+  for (int n = 0; n < 13; ++n) ExecChangeDirection(chara_, runtime);
+  EXPECT_EQ(sounds_, 2);  // steps 0 and 12
 }
 
 }  // namespace

@@ -114,10 +114,13 @@ TEST_F(StatusOperationTest, VariablesTakeTheOperationWithinTheirRange) {
 }
 
 TEST_F(StatusOperationTest, MissingTargetOrCharacterSightEndsTheCommand) {
+  chara_.m_Def.m_nSightRange = 3;  // stored, but a character has no sight to read
+  C(4) = 4;
   Run({.destKind = 1, .varIndex = 4, .source = 2, .constant = 1, .opWhose = 1, .opStatus = STATUS_HP}, chara_);
   Run({.destKind = 1, .varIndex = 4, .source = 2, .opWhose = 0, .opStatus = STATUS_SIGHT}, chara_);
   Run({.whose = 1, .status = STATUS_HP, .constant = 1}, chara_);
-  EXPECT_EQ(C(4), 0);
+  Run({.destKind = 2, .status = STATUS_HP, .constant = 1}, chara_);  // no such destination
+  EXPECT_EQ(C(4), 4);
   EXPECT_EQ(chara_.m_nHp, 50);
 }
 
@@ -134,6 +137,8 @@ TEST_F(StatusOperationTest, HpGoesThroughItsChangeWithModesAndDeathCheck) {
   EXPECT_EQ(p.m_nSp, 40);
   Run({.status = STATUS_HP, .op = 0, .constant = 7, .mode = 3}, p);  // no such mode: no change
   EXPECT_EQ(p.m_nHp, 45);
+  Run({.status = STATUS_HP, .op = 1, .constant = 20, .mode = 1}, p);  // 20% of the maximum 100, not of 45
+  EXPECT_EQ(p.m_nHp, 65);
   Run({.status = STATUS_SP, .op = 2, .constant = 10, .gauge = 1}, p);
   EXPECT_EQ(p.m_nSp, 30);
   EXPECT_EQ(p.m_SpGauge.m_nCounter, 120);
@@ -225,8 +230,14 @@ TEST_F(StatusOperationTest, SystemValues) {
   Run({.whose = 2, .status = SYSVAL_SCROLL_X, .constant = 100}, chara_);
   EXPECT_EQ(AutoScrollSpeed(0), 100);
   EXPECT_DOUBLE_EQ(scene_->m_ScrollX.m_dSpeed, 5.0);  // 100 x 0.1 / 2 sub-steps
+  // The vertical speed keeps its axis' switch: switched off, the view stays still.
+  g_Stage.m_nScrollModeY = 0;
   Run({.whose = 2, .status = SYSVAL_SCROLL_Y, .op = 1, .constant = 1000}, chara_);
   EXPECT_EQ(AutoScrollSpeed(1), 480);
+  EXPECT_EQ(AutoScrollOn(1), 0);
+  EXPECT_DOUBLE_EQ(scene_->m_ScrollY.m_dSpeed, 0.0);
+  Run({.destKind = 1, .varIndex = 8, .source = 2, .opWhose = 2, .opStatus = SYSVAL_SCROLL_Y}, chara_);
+  EXPECT_EQ(C(8), 480);  // read back from its own axis
   Run({.whose = 2, .status = SYSVAL_LIVES, .op = 1, .constant = 200}, chara_);
   EXPECT_EQ(g_PlayRecord.m_nLives, 99);
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
@@ -234,6 +245,11 @@ TEST_F(StatusOperationTest, SystemValues) {
   EXPECT_EQ(g_PlayRecord.m_nLives, UNLIMITED_LIVES);
   Run({.whose = 2, .status = SYSVAL_SCORE, .op = 2, .constant = 5}, chara_);
   EXPECT_EQ(g_PlayRecord.m_nStageScore, 0);
+  g_PlayRecord.m_nStageScore = 100;
+  Run({.whose = 2, .status = SYSVAL_SCORE, .op = 1, .constant = 5}, chara_);
+  EXPECT_EQ(g_PlayRecord.m_nStageScore, 105);
+  Run({.destKind = 1, .varIndex = 7, .source = 2, .opWhose = 2, .opStatus = SYSVAL_SCORE}, chara_);
+  EXPECT_EQ(C(7), 105);  // a system value as the operand
   scene_->m_nTimeLeft = 80;
   Run({.whose = 2, .status = SYSVAL_TIME, .op = 0, .constant = 50, .percent = 1}, chara_);
   EXPECT_EQ(scene_->m_nTimeLeft, 40);  // 50 % of 80
@@ -314,10 +330,33 @@ TEST_F(StatusConditionTest, Table) {
   };
   for (const Row& r : rows)
     EXPECT_EQ(Eval(r.c, chara_), r.want) << "whose " << r.c.whose << " status " << r.c.status << " value " << r.c.value;
+  // A system operand beyond the value's range is taken at its end: 5000 as 999.
+  scene_->m_nTimeLeft = 999;
+  EXPECT_TRUE(Eval({.whose = 2, .status = SYSVAL_TIME, .compare = 0, .value = 5000}, chara_));
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
   EXPECT_FALSE(Eval({.whose = 2, .status = SYSVAL_LIVES, .compare = 2, .value = 0}, chara_));
   Player().m_Def.m_nSightRange = 4;
   EXPECT_TRUE(Eval({.status = STATUS_SIGHT, .compare = 0, .value = 4}, Player()));
+}
+
+// An operand that cannot be read (a missing target's status, a character's sight) makes
+// the condition false, whatever it is compared with.
+TEST_F(StatusConditionTest, AnOperandThatCannotBeReadMakesItFalse) {
+  cEdCondition e;
+  e.m_nKind = 4;
+  e.m_nSubject = 1;
+  e.m_nIndex = 0;
+  e.m_nOperandKind = 2;
+  e.m_nCompare = 1;  // C0 = 0 differs from anything but 0
+  e.m_nOperandWhose = 1;
+  e.m_nOperandStatus = STATUS_HP;
+  EXPECT_FALSE(EvalStatusCondition(e, chara_));
+  e.m_nOperandWhose = 0;
+  e.m_nOperandStatus = STATUS_SIGHT;
+  chara_.m_Def.m_nSightRange = 3;
+  EXPECT_FALSE(EvalStatusCondition(e, chara_));
+  Player().m_Def.m_nSightRange = 3;
+  EXPECT_TRUE(EvalStatusCondition(e, Player()));  // the player's sight reads
 }
 
 TEST_F(StatusConditionTest, RandomOperandWithSwappedBounds) {

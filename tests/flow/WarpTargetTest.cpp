@@ -80,6 +80,16 @@ TEST_F(WarpTargetTest, WarpByDirectionAndDistance) {
     const bool bMoved = row.dx != 0 || row.dy != 0;
     EXPECT_EQ(chara_.m_dVelY, bMoved && !row.fly ? 0.0 : 3.0) << row.dir;
   }
+  // A flow's "ワープ" runs the same warp.
+  Place(chara_, x0, y0, 32, 32, 1, 1);
+  cEdCommand warp = Warp([](cEdMove& m) {
+    m.m_nDirection = 7;
+    m.m_nDistance = 1;
+  });
+  cCommandRuntime runtime;
+  runtime.m_pCommand = &warp;
+  chara_.ExecCommand(runtime);  // as a flow dispatches it
+  EXPECT_DOUBLE_EQ(chara_.m_dY, y0 + 16);
 }
 
 TEST_F(WarpTargetTest, WarpFromTheTargetAndToCoordinates) {
@@ -142,6 +152,17 @@ TEST_F(WarpTargetTest, WarpFromTheTargetAndToCoordinates) {
     EXPECT_DOUBLE_EQ(chara_.m_dX, row.x) << row.coord << " " << row.facing;
     EXPECT_DOUBLE_EQ(chara_.m_dY, row.y) << row.coord << " " << row.facing;
   }
+  // A screen point follows each axis' own view.
+  Scene().m_ScrollY.m_dPos = 352;
+  Place(chara_, 400, 400, 20, 24);
+  CmdWarp(chara_, Warp([](cEdMove& m) {
+            m.m_nMode = 2;
+            m.m_nCoordMode = 2;
+            m.m_nDotX = 5;
+            m.m_nDotY = 3;
+          }));
+  EXPECT_DOUBLE_EQ(chara_.m_dX, 6 + 320 + 5);
+  EXPECT_DOUBLE_EQ(chara_.m_dY, 8 + 352 + 3);
 }
 
 TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
@@ -157,6 +178,8 @@ TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
   cChara& far1 = Add(1, 900, 400);    // side 1, 500 away
   cChara& block2 = Add(2, 440, 420);  // side 2, 60 away, a block character
   block2.m_Def.m_bBlockChara = 1;
+  near1.m_Def.m_nInvincible = 2;
+  far1.m_Def.m_nInvincible = 1;
   cChara& id3 = Add(3, 1200, 700);  // side 3, off screen, character ID 7
   id3.m_Def.m_nCharaID = 7;
   ASSERT_EQ(id3.m_bOnScreen, 0);
@@ -171,6 +194,8 @@ TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
       {{2, 1, 0, 1, 0}, &self},                  // itself, at distance 0
       {{2, 0, 1, 1, 1}, &block2},                // all sides: the nearest of their nearest
       {{2, 0, 1, 1, 1, 0, 0, 1}, &near1},        // without block characters
+      {{2, 1, 0, 1, 1, 0, 1}, &far1},            // without invincibility 2 (near1's)
+      {{2, 1, 0, 1, 1, 1, 0}, &near1},           // without invincibility 1 (far1's)
       {{2, 3, 0, 2}, nullptr},                   // on screen only: none on side 3
       {{2, 3, 0, 0}, &id3},                      // on screen first, else the nearest off it
       {{3, 1, 0, 0, 1}, &near1},                 // the first of the list that passes
@@ -189,6 +214,12 @@ TEST_F(WarpTargetTest, TargetChoiceAndTheTargetedByLists) {
       EXPECT_EQ(n, a == row.expect ? 1 : 0) << row.params[0];
     }
   }
+  // A flow's "ターゲットの設定" makes the same choice.
+  cEdCommand choice = Target({0});
+  cCommandRuntime runtime;
+  runtime.m_pCommand = &choice;
+  self.ExecCommand(runtime);
+  EXPECT_EQ(self.m_pTarget, &g_Players[0]);
   // The same choice again lists it no twice; another choice leaves the target alone.
   CmdSetTarget(self, Target({3, 1, 0, 0, 1}));
   CmdSetTarget(self, Target({3, 1, 0, 0, 1}));
