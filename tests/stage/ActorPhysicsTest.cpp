@@ -233,6 +233,20 @@ TEST_F(ActorPhysicsTest, GravityFrictionAndKnockBackDecay) {
   EXPECT_EQ(c.m_dKnockY, 0.0);  // stops at 0 instead of crossing it
   c.DecayVelocityX();
   EXPECT_EQ(c.m_dKnockX, 0.0);
+
+  // Leaving a block character stops the fall speed it carried, unless a vertical
+  // knock-back is running: that one goes on.
+  for (double dKnockY : {0.0, -2.0}) {
+    SCOPED_TRACE(dKnockY);
+    c.m_bOnBlockChara = 1;
+    c.m_bPushedByBlockChara = 0;
+    c.m_dKnockY = dKnockY;
+    c.m_dVelY = -1.5;
+    c.StopRiding(0);
+    EXPECT_EQ(c.m_bOnBlockChara, 0);
+    EXPECT_EQ(c.m_bPushedByBlockChara, 0);
+    EXPECT_DOUBLE_EQ(c.m_dVelY, dKnockY == 0 ? 0.0 : -1.5);
+  }
 }
 
 TEST_F(ActorPhysicsTest, KnockBackDistanceAgainstResistance) {
