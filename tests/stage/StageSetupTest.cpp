@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "base/AppGlobals.h"
@@ -626,6 +627,23 @@ TEST(ScrollAxisTest, ClampStepAndLimits) {
   a.Clamp();
   EXPECT_EQ(a.m_dPos, 320 + 64);
   EXPECT_EQ(a.m_bAtLimit, 1);
+}
+
+// The automatic scroll's speed is given in tenths of a pixel per frame and runs per
+// sub-step: 30 at 2 sub-steps a frame is 3 / 2 = 1.5 pixels a sub-step.
+TEST(ScrollAxisTest, AutoScrollSpeedIsTenthsOfAPixelPerFrameSharedBySubSteps) {
+  const test_support::GameStateGuard guard;
+  cScrollAxis a;
+  for (auto [nLevel, nSpeed, dPerStep] : {std::tuple{2, 30, 1.5}, {13, -45, -1.5}, {1, 7, 0.7}}) {
+    SCOPED_TRACE(nLevel);
+    g_Stage.SetHitLevel(nLevel);
+    a.SetAutoScroll(1, nSpeed);
+    EXPECT_DOUBLE_EQ(a.m_dSpeed, dPerStep);
+    EXPECT_EQ(a.m_bAuto, 1);
+    a.SetAutoScroll(0, nSpeed);
+    EXPECT_EQ(a.m_dSpeed, 0.0);
+    EXPECT_EQ(a.m_bAuto, 0);
+  }
 }
 
 }  // namespace
