@@ -582,6 +582,25 @@ TEST_F(ShotTest, AimAtTheHeroTurnsOnceAfterItsDistance) {
   const double dy = hero.ScreenCentreY() - (s.m_ScreenRect.top + 8);
   EXPECT_NEAR(s.m_dVx, 2 * dx / std::hypot(dx, dy), 1e-9);
   EXPECT_NEAR(s.m_dVy, 2 * dy / std::hypot(dx, dy), 1e-9);
+
+  // Aimed at its target instead, the same turn, but a target that died before it leaves
+  // the course as it was.
+  for (int bDead : {0, 1}) {
+    SCOPED_TRACE(bDead);
+    hero.m_bDead = bDead;
+    cShot& t = Add(user_, Payload([](cEdShot& e) {
+                     e.m_nSpeed = 20;
+                     e.m_nMotion = 3;
+                     e.m_nMotionValues[0] = 1;
+                   }),
+                   408, 400, -2, 0);
+    t.m_pTarget = &hero;
+    for (int i = 0; i < 9; ++i) t.Update();
+    EXPECT_EQ(t.m_dVx != -2, !bDead);
+    EXPECT_EQ(t.m_dVy > 0, !bDead);  // the hero stands below
+  }
+  hero.m_bDead = 0;
+  Scene().m_Shots.clear();
 }
 
 // The shots below fly at 4 pixels a step (speed 40 at level 1: one step a frame), so a
