@@ -194,6 +194,27 @@ TEST_F(ActorPhysicsTest, MoveLimitCodesOfACharacter) {
   Place(c, Px(3), 3, 32, 32, CHARA, 1);
   c.m_dVelY = -5;
   EXPECT_EQ(c.MoveY(), 8);
+  // A walker falling off the bottom of the whole map dies as well.
+  const double far = Scene().m_ScrollY.m_nFar;
+  Place(c, Px(3), far - 33, 32, 32, CHARA);
+  c.m_dVelY = 4;
+  EXPECT_EQ(c.MoveY(), 7);
+  // A flyer's vertical push is braked by the vertical brake alone: 2 - 0.5 a step.
+  Place(c, Px(3), Px(3), 32, 32, CHARA, 1);
+  c.m_dBrake = 0.5;
+  c.m_bBrakeX = 0;
+  c.m_bBrakeY = 1;
+  c.m_dPushY = 2;
+  c.m_dVelY = 0;
+  c.m_dKnockY = c.m_dPrevKnockY = 0;
+  EXPECT_EQ(c.MoveY(), 0);
+  EXPECT_DOUBLE_EQ(c.m_dY, Px(3) + 1.5);
+  // While a vertical knock-back runs, the push waits: only the knock-back's 1 moves it.
+  c.m_dVelY = 0;
+  c.m_dKnockY = 1;
+  EXPECT_EQ(c.MoveY(), 0);
+  EXPECT_DOUBLE_EQ(c.m_dY, Px(3) + 2.5);
+  EXPECT_DOUBLE_EQ(c.m_dPushY, 1.5);
 }
 
 TEST_F(ActorPhysicsTest, GravityFrictionAndKnockBackDecay) {
