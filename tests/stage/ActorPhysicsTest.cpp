@@ -460,6 +460,18 @@ TEST_F(ActorPhysicsTest, TheViewFollowsThePlayerWithinItsLimits) {
   p.m_dX = 100;  // walking: kept on the stage
   p.SyncX();
   EXPECT_DOUBLE_EQ(p.m_dX, 320);
+  // With scroll limits inside the stage (from 400), a walker may stand outside them
+  // (code 1); a flyer is held inside them.
+  Scene().m_ScrollX.m_nMin = 400;
+  for (int bFlying : {0, 1}) {
+    p.m_bFlying = bFlying;
+    p.m_dX = 350;
+    EXPECT_EQ(p.SyncX(), bFlying ? 0 : 1);
+    EXPECT_DOUBLE_EQ(p.m_dX, bFlying ? 400 : 350);
+  }
+  p.m_bFlying = 0;
+  Scene().m_ScrollX.m_nMin = 320;
+  Scene().m_ScrollX.m_dPos = 320;
   Scene().m_ScrollX.m_bAuto = 1;  // an automatic scroll leaves the view alone
   p.m_dX = 800;
   p.SyncX();
@@ -482,6 +494,12 @@ TEST_F(ActorPhysicsTest, PlayerMovesWithKnockBackSpeedBlocksAndFallsOut) {
   p.m_dStepX = 0;
   p.MoveX();
   EXPECT_EQ(p.m_dPushX, 0.0);
+  p.m_dFootFactor = 2;  // walking left, sped up the same way
+  p.m_dPushX = -1;
+  p.m_dStepX = 0;
+  p.MoveX();
+  EXPECT_DOUBLE_EQ(p.m_dPushX, -1 - 4.0 / 60);
+  p.m_dPushX = 0;
   p.m_dKnockX = -50;  // a knock-back replaces the step, capped
   p.m_dStepX = 0;
   const double x = p.m_dX;
@@ -491,6 +509,23 @@ TEST_F(ActorPhysicsTest, PlayerMovesWithKnockBackSpeedBlocksAndFallsOut) {
   p.m_dY = Scene().m_ScrollY.m_nStageEnd - 33;
   p.m_dVelY = 4;
   EXPECT_EQ(p.MoveY(), 7);
+  p.m_dY = Scene().m_ScrollY.m_nFar - 33;  // and off the whole map
+  p.m_dVelY = 4;
+  EXPECT_EQ(p.MoveY(), 7);
+
+  // Flying, its vertical push waits while a vertical knock-back runs.
+  Place(p, Px(10), Px(3), 32, 32, HERO, 1);
+  p.m_dPushY = 2;
+  p.m_dVelY = 0;
+  p.m_dKnockY = 1;
+  p.m_dPrevKnockY = 0;
+  p.m_bBrakeY = 0;
+  p.MoveY();
+  EXPECT_DOUBLE_EQ(p.m_dY, Px(3) + 1);
+  p.m_dKnockY = p.m_dPrevKnockY = 0;
+  p.m_dVelY = 0;
+  p.MoveY();
+  EXPECT_DOUBLE_EQ(p.m_dY, Px(3) + 3);
 }
 
 }  // namespace
