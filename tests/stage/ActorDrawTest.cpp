@@ -234,8 +234,14 @@ TEST_F(ActorDrawTest, GaugeBarAndDamagePart) {
     int rowStart, rowStep;
   };
   const Case cases[] = {
-      {200, 0, 20, -10, 100, 128, 16}, {200, 1, 20, 6, 100, 128, 16},  {200, 0, 12, 0, 100, 128, 16},
-      {240, 0, 20, -10, 100, 208, 2},  {200, 0, 20, -10, 59, 128, 16},
+      {200, 0, 20, -10, 100, 128, 16},
+      {200, 1, 20, 6, 100, 128, 16},
+      {200, 0, 12, 0, 100, 128, 16},
+      {240, 0, 20, -10, 100, 208, 2},
+      {200, 0, 20, -10, 59, 128, 16},
+      // A bar of exactly 16 takes the short row; 60 frames left still show the damage.
+      {200, 0, 16, 0, 100, 128, 16},
+      {200, 0, 20, -10, 61, 128, 16},
   };
   for (const Case& c : cases) {
     MakeMarked(ACCESSORY, 128, c.sheetHeight);
