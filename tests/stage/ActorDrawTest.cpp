@@ -148,6 +148,9 @@ TEST_F(ActorDrawTest, FlowAnimationsTakeTurnsWithTheOwnPattern) {
       {"least time left", {{1, 3, 0}, {1, 1, 0}}, 11},
       {"the second one at or below 0 locks", {{1, 0, 0}, {1, -2, 0}}, 11},
       {"after the lock the highest at or below 0", {{1, 0, 0}, {1, -2, 0}, {1, -1, 0}}, 12},
+      // Ties keep the earlier entry, before the lock and after it.
+      {"equal time left", {{1, 3, 0}, {1, 3, 0}}, 10},
+      {"equal after the lock", {{1, 0, 0}, {1, -2, 0}, {1, -1, 0}, {1, -1, 0}}, 12},
       {"a holding one beats a free one", {{0, 2, 0}, {1, 5, 0}}, 11},
       {"a free one never replaces a choice", {{1, 5, 0}, {0, -9, 0}}, 10},
       {"stopped ones are skipped", {{1, 1, 1}, {0, 4, 0}}, 11},
