@@ -530,6 +530,15 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
        {5, 7, 32, 2, 3},
        1,
        [&](DDSURFACEDATA* t) { DDBltWave(t, X, Y, 32, 32, 2, 7.0, 0, 3, sheet, SX, SY, 1, 1); }},
+      // Scale 2: the 64 x 64 cell from work A, amplitude 7 x 2 and roughness 3 x 2.
+      {"4 wave at scale 2 doubles its amplitude and its roughness",
+       4,
+       {5, 7, 32, 2, 3},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDStretchBlt(work, 0, 0, 64, 64, sheet, SX, SY, 32, 32, 0);
+         DDBltWave(t, X, Y, 64, 64, 2, 14.0, 0, 6, work, 0, 0, 1, 0);
+       }},
       {"6 blink starts hidden", 6, {10, 2}, 1, [](DDSURFACEDATA*) {}},
       {"7 turn A about the centre",
        7,
