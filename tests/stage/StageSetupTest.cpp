@@ -210,6 +210,39 @@ TEST_F(StageSetupTest, TheSetUpEndsWithTheObjectsActivated) {
   }
 }
 
+// Each erase switch comes from its own stage parameter; totals are cleared for a test
+// play only when the editor started it; the backgrounds start unscrolled on both axes; a
+// flying hero starts in its flying animation.
+TEST_F(StageSetupTest, TheSetUpTakesItsSwitchesFromTheirOwnSettings) {
+  g_Stage.m_Params[0].Set(0, 0, 0, 0, 0, 0, 0, 0);
+  g_Stage.m_Params[1].Set(0, 0, 1, 0, 0, 0, 0, 0);
+  g_Stage.m_Params[2].Set(0, 0, 0, 0, 0, 0, 0, 0);
+  cEdBackground layer;
+  layer.m_dOffsetX = 5;
+  layer.m_dOffsetY = 7;
+  g_Stage.m_Backgrounds.push_back(layer);
+  g_Stage.m_Charas.front().m_nFlying = 1;
+  g_bTestPlay = 1;
+  g_bFromEditor = 0;
+  g_PlayRecord.m_nTotalScore = 900;
+  SetUpStage();
+  EXPECT_EQ(Scene().m_bEraseCharas, 0);
+  EXPECT_EQ(Scene().m_bEraseBlockCharas, 1);
+  EXPECT_EQ(Scene().m_bEraseItems, 0);
+  EXPECT_EQ(g_PlayRecord.m_nTotalScore, 900);
+  EXPECT_EQ(g_Stage.m_Backgrounds[0].m_dOffsetX, 0.0);
+  EXPECT_EQ(g_Stage.m_Backgrounds[0].m_dOffsetY, 0.0);
+  EXPECT_EQ(g_Players[0].m_Anime.m_nSequence, 2);
+
+  g_bTestPlay = 0;
+  g_bFromEditor = 1;  // started by the editor, but not a test play
+  Scene().SetStage(SET_STAGE_RESTART);
+  EXPECT_EQ(g_PlayRecord.m_nTotalScore, 900);
+  g_bTestPlay = 1;
+  Scene().SetStage(SET_STAGE_RESTART);
+  EXPECT_EQ(g_PlayRecord.m_nTotalScore, 0);
+}
+
 TEST_F(StageSetupTest, TheFarExtentBoundsWherePlacementsLive) {
   struct Case {
     int nExtentX;
