@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "stage/ActorPhysics.h"
+#include "stage/Chara.h"
 #include "stage/ObjectGeometry.h"
 #include "stage/Shot.h"
 #include "stage/StageFixture.h"
@@ -114,6 +115,32 @@ TEST_F(GameObjectTest, ScalingMultipliesSizesKeepsTheCentreAndTheFoot) {
     a.SetScale(3, 3);
     EXPECT_EQ(a.m_nHitW, 48);
     EXPECT_DOUBLE_EQ(a.m_dX, 700.25);
+  }
+}
+
+// A character's boxes A and B grow with its scale, offsets and sizes alike; a block
+// character's both cover its scaled body exactly.
+TEST_F(GameObjectTest, ACharactersHitBoxesScaleWithItOrCoverABlockCharactersBody) {
+  for (int bBlock : {0, 1}) {
+    SCOPED_TRACE(bBlock);
+    cChara c;
+    c.m_Def.m_bBlockChara = static_cast<std::uint8_t>(bBlock);
+    c.m_nHitW = 48;
+    c.m_nHitH = 40;
+    for (cHitBox* box : {&c.m_BoxA, &c.m_BoxB}) {
+      box->m_nBaseOffX = 2;
+      box->m_nBaseOffY = 3;
+      box->m_nBaseW = 10;
+      box->m_nBaseH = 12;
+      box->m_nOffX = box->m_nOffY = 5;  // as an earlier scale left them
+    }
+    c.ScaleHitBoxes(3);
+    for (const cHitBox* box : {&c.m_BoxA, &c.m_BoxB}) {
+      EXPECT_EQ(box->m_nOffX, bBlock ? 0 : 6);
+      EXPECT_EQ(box->m_nOffY, bBlock ? 0 : 9);
+      EXPECT_EQ(box->m_nW, bBlock ? 48 : 30);
+      EXPECT_EQ(box->m_nH, bBlock ? 40 : 36);
+    }
   }
 }
 
