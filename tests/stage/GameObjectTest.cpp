@@ -144,6 +144,27 @@ TEST_F(GameObjectTest, ACharactersHitBoxesScaleWithItOrCoverABlockCharactersBody
   }
 }
 
+// A shot's attack box grows with its scale, and the shot keeps its centre: from scale 1
+// to 3 a 16 x 16 body moves up and left by 2 x 8.
+TEST_F(GameObjectTest, AScaledShotGrowsItsAttackBoxAboutItsCentre) {
+  cShot s;
+  s.m_nBaseHitW = s.m_nHitW = 16;
+  s.m_nBaseHitH = s.m_nHitH = 16;
+  s.m_nBaseAtkOffX = 2;
+  s.m_nBaseAtkOffY = 3;
+  s.m_nBaseAtkW = 10;
+  s.m_nBaseAtkH = 12;
+  s.m_dX = 600;
+  s.m_dY = 500;
+  s.SetScale(3, 1);
+  EXPECT_EQ(s.m_nAtkOffX, 6);
+  EXPECT_EQ(s.m_nAtkOffY, 9);
+  EXPECT_EQ(s.m_nAtkW, 30);
+  EXPECT_EQ(s.m_nAtkH, 36);
+  EXPECT_DOUBLE_EQ(s.m_dX, 600 - 16);
+  EXPECT_DOUBLE_EQ(s.m_dY, 500 - 16);
+}
+
 cEdChara SpawnDef() {
   cEdChara def;
   def.m_nMaxHP = 30;
