@@ -100,6 +100,7 @@ TEST_F(EffectDrawTest, AShakeMovesTheFrameByThePartsOffsets) {
   Open(false);
   const int shake = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {10, 4, 4});  // 4 px, 4 times, one second
   const int shakeDown = data_.AddScrEffect(SCR_EFFECT_SHAKE_Y, {10, 4, 4});
+  const int exact = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {2, 4, 3});  // 3 x 4 x 4 / (2 x 6) = 4 px a frame
   data_.Build();
   // speed = 4 x 4 x 4 / (10 x 6) = 16 / 15 px a frame; the frame is drawn at int(o)
   // before o moves, and o turns at +4 and -4.
@@ -124,6 +125,15 @@ TEST_F(EffectDrawTest, AShakeMovesTheFrameByThePartsOffsets) {
   Scene().m_ScreenEffect.Start(shake, EFFECT_RUN_NORMAL, 0);
   for (int i = 0; i < 3; ++i) Scene().RunScreenEffect(1);
   EXPECT_DOUBLE_EQ(Scene().m_ScreenEffect.m_dSecond, 0.0);
+  // Reaching a turning point exactly turns there.
+  Scene().m_ScreenEffect.Start(exact, EFFECT_RUN_NORMAL, 0);
+  std::vector<int> offsets;
+  for (int frame = 1; frame <= 6; ++frame) {
+    MarkAll(&BackBuffer);
+    Scene().RunScreenEffect(0);
+    offsets.push_back(100 - static_cast<int>(At(&BackBuffer, 100, 50) & 0xFFF));
+  }
+  EXPECT_EQ(offsets, (std::vector<int>{0, 4, 0, -4, 0, 4}));
 }
 
 TEST_F(EffectDrawTest, TheZoomShowsAPartOrTheWholeScreenAroundThePlayer) {
