@@ -696,6 +696,7 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   const int blink = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {10, 2});
   const int burst = data_.AddCharaEffect(CHARA_EFFECT_BURST, {1, 0, 32});  // 0.1 s
   const int translucent = data_.AddCharaEffect(CHARA_EFFECT_TRANSLUCENT, {10, 2});
+  const int wave = data_.AddCharaEffect(CHARA_EFFECT_WAVE_X, {1000, 3, 3, 2, 1});
   data_.Build();
   DDFillRect(target, 0, 0, 640, 480, 16);
   const std::uint32_t blank = At(target, 0, 0);
@@ -728,6 +729,11 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   DrawWithCharaEffect(a, target, ref, 1);
   EXPECT_EQ(std::tuple(a.m_CharaEffect.m_nCounter, a.m_CharaEffect.m_bToggle, a.m_CharaEffect.m_dValue),
             std::tuple(before.m_nCounter, before.m_bToggle, before.m_dValue));
+
+  // A wave's phase counts degrees, one a frame, back to 0 at 360.
+  a.m_CharaEffect.Start(wave, EFFECT_RUN_NORMAL, 0);
+  for (int frame = 1; frame <= 361; ++frame) DrawWithCharaEffect(a, target, ref, 0);
+  EXPECT_EQ(a.m_CharaEffect.m_nCounter, 1);
 
   // A burst of 0.1 s ends on its seventh frame; the next frame is the plain cell.
   a.m_CharaEffect.Start(burst, EFFECT_RUN_NORMAL, 0);
