@@ -9,6 +9,7 @@
 #include "stage/Shot.h"
 #include "stage/EffectData.h"
 #include "stage/StageFixture.h"
+#include "test_support/SoundRequests.h"
 
 namespace {
 
@@ -89,6 +90,29 @@ TEST_F(ActorDamageTest, AShotHitUsesItsPayloadAndShowsItsEffect) {
   EXPECT_EQ(victim.DamageFromShot(shot), 0);
   EXPECT_EQ(victim.m_nHp, 17);
   EXPECT_EQ(TriggersOf(victim), (std::vector<int>{1}));
+
+  // A pulling shot (negative impact) is an impact all the same.
+  triggers_.clear();
+  shot.m_Shot.m_nPower = 0;
+  shot.m_Shot.m_nImpact = static_cast<std::int8_t>(-3);
+  EXPECT_EQ(victim.DamageFromShot(shot), 0);
+  EXPECT_EQ(TriggersOf(victim), (std::vector<int>{2}));
+
+  // The shot's effect is centred where its attack box meets the victim's shot box (the
+  // character box lies elsewhere): the overlap 100..131 has its middle at 116, less half
+  // the 16-pixel cell, give or take the 4 pixels of jitter.
+  victim.m_BoxA.m_dLeft = victim.m_BoxA.m_dTop = 0;
+  victim.m_BoxA.m_dRight = victim.m_BoxA.m_dBottom = 31;
+  victim.m_BoxB.m_dLeft = victim.m_BoxB.m_dTop = 100;
+  victim.m_BoxB.m_dRight = victim.m_BoxB.m_dBottom = 131;
+  shot.m_dAtkLeft = shot.m_dAtkTop = 90;
+  shot.m_dAtkRight = shot.m_dAtkBottom = 140;
+  shot.m_Shot.m_nHitEffect = 3;
+  Scene().m_Effects.clear();
+  victim.DamageFromShot(shot);
+  ASSERT_EQ(Scene().m_Effects.size(), 1u);
+  EXPECT_NEAR(Scene().m_Effects.front().m_dX, 108, 4);
+  EXPECT_NEAR(Scene().m_Effects.front().m_dY, 108, 4);
 }
 
 TEST_F(ActorDamageTest, HpAndSpChangesWithTheirGauges) {
@@ -113,6 +137,13 @@ TEST_F(ActorDamageTest, HpAndSpChangesWithTheirGauges) {
   EXPECT_EQ(a.ChangeHp(-5, false, false), 0);
   EXPECT_EQ(a.m_nHp, 1);
   EXPECT_EQ(a.ChangeHp(-5, true, false), 1);  // forced through invincibility
+
+  // A maximum lowered under the HP takes the HP down with the next change.
+  SetHp(a, 50, 30);
+  a.m_Def.m_nInvincible = 0;
+  EXPECT_EQ(a.ChangeHp(-5, false, false), 0);
+  EXPECT_EQ(a.m_nHp, 30);
+  a.m_Def.m_nInvincible = 1;
 
   SetHp(a, 18, 20);
   a.m_HpGauge = {};
@@ -230,6 +261,38 @@ TEST_F(ActorDamageTest, ADeathThatClearsTheStageKeepsTheActorLinked) {
   EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
   // The hero's death is the caller's.
   EXPECT_EQ(Scene().KillActor(g_Players[0]), 2);
+}
+
+// A character that carries an item hands it to the hero as it dies; an item that clears
+// the stage ends it there and then, the character left as it was.
+TEST_F(ActorDamageTest, ADeathWhoseItemClearsTheStageKeepsTheActorLinked) {
+  g_Charas.resize(2);
+  cChara& carrier = g_Charas.front();
+  cChara& hunter = g_Charas.back();
+  carrier.m_nKind = hunter.m_nKind = 1;
+  hunter.m_pTarget = &carrier;
+  carrier.m_Targeters.push_back(&hunter);
+  cEdItem def;
+  def.m_nImage = 3;
+  def.m_Commands.push_back(stagetest::StageClearCommand());
+  carrier.m_Item.Init(0, def, 1);
+  g_Players[0].m_Def.m_nMaxHP = g_Players[0].m_nHp = 10;
+  ASSERT_EQ(Scene().m_nEndRequest, 0);
+  EXPECT_EQ(Scene().KillAndCheckEnd(carrier), 1);
+  EXPECT_EQ(carrier.m_bDead, 0);
+  EXPECT_EQ(hunter.m_pTarget, &carrier);
+  EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_END);
+}
+
+// Sent to the end check, the hero dies there with the death sound.
+TEST_F(ActorDamageTest, TheEndCheckOfTheHeroIsItsDeath) {
+  test_support::SoundRequests sounds;
+  cPlayer& hero = g_Players[0];
+  hero.m_nHp = 0;
+  EXPECT_EQ(Scene().KillAndCheckEnd(hero), 2);
+  EXPECT_EQ(hero.m_bDead, 1);
+  EXPECT_EQ(TriggersOf(hero), (std::vector<int>{3}));
+  EXPECT_EQ(sounds.All(), (std::vector<int>{syssound::PlayerDies}));
 }
 
 TEST_F(ActorDamageTest, TheHpPassRemovesVanishedAndDeadCharacters) {

@@ -148,6 +148,9 @@ TEST_F(ActorDrawTest, FlowAnimationsTakeTurnsWithTheOwnPattern) {
       {"least time left", {{1, 3, 0}, {1, 1, 0}}, 11},
       {"the second one at or below 0 locks", {{1, 0, 0}, {1, -2, 0}}, 11},
       {"after the lock the highest at or below 0", {{1, 0, 0}, {1, -2, 0}, {1, -1, 0}}, 12},
+      // Ties keep the earlier entry, before the lock and after it.
+      {"equal time left", {{1, 3, 0}, {1, 3, 0}}, 10},
+      {"equal after the lock", {{1, 0, 0}, {1, -2, 0}, {1, -1, 0}, {1, -1, 0}}, 12},
       {"a holding one beats a free one", {{0, 2, 0}, {1, 5, 0}}, 11},
       {"a free one never replaces a choice", {{1, 5, 0}, {0, -9, 0}}, 10},
       {"stopped ones are skipped", {{1, 1, 1}, {0, 4, 0}}, 11},
@@ -234,8 +237,14 @@ TEST_F(ActorDrawTest, GaugeBarAndDamagePart) {
     int rowStart, rowStep;
   };
   const Case cases[] = {
-      {200, 0, 20, -10, 100, 128, 16}, {200, 1, 20, 6, 100, 128, 16},  {200, 0, 12, 0, 100, 128, 16},
-      {240, 0, 20, -10, 100, 208, 2},  {200, 0, 20, -10, 59, 128, 16},
+      {200, 0, 20, -10, 100, 128, 16},
+      {200, 1, 20, 6, 100, 128, 16},
+      {200, 0, 12, 0, 100, 128, 16},
+      {240, 0, 20, -10, 100, 208, 2},
+      {200, 0, 20, -10, 59, 128, 16},
+      // A bar of exactly 16 takes the short row; 60 frames left still show the damage.
+      {200, 0, 16, 0, 100, 128, 16},
+      {200, 0, 20, -10, 61, 128, 16},
   };
   for (const Case& c : cases) {
     MakeMarked(ACCESSORY, 128, c.sheetHeight);
@@ -455,13 +464,23 @@ TEST_F(ActorDrawTest, PlayerBoxesFilledOrFramedWithCyclingColour) {
   player.m_nHitOffY = 2;
   player.m_BoxA.m_nOffX = 3;
   player.m_BoxA.m_nOffY = 5;
+  player.m_BoxC.m_nOffX = 20;
+  player.m_BoxC.m_nOffY = 1;
+  player.m_BoxB.m_nOffX = 1;
+  player.m_BoxB.m_nOffY = 20;
   cDebugBox filled{0, 1, 208, 0, 0, 10, 12, 8};
   cDebugBox framed{1, 2, 212, 0, 0, 6, 6, 31};
-  player.m_DebugBoxes = {filled, framed};
+  cDebugBox boxC{2, 1, 216, 0, 0, 2, 2, 0};
+  cDebugBox boxB{3, 1, 220, 0, 0, 2, 2, 0};
+  player.m_DebugBoxes = {filled, framed, boxC, boxB};
   g_Palette[209] = PALETTEENTRY{200, 10, 10, 0};
   g_Palette[215] = PALETTEENTRY{10, 200, 10, 0};
+  g_Palette[216] = PALETTEENTRY{10, 10, 200, 0};
+  g_Palette[220] = PALETTEENTRY{200, 200, 10, 0};
   const std::uint32_t colour209 = FillValue(209);
   const std::uint32_t colour215 = FillValue(215);
+  const std::uint32_t colour216 = FillValue(216);
+  const std::uint32_t colour220 = FillValue(220);
   const std::uint32_t cleared = FillValue(0);
   player.Draw(&BackBuffer, 1);
   // The body box lies at the body's place (the drawn cell less the body offset);
@@ -473,6 +492,9 @@ TEST_F(ActorDrawTest, PlayerBoxesFilledOrFramedWithCyclingColour) {
   EXPECT_EQ(Screen(SX + 3, SY + 5), colour215);
   EXPECT_EQ(Screen(SX + 8, SY + 10), colour215);
   EXPECT_EQ(Screen(SX + 5, SY + 7), colour209);
+  // Box 2 is the item box C, box 3 the shot box B, each at its own offset.
+  EXPECT_EQ(Screen(SX + 20, SY + 1), colour216);
+  EXPECT_EQ(Screen(SX + 1, SY + 20), colour220);
   EXPECT_EQ(player.m_DebugBoxes[0].m_nCycle, 9);
   EXPECT_EQ(player.m_DebugBoxes[1].m_nCycle, 0);
 }

@@ -194,6 +194,27 @@ TEST_F(ActorPhysicsTest, MoveLimitCodesOfACharacter) {
   Place(c, Px(3), 3, 32, 32, CHARA, 1);
   c.m_dVelY = -5;
   EXPECT_EQ(c.MoveY(), 8);
+  // A walker falling off the bottom of the whole map dies as well.
+  const double far = Scene().m_ScrollY.m_nFar;
+  Place(c, Px(3), far - 33, 32, 32, CHARA);
+  c.m_dVelY = 4;
+  EXPECT_EQ(c.MoveY(), 7);
+  // A flyer's vertical push is braked by the vertical brake alone: 2 - 0.5 a step.
+  Place(c, Px(3), Px(3), 32, 32, CHARA, 1);
+  c.m_dBrake = 0.5;
+  c.m_bBrakeX = 0;
+  c.m_bBrakeY = 1;
+  c.m_dPushY = 2;
+  c.m_dVelY = 0;
+  c.m_dKnockY = c.m_dPrevKnockY = 0;
+  EXPECT_EQ(c.MoveY(), 0);
+  EXPECT_DOUBLE_EQ(c.m_dY, Px(3) + 1.5);
+  // While a vertical knock-back runs, the push waits: only the knock-back's 1 moves it.
+  c.m_dVelY = 0;
+  c.m_dKnockY = 1;
+  EXPECT_EQ(c.MoveY(), 0);
+  EXPECT_DOUBLE_EQ(c.m_dY, Px(3) + 2.5);
+  EXPECT_DOUBLE_EQ(c.m_dPushY, 1.5);
 }
 
 TEST_F(ActorPhysicsTest, GravityFrictionAndKnockBackDecay) {
@@ -233,6 +254,20 @@ TEST_F(ActorPhysicsTest, GravityFrictionAndKnockBackDecay) {
   EXPECT_EQ(c.m_dKnockY, 0.0);  // stops at 0 instead of crossing it
   c.DecayVelocityX();
   EXPECT_EQ(c.m_dKnockX, 0.0);
+
+  // Leaving a block character stops the fall speed it carried, unless a vertical
+  // knock-back is running: that one goes on.
+  for (double dKnockY : {0.0, -2.0}) {
+    SCOPED_TRACE(dKnockY);
+    c.m_bOnBlockChara = 1;
+    c.m_bPushedByBlockChara = 0;
+    c.m_dKnockY = dKnockY;
+    c.m_dVelY = -1.5;
+    c.StopRiding(0);
+    EXPECT_EQ(c.m_bOnBlockChara, 0);
+    EXPECT_EQ(c.m_bPushedByBlockChara, 0);
+    EXPECT_DOUBLE_EQ(c.m_dVelY, dKnockY == 0 ? 0.0 : -1.5);
+  }
 }
 
 TEST_F(ActorPhysicsTest, KnockBackDistanceAgainstResistance) {
@@ -425,6 +460,18 @@ TEST_F(ActorPhysicsTest, TheViewFollowsThePlayerWithinItsLimits) {
   p.m_dX = 100;  // walking: kept on the stage
   p.SyncX();
   EXPECT_DOUBLE_EQ(p.m_dX, 320);
+  // With scroll limits inside the stage (from 400), a walker may stand outside them
+  // (code 1); a flyer is held inside them.
+  Scene().m_ScrollX.m_nMin = 400;
+  for (int bFlying : {0, 1}) {
+    p.m_bFlying = bFlying;
+    p.m_dX = 350;
+    EXPECT_EQ(p.SyncX(), bFlying ? 0 : 1);
+    EXPECT_DOUBLE_EQ(p.m_dX, bFlying ? 400 : 350);
+  }
+  p.m_bFlying = 0;
+  Scene().m_ScrollX.m_nMin = 320;
+  Scene().m_ScrollX.m_dPos = 320;
   Scene().m_ScrollX.m_bAuto = 1;  // an automatic scroll leaves the view alone
   p.m_dX = 800;
   p.SyncX();
@@ -447,6 +494,12 @@ TEST_F(ActorPhysicsTest, PlayerMovesWithKnockBackSpeedBlocksAndFallsOut) {
   p.m_dStepX = 0;
   p.MoveX();
   EXPECT_EQ(p.m_dPushX, 0.0);
+  p.m_dFootFactor = 2;  // walking left, sped up the same way
+  p.m_dPushX = -1;
+  p.m_dStepX = 0;
+  p.MoveX();
+  EXPECT_DOUBLE_EQ(p.m_dPushX, -1 - 4.0 / 60);
+  p.m_dPushX = 0;
   p.m_dKnockX = -50;  // a knock-back replaces the step, capped
   p.m_dStepX = 0;
   const double x = p.m_dX;
@@ -456,6 +509,23 @@ TEST_F(ActorPhysicsTest, PlayerMovesWithKnockBackSpeedBlocksAndFallsOut) {
   p.m_dY = Scene().m_ScrollY.m_nStageEnd - 33;
   p.m_dVelY = 4;
   EXPECT_EQ(p.MoveY(), 7);
+  p.m_dY = Scene().m_ScrollY.m_nFar - 33;  // and off the whole map
+  p.m_dVelY = 4;
+  EXPECT_EQ(p.MoveY(), 7);
+
+  // Flying, its vertical push waits while a vertical knock-back runs.
+  Place(p, Px(10), Px(3), 32, 32, HERO, 1);
+  p.m_dPushY = 2;
+  p.m_dVelY = 0;
+  p.m_dKnockY = 1;
+  p.m_dPrevKnockY = 0;
+  p.m_bBrakeY = 0;
+  p.MoveY();
+  EXPECT_DOUBLE_EQ(p.m_dY, Px(3) + 1);
+  p.m_dKnockY = p.m_dPrevKnockY = 0;
+  p.m_dVelY = 0;
+  p.MoveY();
+  EXPECT_DOUBLE_EQ(p.m_dY, Px(3) + 3);
 }
 
 }  // namespace

@@ -161,7 +161,11 @@ TEST_F(ActorUpdateTest, UpdateCarriesWithTheScrollBrakesCountsGraceAndResetsAnUn
     hero.m_nJumpHold = 5;
     hero.m_bJumpReady = 0;
     hero.m_bJumpBlocked = 1;
+    hero.m_dPushX = hero.m_dPushY = 0.0;
+    hero.m_Anime.m_nSequence = 5;
     EXPECT_EQ(hero.Update(0), 0);
+    // Nothing moved it: it stands, or hovers when flying.
+    EXPECT_EQ(hero.m_Anime.m_nSequence, c.flying ? 2 : 0);
     EXPECT_EQ(hero.m_dStepX, c.stepX) << c.carryRule << c.scrollSync << c.flying;
     EXPECT_EQ(hero.m_dVelY, c.velY) << c.carryRule << c.scrollSync << c.flying;
     EXPECT_EQ(hero.m_bBrakeX + hero.m_bBrakeY, 2);
@@ -181,6 +185,15 @@ TEST_F(ActorUpdateTest, UpdateCarriesWithTheScrollBrakesCountsGraceAndResetsAnUn
   g_System.m_bScrollMoveRule = 0;
   EXPECT_EQ(c.Update(0), 0);
   EXPECT_EQ(c.m_dStepX, 2.0);
+  // Still sliding on its own speed, it keeps the animation it has.
+  c.m_Anime.m_nSequence = 3;
+  c.m_dPushX = 0.5;
+  EXPECT_EQ(c.Update(0), 0);
+  EXPECT_EQ(c.m_Anime.m_nSequence, 3);
+  c.m_dPushX = 0.0;
+  c.m_bFlying = 1;
+  EXPECT_EQ(c.Update(0), 0);
+  EXPECT_EQ(c.m_Anime.m_nSequence, 2);
   c.m_nHp = 0;
   EXPECT_EQ(c.Update(0), 1);
 }

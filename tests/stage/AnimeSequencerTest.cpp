@@ -146,6 +146,46 @@ TEST_F(AnimeSequencerTest, ChangeToTheRunningSequenceKeepsStepAndTick) {
   EXPECT_EQ(a.m_nTick, 0);
 }
 
+// A linked animation that starts late is advanced by its offset at once: n ticks
+// skipped together land where n single ticks would, and the next tick goes on from there.
+TEST_F(AnimeSequencerTest, AdvanceLandsWhereAsManyTicksWould) {
+  constexpr int kNoTick = 99;  // an ended animation is not ticked on
+  struct Case {
+    const ANIMESTEP* steps;
+    std::int64_t n;
+    int pattern, next;
+  };
+  const Case cases[] = {
+      {kLoop, 0, 0, 0},  {kLoop, 7, 0, 1},       {kLoop, 8, 1, 1},       {kLoop, 15, 1, 0}, {kLoop, 16, 0, 0},
+      {kLoop, 31, 1, 0}, {kShortTicks, 1, 4, 3}, {kShortTicks, 2, 3, 4}, {kEnd, 20, 2, -4}, {kEnd, 500, -4, kNoTick},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.steps[0].nPattern << " advanced by " << c.n);
+    const ANIMESTEP* table[] = {c.steps, nullptr};
+    cAnimeSequencer a;
+    a.Load(table);
+    a.Start(0, 1);
+    a.Advance(c.n);
+    EXPECT_EQ(a.GetPattern(), c.pattern);
+    if (c.next != kNoTick) { EXPECT_EQ(a.Tick(), c.next); }
+  }
+}
+
+// A command's hold rests the animation on its first locking step.
+TEST_F(AnimeSequencerTest, LengthenFirstLockedStretchesOnlyThatStep) {
+  const ANIMESTEP steps[] = {{10, 5, 0}, {11, 3, 1}, {12, 4, 1}, {-2, 0, 0}};
+  const ANIMESTEP* table[] = {kLoop, steps, nullptr};
+  cAnimeSequencer a;
+  a.Load(table);
+  a.LengthenFirstLocked(1, 6);
+  std::vector<int> frames;
+  for (const ANIMESTEP& step : a.m_Sequences[1]) frames.push_back(step.nFrames);
+  EXPECT_EQ(frames, (std::vector<int>{5, 9, 4, 0}));
+  a.LengthenFirstLocked(0, 6);  // nothing locks in the other sequence
+  EXPECT_EQ(a.m_Sequences[0][0].nFrames, 8);
+  EXPECT_EQ(a.m_Sequences[0][1].nFrames, 8);
+}
+
 TEST_F(AnimeSequencerTest, EmptySequencerTicksZeroAndClearEmpties) {
   cAnimeSequencer a;
   EXPECT_EQ(a.Tick(), 0);

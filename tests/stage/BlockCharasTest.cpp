@@ -132,6 +132,44 @@ TEST_P(BlockCharasTest, ActorsSqueezedByBlockCharactersAreCrushed) {
   EXPECT_TRUE(Scene().IsCrushedByBlockCharas(a, cBox{a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom}));
 }
 
+// The corners that must be held are the top ones and those of the row above the bottom:
+// a floor under the bottom row alone does not crush. The actor covers 600..615 both ways;
+// a block character holds its top corners from above.
+TEST_P(BlockCharasTest, ACrushNeedsTheRowAboveTheBottomHeld) {
+  for (auto [floorTop, crushed] : {std::pair{614.0, true}, {615.0, false}}) {
+    SCOPED_TRACE(floorTop);
+    const std::size_t nBefore = g_Charas.size();
+    AddBlock(592, 600 - 31);
+    AddBlock(592, floorTop);
+    cChara& a = g_Charas.emplace_back();
+    Place(a, 600, 600, 16, 16, CHARA);
+    a.m_nSerial = 90;
+    EXPECT_EQ(Scene().IsCrushedByBlockCharas(a, cBox{a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom}), crushed);
+    while (g_Charas.size() > nBefore) g_Charas.pop_back();
+  }
+}
+
+// A rider carried upward into a press that comes down is crushed between them; the same
+// walker not riding is only pushed down. The press's bottom is 493, the walker's top 490.
+TEST_P(BlockCharasTest, ARiderRisingIntoAPressComingDownIsCrushed) {
+  for (int bRiding : {1, 0}) {
+    SCOPED_TRACE(bRiding);
+    const std::size_t nBefore = g_Charas.size();
+    cChara& press = AddBlock(Px(10), 462);
+    press.m_dVelY = 1;
+    Place(Hero(), Px(10), 490, 32, 32, HERO);
+    Hero().m_nSerial = 100;
+    Hero().m_bOnBlockChara = bRiding;
+    Hero().m_nCarrierSerial = 999;  // its lift is not under it any more
+    Hero().m_dVelY = -2;
+    NextStep({&Hero()});
+    EXPECT_EQ(Scene().BlockCharaPass(Hero()), bRiding ? 2 : 0);
+    EXPECT_EQ(Hero().m_bContactUp, 1);
+    EXPECT_EQ(Hero().m_bContactDown, bRiding);
+    while (g_Charas.size() > nBefore) g_Charas.pop_back();
+  }
+}
+
 TEST_P(BlockCharasTest, FlyingActorsStopAtTheAdjacentPixelOrDieByTheirBlockRule) {
   cChara& wall = AddBlock(Px(11), Px(5));
   struct Case {
@@ -194,8 +232,12 @@ TEST_P(BlockCharasTest, AFlyerIsPushedOutOnEachSideButNotDraggedByAPusherMovingA
       // Rising away from the flyer's top-left corner, 12 columns wide and 4 rows deep:
       // not a push down, but the sideways pass finds it at the left edge: x = 651 + 1.
       {"above-left corner, moving away", 2, 32, 32, 620, 452, 0, -1, 0, 652, 480, 1, 0, 0, 0, 1},
+      // As deep as wide (4 x 4 at the lower right corner, pusher at 668, 508): a side
+      // contact, x = 668 - 32.
+      {"corner, as deep as wide", 2, 32, 32, 668, 508, 0, 0, 0, 636, 480, 0, 1, 0, 0, 1},
       // Block rule 2: any edge contact kills, and nothing is moved.
       {"from above, dying", 3, 32, 32, 640, 452, 0, 0, 2, 640, 480, 0, 0, 1, 0, 0},
+      {"from the left, dying", 3, 32, 32, 612, 480, 0, 0, 2, 640, 480, 1, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +276,7 @@ TEST_P(BlockCharasTest, APressPushesAWalkerDownUnlessItRisesAndTheWayIsBlocked) 
   };
   const Case cases[] = {
       {"coming down", 1, false, false, 640, 494, 1, 1},
+      {"resting", 0, false, false, 640, 494, 0, 1},
       {"rising, nothing below", -1, false, false, 640, 494, 0, 1},
       {"rising, a block below", -1, true, false, 640, 490, 0, 0},
       // The side pusher (668, 500) stays in the way of the lowered walker; its own push
@@ -301,25 +344,29 @@ TEST_P(BlockCharasTest, AFastFallDeepIntoAPlatformLandsOnIt) {
 TEST_P(BlockCharasTest, APusherAtTheLowerHalfPushesAWalkerAside) {
   struct Case {
     const char* name;
-    double bx;
-    double x;
-    int left, right;
+    double bx, by;
+    double x, y;
+    int left, right, riding;
   } cases[] = {
-      {"left", 612, 643 + 1.5, 1, 0},        // the pusher's right edge 643
-      {"right", 668, 668 - 32 - 0.5, 0, 1},  // its left edge 668
+      {"left", 612, 500, 643 + 1.5, 480, 1, 0, 0},        // the pusher's right edge 643
+      {"right", 668, 500, 668 - 32 - 0.5, 480, 0, 1, 0},  // its left edge 668
+      // A corner as deep as wide (4 x 4 in the lower third) is a platform, not a pusher:
+      // the walker stands on it at 508 - 32.
+      {"corner, as deep as wide", 668, 508, 640, 476, 0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AddBlock(c.bx, 500);
+    AddBlock(c.bx, c.by);
     Place(Hero(), Px(10), Px(5), 32, 32, HERO);
     Hero().m_nSerial = 100;
+    Hero().m_bOnBlockChara = 0;
     NextStep({&Hero()});
     EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
     EXPECT_DOUBLE_EQ(Hero().m_dX, c.x);
-    EXPECT_DOUBLE_EQ(Hero().m_dY, Px(5));
+    EXPECT_DOUBLE_EQ(Hero().m_dY, c.y);
     EXPECT_EQ(Hero().m_bContactLeft, c.left);
     EXPECT_EQ(Hero().m_bContactRight, c.right);
-    EXPECT_EQ(Hero().m_bOnBlockChara, 0);
+    EXPECT_EQ(Hero().m_bOnBlockChara, c.riding);
     g_Charas.pop_back();
   }
 }
@@ -330,19 +377,22 @@ TEST_P(BlockCharasTest, APusherAtTheLowerHalfPushesAWalkerAside) {
 TEST_P(BlockCharasTest, ARiderKeepsRidingWhileABlockCharacterIsUnderItsFeet) {
   struct Case {
     const char* name;
-    double liftX;  // where the lift has gone
-    bool bOther;   // another block character under the rider
+    double liftX, liftY;  // where the lift has gone
+    bool bOther;          // another block character under the rider
     int riding;
     int airSteps;
   } cases[] = {
-      {"on its lift", Px(10), false, 1, 0},
-      {"lift gone, another under it", Px(20), true, 1, 0},
-      {"nothing under it", Px(20), false, 0, 3},
+      {"on its lift", Px(10), Px(6), false, 1, 0},
+      // The rider's bottom row is Px(6) - 1: the strip reaches Px(6) + 4.
+      {"lift 5 rows down", Px(10), Px(6) + 4, false, 1, 0},
+      {"lift 6 rows down", Px(10), Px(6) + 5, false, 0, 3},
+      {"lift gone, another under it", Px(20), Px(6), true, 1, 0},
+      {"nothing under it", Px(20), Px(6), false, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t nBefore = g_Charas.size();
-    cChara& lift = AddBlock(c.liftX, Px(6));
+    cChara& lift = AddBlock(c.liftX, c.liftY);
     if (c.bOther) AddBlock(Px(10) + 8, Px(6) + 3);
     Place(Hero(), Px(10), Px(5), 32, 32, HERO);
     Hero().m_nSerial = 100;
@@ -350,9 +400,11 @@ TEST_P(BlockCharasTest, ARiderKeepsRidingWhileABlockCharacterIsUnderItsFeet) {
     Hero().m_nCarrierSerial = lift.m_nSerial;
     Hero().m_CarrierBox = cBox{};
     Hero().m_nAirSteps = 3;
+    Hero().m_bPushedByBlockChara = 0;
     NextStep({&Hero()});
     EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
     EXPECT_EQ(Hero().m_bOnBlockChara, c.riding);
+    EXPECT_EQ(Scene().IsOnRiddenBlockChara(Hero()), c.riding && !c.bOther);
     EXPECT_EQ(Hero().m_nAirSteps, c.airSteps);
     EXPECT_EQ(Hero().m_bPushedByBlockChara, c.riding ? 0 : 1);
     if (c.riding) { EXPECT_DOUBLE_EQ(Hero().m_CarrierBox.m_dLeft, c.liftX); }

@@ -100,6 +100,7 @@ TEST_F(EffectDrawTest, AShakeMovesTheFrameByThePartsOffsets) {
   Open(false);
   const int shake = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {10, 4, 4});  // 4 px, 4 times, one second
   const int shakeDown = data_.AddScrEffect(SCR_EFFECT_SHAKE_Y, {10, 4, 4});
+  const int exact = data_.AddScrEffect(SCR_EFFECT_SHAKE_X, {2, 4, 3});  // 3 x 4 x 4 / (2 x 6) = 4 px a frame
   data_.Build();
   // speed = 4 x 4 x 4 / (10 x 6) = 16 / 15 px a frame; the frame is drawn at int(o)
   // before o moves, and o turns at +4 and -4.
@@ -124,6 +125,15 @@ TEST_F(EffectDrawTest, AShakeMovesTheFrameByThePartsOffsets) {
   Scene().m_ScreenEffect.Start(shake, EFFECT_RUN_NORMAL, 0);
   for (int i = 0; i < 3; ++i) Scene().RunScreenEffect(1);
   EXPECT_DOUBLE_EQ(Scene().m_ScreenEffect.m_dSecond, 0.0);
+  // Reaching a turning point exactly turns there.
+  Scene().m_ScreenEffect.Start(exact, EFFECT_RUN_NORMAL, 0);
+  std::vector<int> offsets;
+  for (int frame = 1; frame <= 6; ++frame) {
+    MarkAll(&BackBuffer);
+    Scene().RunScreenEffect(0);
+    offsets.push_back(100 - static_cast<int>(At(&BackBuffer, 100, 50) & 0xFFF));
+  }
+  EXPECT_EQ(offsets, (std::vector<int>{0, 4, 0, -4, 0, 4}));
 }
 
 TEST_F(EffectDrawTest, TheZoomShowsAPartOrTheWholeScreenAroundThePlayer) {
@@ -530,6 +540,15 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
        {5, 7, 32, 2, 3},
        1,
        [&](DDSURFACEDATA* t) { DDBltWave(t, X, Y, 32, 32, 2, 7.0, 0, 3, sheet, SX, SY, 1, 1); }},
+      // Scale 2: the 64 x 64 cell from work A, amplitude 7 x 2 and roughness 3 x 2.
+      {"4 wave at scale 2 doubles its amplitude and its roughness",
+       4,
+       {5, 7, 32, 2, 3},
+       2,
+       [&](DDSURFACEDATA* t) {
+         DDStretchBlt(work, 0, 0, 64, 64, sheet, SX, SY, 32, 32, 0);
+         DDBltWave(t, X, Y, 64, 64, 2, 14.0, 0, 6, work, 0, 0, 1, 0);
+       }},
       {"6 blink starts hidden", 6, {10, 2}, 1, [](DDSURFACEDATA*) {}},
       {"7 turn A about the centre",
        7,
@@ -677,6 +696,7 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   const int blink = data_.AddCharaEffect(CHARA_EFFECT_BLINK, {10, 2});
   const int burst = data_.AddCharaEffect(CHARA_EFFECT_BURST, {1, 0, 32});  // 0.1 s
   const int translucent = data_.AddCharaEffect(CHARA_EFFECT_TRANSLUCENT, {10, 2});
+  const int wave = data_.AddCharaEffect(CHARA_EFFECT_WAVE_X, {1000, 3, 3, 2, 1});
   data_.Build();
   DDFillRect(target, 0, 0, 640, 480, 16);
   const std::uint32_t blank = At(target, 0, 0);
@@ -709,6 +729,11 @@ TEST_F(EffectDrawTest, BlinkShowsAfterTheIntervalAndAnEndedEffectDrawsPlainly) {
   DrawWithCharaEffect(a, target, ref, 1);
   EXPECT_EQ(std::tuple(a.m_CharaEffect.m_nCounter, a.m_CharaEffect.m_bToggle, a.m_CharaEffect.m_dValue),
             std::tuple(before.m_nCounter, before.m_bToggle, before.m_dValue));
+
+  // A wave's phase counts degrees, one a frame, back to 0 at 360.
+  a.m_CharaEffect.Start(wave, EFFECT_RUN_NORMAL, 0);
+  for (int frame = 1; frame <= 361; ++frame) DrawWithCharaEffect(a, target, ref, 0);
+  EXPECT_EQ(a.m_CharaEffect.m_nCounter, 1);
 
   // A burst of 0.1 s ends on its seventh frame; the next frame is the plain cell.
   a.m_CharaEffect.Start(burst, EFFECT_RUN_NORMAL, 0);

@@ -86,6 +86,14 @@ TEST_F(EffectRuntimeTest, ARoundTripGrowsThenShrinksFromTheReversedState) {
   EXPECT_EQ(s.m_nDirection, 1);
   EXPECT_LT(values.back(), values[nForward]);
   EXPECT_GE(values.back(), 32.0);
+  // Looping, it turns again at the near end and grows from there.
+  s.Start(zoom, EFFECT_RUN_ROUND_TRIP, 1);
+  std::vector<int> directions{s.m_nDirection};
+  for (int i = 0; i < 10 * nForward && directions.size() < 4; ++i) {
+    ASSERT_EQ(s.Tick(), 0);
+    if (s.m_nDirection != directions.back()) directions.push_back(s.m_nDirection);
+  }
+  EXPECT_EQ(directions, (std::vector<int>{0, 1, 0, 1}));
   // Starting number 0 ends whatever runs.
   s.Start(zoom, EFFECT_RUN_NORMAL, 1);
   s.Start(0, EFFECT_RUN_NORMAL, 0);
@@ -109,6 +117,11 @@ TEST_F(EffectRuntimeTest, ScreenEffectPassesCompareTheIntegerPart) {
   n = 0;
   while (s.Tick(68, 8, s.m_dStep) == 0 && n < 1000) ++n;
   EXPECT_EQ(n + 1, 61);
+  // Running down to 0, a value just below 0 still truncates to 0 and goes on.
+  s.Start(down, EFFECT_RUN_NORMAL, 0);
+  s.m_dValue = 0.5;
+  EXPECT_EQ(s.Tick(4, 0, 0.75), 0);  // -0.25
+  EXPECT_EQ(s.Tick(4, 0, 0.75), 1);  // -1
   // A reversed move runs from the end point to the start point.
   s.Start(move, EFFECT_RUN_REVERSED, 0);
   EXPECT_EQ(std::tuple(s.m_nA, s.m_nB), std::tuple(640, 0));

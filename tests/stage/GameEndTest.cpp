@@ -348,6 +348,14 @@ TEST_F(GameEnd, ADeathTakesALifeAndLeadsToGameOverOrTheContinueMenu) {
   Scene().DeathOutcome();
   EXPECT_EQ(STAGE_PHASE_CONTINUE, Scene().m_nPhase);
   EXPECT_EQ(UNLIMITED_LIVES, r.m_nLives);
+
+  // A stage that takes no carried status leaves what is carried as it was.
+  g_Stage.m_bCarryStatus = 0;
+  r.m_CarryMask[11] = 1;
+  Scene().m_nPhase = STAGE_PHASE_PLAY;
+  Scene().DeathOutcome();
+  EXPECT_EQ(STAGE_PHASE_CONTINUE, Scene().m_nPhase);
+  EXPECT_EQ(1, r.m_CarryMask[11]);
 }
 
 // Registration modes 1 and 3 take the options' name without a dialog; the results enter

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "stage/ActorPhysics.h"
+#include "stage/Chara.h"
 #include "stage/ObjectGeometry.h"
 #include "stage/Shot.h"
 #include "stage/StageFixture.h"
@@ -115,6 +116,53 @@ TEST_F(GameObjectTest, ScalingMultipliesSizesKeepsTheCentreAndTheFoot) {
     EXPECT_EQ(a.m_nHitW, 48);
     EXPECT_DOUBLE_EQ(a.m_dX, 700.25);
   }
+}
+
+// A character's boxes A and B grow with its scale, offsets and sizes alike; a block
+// character's both cover its scaled body exactly.
+TEST_F(GameObjectTest, ACharactersHitBoxesScaleWithItOrCoverABlockCharactersBody) {
+  for (int bBlock : {0, 1}) {
+    SCOPED_TRACE(bBlock);
+    cChara c;
+    c.m_Def.m_bBlockChara = static_cast<std::uint8_t>(bBlock);
+    c.m_nHitW = 48;
+    c.m_nHitH = 40;
+    for (cHitBox* box : {&c.m_BoxA, &c.m_BoxB}) {
+      box->m_nBaseOffX = 2;
+      box->m_nBaseOffY = 3;
+      box->m_nBaseW = 10;
+      box->m_nBaseH = 12;
+      box->m_nOffX = box->m_nOffY = 5;  // as an earlier scale left them
+    }
+    c.ScaleHitBoxes(3);
+    for (const cHitBox* box : {&c.m_BoxA, &c.m_BoxB}) {
+      EXPECT_EQ(box->m_nOffX, bBlock ? 0 : 6);
+      EXPECT_EQ(box->m_nOffY, bBlock ? 0 : 9);
+      EXPECT_EQ(box->m_nW, bBlock ? 48 : 30);
+      EXPECT_EQ(box->m_nH, bBlock ? 40 : 36);
+    }
+  }
+}
+
+// A shot's attack box grows with its scale, and the shot keeps its centre: from scale 1
+// to 3 a 16 x 16 body moves up and left by 2 x 8.
+TEST_F(GameObjectTest, AScaledShotGrowsItsAttackBoxAboutItsCentre) {
+  cShot s;
+  s.m_nBaseHitW = s.m_nHitW = 16;
+  s.m_nBaseHitH = s.m_nHitH = 16;
+  s.m_nBaseAtkOffX = 2;
+  s.m_nBaseAtkOffY = 3;
+  s.m_nBaseAtkW = 10;
+  s.m_nBaseAtkH = 12;
+  s.m_dX = 600;
+  s.m_dY = 500;
+  s.SetScale(3, 1);
+  EXPECT_EQ(s.m_nAtkOffX, 6);
+  EXPECT_EQ(s.m_nAtkOffY, 9);
+  EXPECT_EQ(s.m_nAtkW, 30);
+  EXPECT_EQ(s.m_nAtkH, 36);
+  EXPECT_DOUBLE_EQ(s.m_dX, 600 - 16);
+  EXPECT_DOUBLE_EQ(s.m_dY, 500 - 16);
 }
 
 cEdChara SpawnDef() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "stage/MessagePopup.h"
@@ -108,6 +109,9 @@ TEST_F(HitPassTest, ActorsOfDifferentSidesHitEachOtherWithTheirBodies) {
   // The hero remembers its attacker and is invincible for a while.
   EXPECT_TRUE(Hero().IsInvincibleAgainst(enemy.m_nSerial));
   EXPECT_EQ(Hero().m_nInvincibleSteps, 10);
+  // The enemy, of the later side list, remembers the friend that hurt it.
+  ASSERT_EQ(enemy.m_HitMemory.size(), 1u);
+  EXPECT_EQ(enemy.m_HitMemory.front().m_nAttackerId, friendly.m_nSerial);
 
   // While the memory lasts, touching goes on without damage.
   triggers_.clear();
@@ -122,6 +126,25 @@ TEST_F(HitPassTest, ActorsOfDifferentSidesHitEachOtherWithTheirBodies) {
   EXPECT_FALSE(Hero().IsInvincibleAgainst(enemy.m_nSerial));
   Hero().m_nHp = 4;
   EXPECT_EQ(Scene().HitPass(), 2);
+}
+
+// With the stage's on-screen rule, a body off the screen touches no one, on either side.
+TEST_F(HitPassTest, WithOnScreenHitsOnlyBodiesOnTheScreenTouch) {
+  g_Stage.m_bOnScreenHits = 1;
+  cChara& enemy = AddChara(Px(5) + 20, 3, 4, 1);
+  for (auto [heroOn, enemyOn, touches] : {std::tuple{1, 1, true}, {1, 0, false}, {0, 1, false}}) {
+    SCOPED_TRACE(heroOn * 10 + enemyOn);
+    triggers_.clear();
+    Hero().m_nHp = 20;
+    Hero().m_HitMemory.clear();
+    Hero().m_nInvincibleSteps = 0;
+    Hero().m_bOnScreen = heroOn;
+    enemy.m_bOnScreen = enemyOn;
+    EXPECT_EQ(Scene().HitPass(), 0);
+    EXPECT_EQ(Count(Hero(), TRIGGER_CHARA_HIT), touches ? 1 : 0);
+    EXPECT_EQ(Count(enemy, TRIGGER_CHARA_HIT), touches ? 1 : 0);
+    EXPECT_EQ(Hero().m_nHp, touches ? 16 : 20);
+  }
 }
 
 TEST_F(HitPassTest, ACharacterEmptiedByABodyHitDiesAndTheHeroIsTheRealPlayerOnly) {

@@ -34,10 +34,26 @@ struct ClampCase {
 
 TEST_F(ObjectGeometryTest, ClampKeepsTheBoxInsideTheLimitsOfItsMode) {
   const ClampCase xCases[] = {
-      {0, 300, 400, 0}, {0, 1190, 1168, 0}, {0, 500, 500, 0},                                            // scroll
-      {1, 300, 320, 0}, {1, 1590, 1568, 0}, {1, 380, 380, 1},     {1, 1180, 1180, 1}, {1, 600, 600, 0},  // stage
-      {2, -5, 0, 3},    {2, 1900, 1888, 3}, {2, 300, 300, 2},     {2, 1580, 1580, 2},                    // map
-      {2, 380, 380, 1}, {2, 1180, 1180, 1}, {2, 600.5, 600.5, 0},
+      {0, 300, 400, 0},
+      {0, 1190, 1168, 0},
+      {0, 500, 500, 0},  // scroll
+      {1, 300, 320, 0},
+      {1, 1590, 1568, 0},
+      {1, 380, 380, 1},
+      {1, 1180, 1180, 1},
+      {1, 600, 600, 0},  // stage
+      {2, -5, 0, 3},
+      {2, 1900, 1888, 3},
+      {2, 300, 300, 2},
+      {2, 1580, 1580, 2},  // map
+      {2, 380, 380, 1},
+      {2, 1180, 1180, 1},
+      {2, 600.5, 600.5, 0},
+      // The right edge on the scroll limit's last pixel (1199) is inside, one further is out.
+      {1, 1168, 1168, 0},
+      {1, 1169, 1169, 1},
+      {2, 1168, 1168, 0},
+      {2, 1169, 1169, 1},
   };
   for (const ClampCase& c : xCases) {
     SCOPED_TRACE(testing::Message() << "x mode " << c.mode << " at " << c.in);
@@ -51,10 +67,25 @@ TEST_F(ObjectGeometryTest, ClampKeepsTheBoxInsideTheLimitsOfItsMode) {
     EXPECT_EQ(o.m_nCellRight, static_cast<int>(c.out + 31) >> 5);
   }
   const ClampCase yCases[] = {
-      {0, 300, 400, 0}, {0, 690, 668, 0},                                                          // scroll
-      {1, 300, 320, 0}, {1, 790, 768, 0},   {1, 380, 380, 1}, {1, 680, 680, 4}, {1, 500, 500, 0},  // stage
-      {2, -1, 0, 3},    {2, 1100, 1088, 6}, {2, 300, 300, 2}, {2, 780, 780, 5},                    // map
-      {2, 380, 380, 1}, {2, 680, 680, 4},   {2, 500, 500, 0},
+      {0, 300, 400, 0},
+      {0, 690, 668, 0},  // scroll
+      {1, 300, 320, 0},
+      {1, 790, 768, 0},
+      {1, 380, 380, 1},
+      {1, 680, 680, 4},
+      {1, 500, 500, 0},  // stage
+      {2, -1, 0, 3},
+      {2, 1100, 1088, 6},
+      {2, 300, 300, 2},
+      {2, 780, 780, 5},  // map
+      {2, 380, 380, 1},
+      {2, 680, 680, 4},
+      {2, 500, 500, 0},
+      // The bottom edge on the scroll limit's last pixel (699) is inside, one further is out.
+      {1, 668, 668, 0},
+      {1, 669, 669, 4},
+      {2, 668, 668, 0},
+      {2, 669, 669, 4},
   };
   for (const ClampCase& c : yCases) {
     SCOPED_TRACE(testing::Message() << "y mode " << c.mode << " at " << c.in);

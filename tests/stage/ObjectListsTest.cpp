@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <tuple>
 
 #include "stage/Chara.h"
 #include "stage/ObjectLists.h"
@@ -51,6 +52,39 @@ TEST_F(ObjectListsTest, ACopyOutsideTheStageLeavesItsSerialToTheNext) {
     EXPECT_EQ(CharaAt(i).m_nLevel, 1 + i) << i;
   }
   EXPECT_EQ(counter, 7);
+}
+
+// Copies stand at their offsets from the placed cell (copy i: base + i x step), the
+// horizontal one mirrored for a placement facing right when it asks; every copy keeps the
+// cell's centre as its spawn point: (2 + 10) x 32 + 16, (3 + 10) x 32 + 16.
+TEST_F(ObjectListsTest, CopiesStandAtTheirOffsetsMirroredByFacing) {
+  std::int32_t counter = 1;
+  for (auto [nFacing, nMirrorX, nMirrorY, sx, sy] : {std::tuple{1, 1, 0, -1, 1}, {1, 0, 1, 1, -1}, {0, 1, 1, 1, 1}}) {
+    SCOPED_TRACE(testing::Message() << "facing " << nFacing << " mirror " << nMirrorX << nMirrorY);
+    cEdChara def;
+    def.Reset();
+    def.m_nFacing = static_cast<std::int8_t>(nFacing);
+    g_Charas.clear();
+    Scene().SpawnCharaAt(g_Charas, 2, 3, counter, def, nullptr);
+    ASSERT_EQ(g_Charas.size(), 1u);
+    const double x0 = CharaAt(0).m_dX, y0 = CharaAt(0).m_dY;
+    def.m_nExtraCopies = 1;
+    def.m_nOffsetXBase = 10;
+    def.m_nOffsetXStep = 20;
+    def.m_nOffsetYBase = 4;
+    def.m_nOffsetYStep = 6;
+    def.m_bOffsetXMirror = static_cast<std::int8_t>(nMirrorX);
+    def.m_bOffsetYMirror = static_cast<std::int8_t>(nMirrorY);
+    g_Charas.clear();
+    Scene().SpawnCharaAt(g_Charas, 2, 3, counter, def, nullptr);
+    ASSERT_EQ(g_Charas.size(), 2u);
+    for (int i : {0, 1}) {
+      EXPECT_DOUBLE_EQ(CharaAt(i).m_dX, x0 + sx * (10 + 20 * i)) << i;
+      EXPECT_DOUBLE_EQ(CharaAt(i).m_dY, y0 + sy * (4 + 6 * i)) << i;
+      EXPECT_DOUBLE_EQ(CharaAt(i).m_dSpawnX, 12 * 32 + 16);
+      EXPECT_DOUBLE_EQ(CharaAt(i).m_dSpawnY, 13 * 32 + 16);
+    }
+  }
 }
 
 TEST_F(ObjectListsTest, EraseCharaClearsEveryLinkAndReturnsTheNextNode) {

@@ -163,11 +163,16 @@ TEST_F(PlayFrameTest, ALifetimeBelowZeroRemovesTheCharacterAndTheItem) {
   cItem item;
   item.m_nLifeSteps = 0;
   g_Items.push_back(item);
+  item.m_nLifeSteps = 1;
+  item.m_nSerial = 7;
+  g_Items.push_back(item);
   Scene().Play();  // level 1: one sub-step
   EXPECT_EQ(g_Charas.size(), 1u);
-  EXPECT_TRUE(g_Items.empty());
+  ASSERT_EQ(g_Items.size(), 1u);
+  EXPECT_EQ(g_Items.front().m_nSerial, 7);
   Scene().Play();
   EXPECT_TRUE(g_Charas.empty());
+  EXPECT_TRUE(g_Items.empty());
 }
 
 TEST_F(PlayFrameTest, ObjectsOutsideTheEraseRangeLeaveOnlyInTheFirstSubStep) {
@@ -178,6 +183,7 @@ TEST_F(PlayFrameTest, ObjectsOutsideTheEraseRangeLeaveOnlyInTheFirstSubStep) {
   range.m_bLimitLeft = 1;
   range.m_nMarginLeft = 0;
   s.m_bEraseCharas = 1;
+  g_Stage.SetHitLevel(2);   // two sub-steps a frame: the second is also the last
   AddChara(100, 500, 0.0);  // left of the view
   s.m_nSubStep = 2;
   s.PlaySubStep();

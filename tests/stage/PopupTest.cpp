@@ -140,6 +140,7 @@ TEST_F(PopupTest, KeepInsideHoldsThePopupOnScreenBelowTheStatusBar) {
 
 TEST_F(PopupTest, EscapesShowVariablesInTheirFormat) {
   g_PlayRecord.m_CommonVariables[1] = 5;
+  g_PlayRecord.m_CommonVariables[2] = 0;
   g_PlayRecord.m_CommonVariables[3] = 42;
   g_PlayRecord.m_CommonVariables[4] = INT_MIN;
   g_PlayRecord.m_CommonVariables[255] = 8;
@@ -158,6 +159,8 @@ TEST_F(PopupTest, EscapesShowVariablesInTheirFormat) {
       {"#s10_4Z", "-0007"},
       {"#C1_12", " 5"},  // a later width digit replaces the first
       {"#C4", "-2147483648"},
+      {"#C2_3", "  0"},  // a zero keeps its last digit
+      {"#C2_P", "+0"},   // and, not being negative, takes the plus sign
       {"#C255", "8"},
       {"#3C!", "42!"},           // number and letter in either order
       {"#CS3", "42"},            // both letters: the common variables

@@ -144,6 +144,12 @@ TEST_F(ShotTest, FormationsPlaceTheirElementsWithTheirVelocities) {
       {"surround", 5, 2, 2, 2, 0, 0, true, {{640, 408, -3, 0}, {577, 408, 3, 0}}},
       // Diagonal up-left: XL = trunc(416 - 23 K - 8), YU = trunc(416 - 24 K - 8).
       {"straight A up-left", 0, 8, 1, 0, 0, 0, false, {{391, 391, -r, -q}}},
+      // Rows of 2 spaced 1 half block across a diagonal travel, each shifted back by
+      // K (8 + 8) = 11.3 along the row. Down-right: XR = YD = trunc(416 + 24 K - 8) = 424,
+      // the row rising: (trunc(424 - 11.3), trunc(424 + 11.3)), then trunc(32 K) = 22 right
+      // and 22 up. Down-left: XL = 391, the row falling from (379, trunc(424 - 11.3)).
+      {"straight A down-right, a row", 0, 11, 2, 1, 0, 0, false, {{412, 435, r, q}, {434, 413, r, q}}},
+      {"straight A down-left, a row", 0, 9, 2, 1, 0, 0, false, {{379, 412, -r, q}, {401, 434, -r, q}}},
       // Above the user, a row of 2 spaced 1 half block, centred on its middle column:
       // x = 320 + 80 + 16 - 1 x 8 - 2 x 8, y = 320 + 80 - 16, then 16 + 16 apart.
       {"straight A up", 0, 6, 2, 1, 0, 0, false, {{392, 384, 0, -3}, {424, 384, 0, -3}}},
@@ -576,6 +582,25 @@ TEST_F(ShotTest, AimAtTheHeroTurnsOnceAfterItsDistance) {
   const double dy = hero.ScreenCentreY() - (s.m_ScreenRect.top + 8);
   EXPECT_NEAR(s.m_dVx, 2 * dx / std::hypot(dx, dy), 1e-9);
   EXPECT_NEAR(s.m_dVy, 2 * dy / std::hypot(dx, dy), 1e-9);
+
+  // Aimed at its target instead, the same turn, but a target that died before it leaves
+  // the course as it was.
+  for (int bDead : {0, 1}) {
+    SCOPED_TRACE(bDead);
+    hero.m_bDead = bDead;
+    cShot& t = Add(user_, Payload([](cEdShot& e) {
+                     e.m_nSpeed = 20;
+                     e.m_nMotion = 3;
+                     e.m_nMotionValues[0] = 1;
+                   }),
+                   408, 400, -2, 0);
+    t.m_pTarget = &hero;
+    for (int i = 0; i < 9; ++i) t.Update();
+    EXPECT_EQ(t.m_dVx != -2, !bDead);
+    EXPECT_EQ(t.m_dVy > 0, !bDead);  // the hero stands below
+  }
+  hero.m_bDead = 0;
+  Scene().m_Shots.clear();
 }
 
 // The shots below fly at 4 pixels a step (speed 40 at level 1: one step a frame), so a

@@ -582,6 +582,9 @@ TEST_F(StageDrawTest, SightDarkensAllButItsShape) {
       {4, 40, 355 + 24, 216, true},
       {4, 40, 276 + 23, 216, false},
       {4, 40, 356 + 24, 216, false},
+      // The round one ahead: its centre at 316 + 24, a disc, not a square.
+      {2, 40, 340 + 38, 216, true},
+      {2, 40, 340 + 30, 216 + 30, false},
   };
   for (const Case& c : cases) {
     player.m_Def.m_nSightShape = static_cast<std::uint8_t>(c.shape);

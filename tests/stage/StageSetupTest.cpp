@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "base/AppGlobals.h"
@@ -207,6 +208,39 @@ TEST_F(StageSetupTest, TheSetUpEndsWithTheObjectsActivated) {
     EXPECT_EQ(item.m_bExists, expected[i][0]);
     EXPECT_EQ(item.m_bOnScreen, expected[i][1]);
   }
+}
+
+// Each erase switch comes from its own stage parameter; totals are cleared for a test
+// play only when the editor started it; the backgrounds start unscrolled on both axes; a
+// flying hero starts in its flying animation.
+TEST_F(StageSetupTest, TheSetUpTakesItsSwitchesFromTheirOwnSettings) {
+  g_Stage.m_Params[0].Set(0, 0, 0, 0, 0, 0, 0, 0);
+  g_Stage.m_Params[1].Set(0, 0, 1, 0, 0, 0, 0, 0);
+  g_Stage.m_Params[2].Set(0, 0, 0, 0, 0, 0, 0, 0);
+  cEdBackground layer;
+  layer.m_dOffsetX = 5;
+  layer.m_dOffsetY = 7;
+  g_Stage.m_Backgrounds.push_back(layer);
+  g_Stage.m_Charas.front().m_nFlying = 1;
+  g_bTestPlay = 1;
+  g_bFromEditor = 0;
+  g_PlayRecord.m_nTotalScore = 900;
+  SetUpStage();
+  EXPECT_EQ(Scene().m_bEraseCharas, 0);
+  EXPECT_EQ(Scene().m_bEraseBlockCharas, 1);
+  EXPECT_EQ(Scene().m_bEraseItems, 0);
+  EXPECT_EQ(g_PlayRecord.m_nTotalScore, 900);
+  EXPECT_EQ(g_Stage.m_Backgrounds[0].m_dOffsetX, 0.0);
+  EXPECT_EQ(g_Stage.m_Backgrounds[0].m_dOffsetY, 0.0);
+  EXPECT_EQ(g_Players[0].m_Anime.m_nSequence, 2);
+
+  g_bTestPlay = 0;
+  g_bFromEditor = 1;  // started by the editor, but not a test play
+  Scene().SetStage(SET_STAGE_RESTART);
+  EXPECT_EQ(g_PlayRecord.m_nTotalScore, 900);
+  g_bTestPlay = 1;
+  Scene().SetStage(SET_STAGE_RESTART);
+  EXPECT_EQ(g_PlayRecord.m_nTotalScore, 0);
 }
 
 TEST_F(StageSetupTest, TheFarExtentBoundsWherePlacementsLive) {
@@ -626,6 +660,23 @@ TEST(ScrollAxisTest, ClampStepAndLimits) {
   a.Clamp();
   EXPECT_EQ(a.m_dPos, 320 + 64);
   EXPECT_EQ(a.m_bAtLimit, 1);
+}
+
+// The automatic scroll's speed is given in tenths of a pixel per frame and runs per
+// sub-step: 30 at 2 sub-steps a frame is 3 / 2 = 1.5 pixels a sub-step.
+TEST(ScrollAxisTest, AutoScrollSpeedIsTenthsOfAPixelPerFrameSharedBySubSteps) {
+  const test_support::GameStateGuard guard;
+  cScrollAxis a;
+  for (auto [nLevel, nSpeed, dPerStep] : {std::tuple{2, 30, 1.5}, {13, -45, -1.5}, {1, 7, 0.7}}) {
+    SCOPED_TRACE(nLevel);
+    g_Stage.SetHitLevel(nLevel);
+    a.SetAutoScroll(1, nSpeed);
+    EXPECT_DOUBLE_EQ(a.m_dSpeed, dPerStep);
+    EXPECT_EQ(a.m_bAuto, 1);
+    a.SetAutoScroll(0, nSpeed);
+    EXPECT_EQ(a.m_dSpeed, 0.0);
+    EXPECT_EQ(a.m_bAuto, 0);
+  }
 }
 
 }  // namespace
