@@ -146,6 +146,11 @@ TEST_F(CommandTest, Upgrades) {
   nine[13] = 9;
   Params nineUp = nine;
   nineUp[4] = nineUp[13] = 10;
+  // Status 10 is the first that the insertion at 10 moves.
+  Params ten = nine;
+  ten[4] = ten[13] = 10;
+  Params tenUp = nine;
+  tenUp[4] = tenUp[13] = 12;
   Params operand(18, 0);
   operand[6] = 2;
   operand[12] = 0;
@@ -168,6 +173,7 @@ TEST_F(CommandTest, Upgrades) {
       {"status of 160: status 12 of the self moves twice", 0, CMD_STATUS, 160, status, statusUp},
       {"status of 202: an operand status 7 moves once", 0, CMD_STATUS, 202, operand, operandUp},
       {"status of 167: status 9 moves once", 0, CMD_STATUS, 167, nine, nineUp},
+      {"status of 167: status 10 moves twice", 0, CMD_STATUS, 167, ten, tenUp},
       {"status of 160 at the largest value", 0, CMD_STATUS, 160, statusMax, statusMax},
       {"status of 202: an operand at the largest value", 0, CMD_STATUS, 202, operandMax, operandMax},
       {"status 2 of 209 at the largest value", 0, CMD_STATUS2, 209, {0, INT32_MAX, 1}, {0, INT32_MAX, 1}},

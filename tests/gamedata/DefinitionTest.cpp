@@ -279,6 +279,15 @@ TEST_F(DefinitionTest, Repairs) {
     chara.Normalize();
     c.check(chara);
   }
+  {
+    // With an entry 1 to fall back on, a bad animation set becomes that entry.
+    refs_.databases[DB_ANIME_SET] = 3;
+    cEdChara chara;
+    chara.m_nAnimeSet = 3;
+    chara.Normalize();
+    EXPECT_EQ(chara.m_nAnimeSet, 1);
+    refs_.databases[DB_ANIME_SET] = 1;
+  }
 
   cEdItem item;
   item.m_nScale = 0;

@@ -121,6 +121,13 @@ TEST_F(PayloadTest, Upgrades) {
       {"shot 210: motion 3 does not", 210, [](cEdMove&, cEdShot& s) { s.m_nMotion = 3; },
        [](cEdMove&, cEdShot& s) { s.m_bScrollSync = 1; },
        [](const cEdMove&, const cEdShot& s) { EXPECT_EQ(s.m_bScrollSync, 0); }},
+      {"shot 210: motion 4 does", 210, [](cEdMove&, cEdShot& s) { s.m_nMotion = 4; }, none,
+       [](const cEdMove&, const cEdShot& s) { EXPECT_EQ(s.m_bScrollSync, 1); }},
+      {"shot 210: motion 7 does", 210, [](cEdMove&, cEdShot& s) { s.m_nMotion = 7; }, none,
+       [](const cEdMove&, const cEdShot& s) { EXPECT_EQ(s.m_bScrollSync, 1); }},
+      {"shot 210: motion 8 does not", 210, [](cEdMove&, cEdShot& s) { s.m_nMotion = 8; },
+       [](cEdMove&, cEdShot& s) { s.m_bScrollSync = 1; },
+       [](const cEdMove&, const cEdShot& s) { EXPECT_EQ(s.m_bScrollSync, 0); }},
       {"shot 212 keeps its stored scroll and has no acceleration", 212,
        [](cEdMove&, cEdShot& s) {
          s.m_nMotion = 5;

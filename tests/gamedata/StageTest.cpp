@@ -543,8 +543,8 @@ TEST_F(StageTest, Normalize) {
   s.m_nScrollRight = 30;
   s.m_nHeight = 15;
   s.m_nScrollTop = 3;
-  s.m_nScrollBottom = 14;
-  s.m_nBgm = 4;  // as many music entries as the database has
+  s.m_nScrollBottom = 20;  // past the height, inside the width: rows are bounded by the height
+  s.m_nBgm = 4;            // as many music entries as the database has
   s.m_Items.resize(2);
   for (std::int32_t carried : {-1, 1, 2, -7}) s.m_Charas.emplace_back().m_nCarriedItem = carried;
   s.Normalize();

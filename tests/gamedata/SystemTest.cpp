@@ -393,6 +393,13 @@ TEST_F(SystemTest, FontFaces) {
 }
 
 TEST_F(SystemTest, ProjectRefsAnswerFromTheLoadedProject) {
+  // Every list of a size of its own, so that no answer can come from another list.
+  g_Database.m_BmpCharaExcs.resize(4);
+  g_Database.m_Effects.resize(5);
+  g_Database.m_CharaEffects.resize(6);
+  g_Database.m_ScrEffects.resize(8);
+  g_Database.m_Pictures.resize(9);
+  g_Database.m_Sounds.resize(10);
   g_Database.m_Bgms.resize(7);
   g_Database.m_SwordTypes.resize(3);
   g_Database.m_SwordTypes[2].m_Entries.resize(3);
@@ -400,7 +407,8 @@ TEST_F(SystemTest, ProjectRefsAnswerFromTheLoadedProject) {
   InstallDataRefs();
   const cDataRefs& refs = DataRefs();
   const std::pair<eDatabase, int> sizes[] = {
-      {DB_ANIME_SET, 1}, {DB_ANIME, 2}, {DB_SWORD_TYPE, 3}, {DB_CHARA_EFFECT, 2}, {DB_BGM, 7}};
+      {DB_ANIME_SET, 1},    {DB_ANIME, 2},      {DB_CHARA_BMP, 4}, {DB_SWORD_TYPE, 3}, {DB_EFFECT, 5},
+      {DB_CHARA_EFFECT, 6}, {DB_SCR_EFFECT, 8}, {DB_PICTURE, 9},   {DB_SOUND, 10},     {DB_BGM, 7}};
   for (auto [database, size] : sizes) EXPECT_EQ(refs.DatabaseSize(database), size) << database;
   EXPECT_EQ(refs.SwordEntryCount(2), 3);
   EXPECT_EQ(refs.SwordEntryTime(2, 1), 40);
