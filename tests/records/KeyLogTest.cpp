@@ -2,6 +2,7 @@
 #include "records/KeyLog.h"
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "FrontendTestUtil.h"
@@ -137,6 +138,9 @@ TEST_F(KeyLogTest, DamagedBodiesFail) {
   cKeyLog r;
   EXPECT_FALSE(rt::LoadBody(r, mismatched.s));
   EXPECT_EQ(PlayAll(r).size(), 0u);  // and what it left never plays past its lists
+  Bytes buttonsMismatched;           // one direction word and run, two button words, one run
+  buttonsMismatched.u32(1).i32(0).u32(0).u32(1).i16(1).u32(2).i16(1).i16(2).u32(1).u32(5).u32(1).u32(3);
+  EXPECT_FALSE(rt::LoadBody(r, buttonsMismatched.s));
   std::string huge = body;
   rt::WriteU32At(huge, 12, 0x40000000);
   EXPECT_FALSE(rt::LoadBody(r, huge));
@@ -199,20 +203,28 @@ TEST_F(KeyLogTest, OldReplaysHaveNoPlayRecord) {
   MakeStages(stage, start);
   cKeyLog log;
   log.RecordFrame(4, 0);
-  std::string stageBody = rt::SaveBody(stage, 172);
-  stageBody.resize(stageBody.size() - 4);  // the end code came with version 173
-  Bytes file;
-  file.u32(172).bytes(stageBody).bytes(rt::SaveBody(log, 172));
-  ASSERT_TRUE(plat::fs::writeFileAtomic("user_data\\rpl4\\old.rpl4_172", file.s));
+  cPlayRecord saved;
+  saved.m_nTotalScore = 9;
+  // 172 is the last version without the play record, 173 the first with it.
+  for (std::uint32_t version : {172u, 173u}) {
+    SCOPED_TRACE(version);
+    std::string stageBody = rt::SaveBody(stage, version);
+    if (version < 173) stageBody.resize(stageBody.size() - 4);  // the end code came with version 173
+    Bytes file;
+    file.u32(version).bytes(stageBody).bytes(rt::SaveBody(log, version));
+    if (version >= 173) file.bytes(rt::SaveBody(saved, version));
+    const std::string path = "user_data\\rpl4\\old.rpl4_" + std::to_string(version);
+    ASSERT_TRUE(plat::fs::writeFileAtomic(path, file.s));
 
-  cEdStage stage2, start2;
-  cPlayRecord record;
-  record.m_nTotalScore = 5;
-  cKeyLog log2;
-  ASSERT_EQ(log2.LoadReplay("user_data\\rpl4\\old.rpl4_172", stage2, start2, record), 1);
-  EXPECT_EQ(record.m_nTotalScore, 5);
-  EXPECT_EQ(log2.m_DirValues, log.m_DirValues);
-  EXPECT_EQ(stage2.m_Charas.Size(), 1);
+    cEdStage stage2, start2;
+    cPlayRecord record;
+    record.m_nTotalScore = 5;
+    cKeyLog log2;
+    ASSERT_EQ(log2.LoadReplay(path, stage2, start2, record), 1);
+    EXPECT_EQ(record.m_nTotalScore, version < 173 ? 5 : 9);
+    EXPECT_EQ(log2.m_DirValues, log.m_DirValues);
+    EXPECT_EQ(stage2.m_Charas.Size(), 1);
+  }
 }
 
 TEST_F(KeyLogTest, DamagedReplayChangesNothing) {

@@ -382,6 +382,21 @@ TEST_F(PlayRecordTest, StageStartIsRestoredByGameMode) {
   }
 }
 
+TEST_F(PlayRecordTest, ClearTotalsZeroesTheFiveRankedTotalsOnly) {
+  cPlayRecord r;
+  r.m_nTotalScore = 1;
+  r.m_nTotalTimeLeft = 2;
+  r.m_nTotalClearTime = 3;
+  r.m_nTotalHpLeft = 4;
+  r.m_nTotalSpLeft = 5;
+  r.m_nStageScore = 6;
+  r.m_nBestTotal = 7;
+  r.ClearTotals();
+  EXPECT_EQ(std::tuple(r.m_nTotalScore, r.m_nTotalTimeLeft, r.m_nTotalClearTime, r.m_nTotalHpLeft, r.m_nTotalSpLeft),
+            std::tuple(0, 0, 0, 0, 0));
+  EXPECT_EQ(std::tuple(r.m_nStageScore, r.m_nBestTotal), std::tuple(6, 7));
+}
+
 TEST_F(PlayRecordTest, CarryOverOfFlaggedStatuses) {
   g_System.m_CarryOver.assign(25, 0);
   for (int i : {0, 4, 11, 13, 21, 22, 23, 24}) g_System.m_CarryOver[i] = 1;

@@ -235,7 +235,8 @@ TEST_F(RankingTest, NumbersAndTimes) {
   } numbers[] = {{5, 3, 0, 0, "  5"},   {5, 3, 1, 1, "+005"},   {-42, 0, 1, 0, "-42"},   {0, 3, 0, 0, "  0"},
                  {1234, 2, 1, 0, "1234"}, {-7, 3, 0, 0, "-  7"}, {INT_MIN, 0, 1, 0, "-2147483648"},
                  // clang-format on
-                 {12, 4, 0, 1, "+  12"}};
+                 {12, 4, 0, 1, "+  12"},
+                 {0, 2, 1, 1, "+00"}};
   for (const auto& c : numbers) {
     std::string s;
     NumberToText(s, c.v, c.width, c.keep, c.plus);
