@@ -69,6 +69,13 @@ TEST_F(SystemTest, NewProject) {
       {"story pause menu", s.m_bStoryPauseMenu, 1},   {"colour mode", s.m_nColorMode, 0},
       {"green", s.m_nTransparentG, 0},      {"palette cycle", s.m_bPaletteCycle, 0},
       {"keep foot", s.m_bKeepFootOnScale, 0}, {"free restore", s.m_bFreeRestoreVars, 1},
+      {"pause front layers", s.m_bPauseFrontLayers, 1}, {"record replay", s.m_bRecordReplay, 1},
+      {"story carry lives", s.m_bStoryCarryLives, 1}, {"continue on miss", s.m_bStoryContinueOnMiss, 1},
+      {"map lives", s.m_bMapShowLives, 1}, {"all open", s.m_bChallengeAllOpen, 1},
+      {"map score", s.m_bMapShowScore, 1}, {"map menu total", s.m_bMapMenuShowTotal, 1},
+      {"story restore", s.m_bStoryRestoreVars, 1}, {"select best", s.m_bSelectShowBest, 1},
+      {"select total", s.m_bSelectShowTotal, 1}, {"challenge restore", s.m_bChallengeRestoreVars, 1},
+      {"challenge pause menu", s.m_bChallengePauseMenu, 1}, {"keep test-only flows", s.m_bKeepTestOnlyFlows, 0},
       // clang-format on
   };
   for (const Value& v : values) EXPECT_EQ(v.actual, v.expected) << v.name;
