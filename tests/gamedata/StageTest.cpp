@@ -272,6 +272,7 @@ TEST_F(StageTest, Upgrades) {
         << got.boxB2 << " " << got.anchorB0 << " " << got.bgmOption << " " << got.rankCount << " " << got.rank3 << " "
         << got.statusBar << " " << got.noResult << " " << got.keepBgm << " " << got.boxA1 << " " << got.anchorA0 << " "
         << got.show0 << " " << got.color0 << " " << got.charaA1 << " " << got.charaAnchorA1 << " " << got.start2;
+    EXPECT_EQ(loaded.m_RankFlags[4], c.version < 181 ? 0 : 1);  // SP is ranked from 181 on, as HP
     if (c.version == 154) {
       EXPECT_EQ(loaded.m_CharaBoxB[3], 31);  // set 2 copies set 1
       EXPECT_EQ(rt::ReadU32At(StageFile(loaded), 4), 98u);
@@ -685,9 +686,11 @@ TEST_F(StageTest, FindHero) {
 
 TEST_F(StageTest, ReplayImageAndStartSnapshot) {
   cEdStage playing = FullStage();
+  playing.m_RankFlags = {1, 0, 1, 0, 0};
   cEdStage start;
   start.MakeStartSnapshot(playing);
   EXPECT_EQ(start.m_nWidth, 40);
+  EXPECT_EQ(start.m_RankFlags, (cVector<std::int32_t>{1, 0, 1, 0, 0}));
   EXPECT_EQ(start.m_strHeader, "ヘッダー");
   EXPECT_EQ(start.m_Params[1].m_nMarginBottom, 5);
   EXPECT_EQ(start.m_Backgrounds.size(), 2u);
