@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "RecordTestUtil.h"
 
@@ -47,7 +48,15 @@ TEST_F(DataPathsTest, Tables) {
   EXPECT_STREQ(g_PathTable[PATH_BOOT], "user_data\\Boot.dat");
   EXPECT_STREQ(g_ExtTable[EXT_STAGE], "stg4");
   EXPECT_STREQ(g_ColorNameTable[COLOR_NAME_TABLE_SIZE - 1], "");
-  EXPECT_STREQ(g_DataFolders[DATA_FOLDER_COUNT - 1], "bgm");
+  // The folders start-up makes, in order: the user's files and replays are saved into them.
+  // clang-format off
+  const std::vector<std::string> folders = {
+      "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
+      "data", "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4",
+      "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert",
+      "bmp\\plt", "bmp\\hbt", "wave", "bgm"};
+  // clang-format on
+  EXPECT_EQ(std::vector<std::string>(g_DataFolders, g_DataFolders + DATA_FOLDER_COUNT), folders);
 }
 
 TEST_F(DataPathsTest, CreateDefaultData) {

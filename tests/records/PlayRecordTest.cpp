@@ -319,7 +319,8 @@ TEST_F(PlayRecordTest, StageKeys) {
   } cases[] = {
       {"data\\stg4\\c03-1.stg4", "data\\stg4\\c03.", 1},
       {"stage.stg4_123", "stage.", 0},
-      {"x-1-1.stg4", "x-1.", 1},  // the last "-1" counts
+      {"x-1-1.stg4", "x-1.", 1},    // the last "-1" counts
+      {"c03-2.stg4", "c03-2.", 0},  // a later part's name is no numbered key
       {"a.b\\noext", "a.", 0},
       {"noext", "", 0},
       {"", "", 0},
