@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RecordTestUtil.h"
@@ -48,6 +49,21 @@ TEST_F(DataPathsTest, Tables) {
   EXPECT_STREQ(g_PathTable[PATH_BOOT], "user_data\\Boot.dat");
   EXPECT_STREQ(g_ExtTable[EXT_STAGE], "stg4");
   EXPECT_STREQ(g_ColorNameTable[COLOR_NAME_TABLE_SIZE - 1], "");
+  // Every entry that the program reads a file by.
+  // clang-format off
+  const std::pair<int, const char*> read[] = {
+      {7, "data\\CommonPalette.cplt4"}, {13, "data\\WorldMap.dat"},
+      {15, "data\\database\\AnimeSet.dat"}, {17, "data\\database\\Anime.dat"},
+      {19, "data\\database\\Bmp_CharaExc.dat"}, {21, "data\\database\\SwordType.dat"},
+      {23, "data\\database\\Effect.dat"}, {25, "data\\database\\CharaEffect.dat"},
+      {27, "data\\database\\ScrEffect.dat"}, {29, "data\\database\\Picture.dat"},
+      {31, "data\\database\\Sound.dat"}, {35, "data\\System.dat"}, {37, "data\\stg4\\c"},
+      {38, "user_data\\story\\"}, {39, "user_data\\challenge\\"}, {41, "user_data\\story\\Story"},
+      {42, "user_data\\challenge\\Challenge.dat"}, {45, "user_data\\KeyConfig.dat"}};
+  // clang-format on
+  for (auto [entry, path] : read) EXPECT_STREQ(g_PathTable[entry], path) << entry;
+  const std::vector<std::string> extensions = {"cplt4", "stg4", "plt4", "rkg"};
+  EXPECT_EQ(std::vector<std::string>(g_ExtTable, g_ExtTable + EXT_TABLE_SIZE), extensions);
   // The folders start-up makes, in order: the user's files and replays are saved into them.
   // clang-format off
   const std::vector<std::string> folders = {
