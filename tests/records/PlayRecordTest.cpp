@@ -279,7 +279,7 @@ TEST_F(PlayRecordTest, LoadedLivesFollowTheProjectsRule) {
     int unlimited[2], savedLives, wantLives[2];
   } cases[] = {
       {{1, 1}, 3, {UNLIMITED_LIVES, UNLIMITED_LIVES}},
-      {{0, 0}, UNLIMITED_LIVES, {6, 7}},  // saved while unlimited: the mode's start lives
+      {{0, 0}, 999999, {6, 7}},  // saved while unlimited (999999 in every file): the mode's start lives
       {{0, 0}, 3, {3, 3}},
       {{1, 0}, 3, {UNLIMITED_LIVES, 3}},
       {{0, 1}, 3, {3, UNLIMITED_LIVES}},
