@@ -149,7 +149,9 @@ TEST_F(SystemTest, FileRoundTrip) {
   s.m_GameModes[1].m_RankedQuantities = {0, 1, 0, 1, 1};
   s.m_MapMenu[2].m_bEnabled = 0;
   s.m_Settings[5].m_strDefault = "data\\stg4\\a.stg4";
+  s.m_Texts[3] = std::string("ab\0cd", 5);
   ASSERT_EQ(s.SaveToFile("System.dat"), 1);
+  EXPECT_EQ(s.m_Texts[3], "ab");  // a text is cut at its zero as it is written, as a string member is
 
   const std::string file = *plat::fs::readFile("System.dat");
   EXPECT_EQ(rt::ReadU32At(file, 0), 513u);
@@ -159,6 +161,7 @@ TEST_F(SystemTest, FileRoundTrip) {
   ASSERT_EQ(back.LoadFromFile("System.dat"), 1);
   EXPECT_TRUE(rt::SameBytes(rt::SaveBody(back), rt::SaveBody(s)));
   EXPECT_EQ(back.m_strTitle, "ゲーム");
+  EXPECT_EQ(back.m_Texts[3], "ab");
   EXPECT_EQ(back.CountRankedQuantities(GAME_MODE_CHALLENGE), 3);
 }
 
