@@ -671,4 +671,47 @@ TEST_F(DefinitionTest, ResetKeepsPositionAndLists) {
             G(2, 1, 1, 6, 3, 13));
 }
 
+// The block map shares one copy among placed blocks that differ only in their cell: any
+// other difference, down to one member of a condition, makes a block of its own.
+TEST_F(DefinitionTest, BlocksAreTheSameButForTheirPlaceOnlyWhenAllElseIs) {
+  cEdBlock base;
+  base.m_nX = 1;
+  base.m_nY = 2;
+  base.m_Conditions.resize(1);
+  cEdBlock moved = base;
+  moved.m_nX = 5;
+  moved.m_nY = 9;
+  EXPECT_TRUE(base.SameButPlace(moved));
+  const std::function<void(cEdBlock&)> changes[] = {
+      [](cEdBlock& b) { b.m_nBasePalette = 1; },
+      [](cEdBlock& b) { b.m_nBaseIndex = 1; },
+      [](cEdBlock& b) { b.m_nConditionRule = 1; },
+      [](cEdBlock& b) { b.m_bLatchConditions = 1; },
+      [](cEdBlock& b) { b.m_nImage = 3; },
+      [](cEdBlock& b) { b.m_nImageSheet = 1; },
+      [](cEdBlock& b) { b.m_nImageSub = 1; },
+      [](cEdBlock& b) { b.m_nLayer = 1; },
+      [](cEdBlock& b) { b.m_bTransparent = 1; },
+      [](cEdBlock& b) { b.m_nMarkShow = 1; },
+      [](cEdBlock& b) { b.m_nMark = 1; },
+      [](cEdBlock& b) { b.m_nHit = 2; },
+      [](cEdBlock& b) { b.m_nPassGroup = 1; },
+      [](cEdBlock& b) { b.m_nEffect = 1; },
+      [](cEdBlock& b) { b.m_nEffectValue = 1; },
+      [](cEdBlock& b) { b.m_nItemPalette = 1; },
+      [](cEdBlock& b) { b.m_nItemIndex = 1; },
+      [](cEdBlock& b) { b.m_bFixed = 1; },
+      [](cEdBlock& b) { b.m_strText = "x"; },
+      [](cEdBlock& b) { b.m_Inherit.assign(11, 1); },
+      [](cEdBlock& b) { b.m_Conditions.clear(); },
+      [](cEdBlock& b) { b.m_Conditions[0].m_nAxis = 1; },
+      [](cEdBlock& b) { b.m_Conditions[0].m_nValue = 1; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    cEdBlock other = moved;
+    changes[i](other);
+    EXPECT_FALSE(base.SameButPlace(other)) << "change " << i;
+  }
+}
+
 }  // namespace
