@@ -184,6 +184,13 @@ TEST_F(PlayRecordTest, LoadKeepsTheHeroOnTheMapAndTheChallengeListAtTheProjectsL
     EXPECT_EQ(r.m_Switches.Size(), 1000);
     EXPECT_EQ(r.m_CommonVariables.Size(), 256);
   }
+  // A count below 0 (a damaged System.dat) leaves no challenge stage to open.
+  g_System.m_nChallengeStages = -3;
+  cPlayRecord r;
+  r.m_Stages.resize(2);
+  r.Normalize();
+  EXPECT_EQ(r.m_Stages.Size(), 0);
+  EXPECT_EQ(r.m_nOpenStages, 0);
 }
 
 TEST_F(PlayRecordTest, SlotPaths) {
