@@ -8,6 +8,7 @@
 #include "FakeRefs.h"
 #include "RecordTestUtil.h"
 #include "base/AppGlobals.h"
+#include "gamedata/ClampedMath.h"
 #include "gamedata/Flow.h"
 #include "gamedata/Vocabulary.h"
 
@@ -396,6 +397,20 @@ TEST_F(CommandTest, CarriedTestOnlyFlows) {
     EXPECT_EQ(back.m_Flows.size(), k.flows);
     EXPECT_EQ(back.m_Flows.back().m_nID, 5);
   }
+}
+
+// Times and sums from the data: plain where they fit, saturated where a damaged value
+// would overflow (a wait would otherwise turn negative).
+TEST_F(CommandTest, ClampedArithmeticOfStoredValues) {
+  EXPECT_EQ(TenthsToFrames(5), 30);  // half a second: 30 frames at 60 a second
+  EXPECT_EQ(TenthsToFrames(-2), -12);
+  EXPECT_EQ(TenthsToFrames(INT32_MAX), INT32_MAX);
+  EXPECT_EQ(TenthsToFrames(INT32_MIN), INT32_MIN);
+  EXPECT_EQ(AddClamped(INT32_MAX, 1), INT32_MAX);
+  EXPECT_EQ(AddClamped(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(AddClamped(-3, 5), 2);
+  EXPECT_EQ(AtLeastOne(0), 1);
+  EXPECT_EQ(AtLeastOne(7), 7);
 }
 
 }  // namespace
