@@ -114,16 +114,30 @@ TEST_F(PlayRecordTest, OlderVersionsLoadWithTheirMeaning) {
     std::uint32_t version;
     int bgmLoop, autoSave, hpLeft, backOnMap, prevMapX, facing, mask;
   } cases[] = {
-      {165, 1, 0, 0, 0, 0, 0, 1}, {168, 0, 0, 0, 0, 0, 0, 1}, {180, 0, 1, 0, 0, 0, 0, 1}, {189, 0, 1, 8, 0, 0, 0, 1},
-      {190, 0, 1, 8, 1, 0, 0, 1}, {193, 0, 1, 8, 1, 5, 0, 1}, {500, 0, 1, 8, 1, 5, 2, 1}, {501, 0, 1, 8, 1, 5, 2, 0},
+      {165, 1, 0, 0, 0, 0, 0, 1},
+      {168, 0, 0, 0, 0, 0, 0, 1},
+      {180, 0, 1, 0, 0, 0, 0, 1},
+      {189, 0, 1, 8, 0, 0, 0, 1},
+      {190, 0, 1, 8, 1, 0, 0, 1},
+      {193, 0, 1, 8, 1, 5, 0, 1},
+      {500, 0, 1, 8, 1, 5, 2, 1},
+      {501, 0, 1, 8, 1, 5, 2, 0},
+      // Each first version that stores a member reads it.
+      {166, 0, 0, 0, 0, 0, 0, 1},
+      {169, 0, 1, 0, 0, 0, 0, 1},
+      {182, 0, 1, 8, 0, 0, 0, 1},
+      {191, 0, 1, 8, 1, 5, 0, 1},
+      {194, 0, 1, 8, 1, 5, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     cPlayRecord saved = Filled();
     saved.m_bStageBgmLoop = 0;
     const std::string body = rt::SaveBody(saved, c.version);
-    cPlayRecord r = Filled();  // pre-load values that the upgrade must override
+    cPlayRecord r = Filled();  // pre-load values that the upgrade or the file must override
     r.m_bStageBgmLoop = 7;
+    r.m_bAutoSave = r.m_bBackOnMap = r.m_nMapFacing = 7;
+    r.m_nTotalHpLeft = r.m_nTotalSpLeft = r.m_nPrevMapX = 70;
     r.m_CarryMask.assign(25, 0);
     ASSERT_TRUE(rt::LoadBody(r, body, c.version));
     EXPECT_EQ(r.m_bStageBgmLoop, c.bgmLoop);
