@@ -154,9 +154,11 @@ TEST_F(RankingTest, FilesOfOtherShapes) {
   ASSERT_TRUE(rt::LoadBody(r, rt::SaveBody(old, 180), 180));
   EXPECT_EQ(r.m_Tables[3].m_bDescending, 1);
   EXPECT_EQ(r.m_Tables[4].m_bDescending, 1);
-  ASSERT_TRUE(rt::LoadBody(r, rt::SaveBody(old), 513));
-  EXPECT_EQ(r.m_Tables[3].m_bDescending, 0);
-  EXPECT_EQ(r.m_Tables[4].m_bDescending, 0);
+  for (std::uint32_t version : {181u, 513u}) {  // from 181 on they keep their order
+    ASSERT_TRUE(rt::LoadBody(r, rt::SaveBody(old, version), version));
+    EXPECT_EQ(r.m_Tables[3].m_bDescending, 0) << version;
+    EXPECT_EQ(r.m_Tables[4].m_bDescending, 0) << version;
+  }
 
   // Thousands of entries load; more than 4096 in a table is a damaged file.
   for (int n : {4096, 4097}) {
