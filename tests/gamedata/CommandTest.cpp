@@ -184,6 +184,8 @@ TEST_F(CommandTest, Upgrades) {
       {"status of 160 with a short list: nothing to renumber", 0, CMD_STATUS, 160, {0, 0, 0, 1, 12},
        {0, 0, 0, 1, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"target of 188 gains p[2]", 0, CMD_TARGET, 188, abcdefghij, {1, 2, 0, 3, 4, 5, 6, 7, 8, 9}},
+      {"target of 189 keeps its parameters", 0, CMD_TARGET, 189, abcdefghij, abcdefghij},
+      {"status of 203: status 12 stays", 0, CMD_STATUS, 203, status, status},
       {"picture of 193 gains p[6] = 1", 0, CMD_PICTURE, 193, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
        // clang-format on
        {1, 2, 3, 4, 5, 6, 1, 7, 8, 9, 10}},

@@ -170,6 +170,7 @@ TEST_F(DatabaseTest, OlderVersionsLoadInTheirLayout) {
          EXPECT_EQ(v151.m_nTag, 0);
          EXPECT_EQ(v151.m_strFile, "bmp\\chara_sp\\a.bmp");
          EXPECT_EQ(LoadedAs(b, 172).m_nCellSize, 3);
+         EXPECT_EQ(LoadedAs(b, 153).m_nTag, 5);
        }},
       {"sword type 137 entries mirror horizontally only; 152 drops the tag",
        [] {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "FakeRefs.h"
 #include "RecordTestUtil.h"
@@ -141,6 +142,16 @@ TEST_F(PayloadTest, Upgrades) {
        [](const cEdMove&, const cEdShot& s) {
          EXPECT_EQ(s.m_bScrollSync, 0);
          EXPECT_EQ(s.m_bAccelerate | s.m_nAccel | s.m_nAccelPerLevel, 0);
+       }},
+      {"shot 213 reads its acceleration", 213,
+       [](cEdMove&, cEdShot& s) {
+         s.m_bAccelerate = 1;
+         s.m_nAccel = 5;
+         s.m_nAccelPerLevel = 6;
+       },
+       none,
+       [](const cEdMove&, const cEdShot& s) {
+         EXPECT_EQ(std::tuple(s.m_bAccelerate, s.m_nAccel, s.m_nAccelPerLevel), std::tuple(1, 5, 6));
        }},
       {"shot: size 0 and a hit effect past the database are repaired", 513,
        [](cEdMove&, cEdShot& s) {

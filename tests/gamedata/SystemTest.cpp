@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -309,6 +310,24 @@ TEST_F(SystemTest, UpgradedLists) {
     SCOPED_TRACE(c.name);
     c.check();
   }
+}
+
+// A file of the version that brought a list change stores the list in its new form: no
+// step of that version touches it.
+TEST_F(SystemTest, AFileOfTheVersionOfAListChangeKeepsTheList) {
+  cEdSystem stored;
+  for (int i = 0; i < stored.m_MapMenu.Size(); ++i) stored.m_MapMenu[i].m_strText = "m" + std::to_string(i);
+  for (int i = 0; i < stored.m_Texts.Size(); ++i) stored.m_Texts[i] = "t" + std::to_string(i);
+  for (int i = 0; i < stored.m_CarryOver.Size(); ++i) stored.m_CarryOver[i] = static_cast<std::uint8_t>(100 + i);
+  stored.m_CarryReset.assign(25, 1);
+  for (int i = 0; i < stored.m_Settings.Size(); ++i) stored.m_Settings[i].m_nDefault = 10 + i;
+  EXPECT_EQ(SystemLoadedAs(stored, 169).m_MapMenu[1].m_strText, "m1");
+  EXPECT_EQ(SystemLoadedAs(stored, 181).m_GameModes[0].m_RankedQuantities, cVector<std::uint8_t>(5, 1));
+  EXPECT_EQ(TextsOf(SystemLoadedAs(stored, 193)), TextsOf(stored));
+  EXPECT_EQ(SystemLoadedAs(stored, 210).m_CarryOver, stored.m_CarryOver);
+  const cEdSystem v286 = SystemLoadedAs(stored, 286);
+  EXPECT_EQ(std::tuple(v286.m_Settings[0].m_nDefault, v286.m_Settings[3].m_nDefault), std::tuple(10, 13));
+  EXPECT_EQ(SystemLoadedAs(stored, 501).m_CarryReset, stored.m_CarryReset);
 }
 
 TEST_F(SystemTest, SceneMusicOutsideTheMusicDatabaseBecomesNone) {
