@@ -138,6 +138,8 @@ TEST_F(CommandTest, Upgrades) {
   status[13] = 12;
   Params statusUp = status;
   statusUp[4] = 14;
+  Params statusOnce = status;
+  statusOnce[4] = 13;
   // Status 9 is below 10 when the insertion at 10 looks, then moves with the one at 5
   // (the other order would move it twice).
   Params nine(18, 0);
@@ -186,6 +188,11 @@ TEST_F(CommandTest, Upgrades) {
       {"target of 188 gains p[2]", 0, CMD_TARGET, 188, abcdefghij, {1, 2, 0, 3, 4, 5, 6, 7, 8, 9}},
       {"target of 189 keeps its parameters", 0, CMD_TARGET, 189, abcdefghij, abcdefghij},
       {"status of 203: status 12 stays", 0, CMD_STATUS, 203, status, status},
+      {"status of 168: status 12 moves once", 0, CMD_STATUS, 168, status, statusOnce},
+      {"picture of 194 keeps its parameters", 0, CMD_PICTURE, 194, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"chara effect of 195 keeps its parameters", 0, CMD_CHARA_EFFECT, 195, {2, 7, 8}, {2, 7, 8}},
+      {"status 2 of 210: state 6 stays", 0, CMD_STATUS2, 210, {0, 6, 1}, {0, 6, 1}},
       {"picture of 193 gains p[6] = 1", 0, CMD_PICTURE, 193, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
        // clang-format on
        {1, 2, 3, 4, 5, 6, 1, 7, 8, 9, 10}},
