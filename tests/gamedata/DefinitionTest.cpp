@@ -184,19 +184,11 @@ TEST_F(DefinitionTest, CharacterUpgrades) {
     std::int32_t defence;
   };
   // The record holds other values before the load: what the old file lacks is set anyway.
+  // The first version that stores a member (168, 196, 201, 210, 285) reads it.
   const Case cases[] = {
-      {150, 2, 0, 1, 0, 0, 0},
-      {195, 2, 0, 1, 0, 0, 46},
-      {200, 2, 0, 1, 0, 20, 46},
-      {205, 2, 3, 1, 0, 20, 46},
-      {206, 2, 2, 1, 0, 20, 46},
-      {209, 1, 1, 1, 0, 20, 46},
-      {284, 2, 2, 1, 36, 20, 46},
-      {285, 2, 2, 33, 36, 20, 46},
-      // The first version that stores a member reads it.
-      {168, 2, 0, 1, 0, 0, 46},
-      {196, 2, 0, 1, 0, 20, 46},
-      {210, 2, 2, 1, 36, 20, 46},
+      {150, 2, 0, 1, 0, 0, 0},   {195, 2, 0, 1, 0, 0, 46},  {200, 2, 0, 1, 0, 20, 46},  {205, 2, 3, 1, 0, 20, 46},
+      {206, 2, 2, 1, 0, 20, 46}, {209, 1, 1, 1, 0, 20, 46}, {284, 2, 2, 1, 36, 20, 46}, {285, 2, 2, 33, 36, 20, 46},
+      {168, 2, 0, 1, 0, 0, 46},  {196, 2, 0, 1, 0, 20, 46}, {201, 2, 3, 1, 0, 20, 46},  {210, 2, 2, 1, 36, 20, 46},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
