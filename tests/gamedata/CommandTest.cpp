@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "FakeRefs.h"
@@ -362,6 +363,7 @@ TEST_F(CommandTest, PaletteRepairs) {
       {"block summon of the stage palette", 0, CMD_SUMMON_BLOCK, summon(1, 2), summoned(1)},
       {"chara summon of the common palette, negative", 0, CMD_SUMMON_CHARA, summon(0, -4), summoned(1)},
       {"item summon kept", 0, CMD_SUMMON_ITEM, summon(0, 2), summoned(2)},
+      {"item summon of the stage palette past its list", 0, CMD_SUMMON_ITEM, summon(1, 2), summoned(1)},
       {"summon of another palette is not checked", 0, CMD_SUMMON_ITEM, summon(2, 90), summoned(90)},
       {"get item of the stage palette", 0, CMD_GET_ITEM, params({1, 2}), p1(1)},
       {"get item kept", 0, CMD_GET_ITEM, params({0, 2}), p1(2)},
@@ -406,6 +408,23 @@ TEST_F(CommandTest, CarriedTestOnlyFlows) {
     EXPECT_EQ(back.m_Flows.size(), k.flows);
     EXPECT_EQ(back.m_Flows.back().m_nID, 5);
   }
+}
+
+// A reset command: members cleared, no payloads, the sound again only on screen; its
+// parameters and carried flows stay.
+TEST_F(CommandTest, ResetKeepsParametersAndFlows) {
+  cEdCommand c = Make(0, CMD_SHOT);
+  c.NewShot();
+  c.NewMove();
+  c.m_bSoundOnScreen = 0;
+  c.m_nTime = 40;
+  c.m_Params = {5, 6};
+  c.m_Flows.resize(1);
+  c.Reset();
+  EXPECT_EQ(std::tuple(c.m_nType, c.m_nTime, c.m_bSoundOnScreen), std::tuple(0, 0, 1));
+  EXPECT_FALSE(c.m_pShot || c.m_pMove);
+  EXPECT_EQ(c.m_Params, (cVector<std::int32_t>{5, 6}));
+  EXPECT_EQ(c.m_Flows.size(), 1u);
 }
 
 // Times and sums from the data: plain where they fit, saturated where a damaged value
