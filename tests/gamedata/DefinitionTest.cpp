@@ -290,6 +290,16 @@ TEST_F(DefinitionTest, Repairs) {
     EXPECT_EQ(chara.m_nAnimeSet, 1);
     refs_.databases[DB_ANIME_SET] = 1;
   }
+  {
+    // An empty list holds no base at all.
+    g_Stage.m_Palette.m_Charas.clear();
+    cEdChara chara;
+    chara.m_nBasePalette = REF_STAGE;
+    chara.m_nBaseIndex = 1;
+    chara.Normalize();
+    EXPECT_EQ(G(chara.m_nBasePalette, chara.m_nBaseIndex), G(0, 0));
+    g_Stage.m_Palette.m_Charas.resize(2);
+  }
 
   cEdItem item;
   item.m_nScale = 0;
