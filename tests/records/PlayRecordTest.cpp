@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "FrontendTestUtil.h"
+#include "base/Vector.h"
 
 namespace {
 
@@ -615,6 +616,22 @@ TEST_F(PlayRecordTest, DamagedFilesFailCleanly) {
     cPlayRecord r;
     EXPECT_FALSE(rt::LoadBody(r, huge)) << at;
   }
+}
+
+// A slot written with more members than this program knows (a newer program's) fails its
+// load quietly: no bad index is reported, so the game goes on with the record it had.
+TEST_F(PlayRecordTest, ASlotOfAnUnknownLayoutFailsWithoutABadIndex) {
+  cPlayRecord saved = Filled();
+  ASSERT_EQ(saved.SaveToFile("user_data\\story\\Story01.dat"), 1);
+  std::string file = *plat::fs::readFile("user_data\\story\\Story01.dat");
+  rt::WriteU32At(file, 4, 40);  // the member count
+  ASSERT_TRUE(plat::fs::writeFileAtomic("user_data\\story\\Story01.dat", file));
+  const std::uint32_t nBad = BadVectorIndexCount();
+  cPlayRecord r;
+  r.m_nStage = 77;
+  EXPECT_EQ(r.LoadSlot(0), 0);
+  EXPECT_EQ(r.m_nStage, 77);
+  EXPECT_EQ(BadVectorIndexCount(), nBad);
 }
 
 }  // namespace
