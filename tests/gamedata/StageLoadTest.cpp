@@ -333,6 +333,7 @@ TEST_F(StageLoadTest, LoaderStopsAtItsNextRead) {
     s.Load(*in);
     EXPECT_TRUE(in->Failed());
     EXPECT_TRUE(s.m_Charas.empty());
+    EXPECT_EQ(s.m_nWidth, 0);  // the first read already fails: not even the header is read
     plat::this_thread::resetQueue();
   }
   // A cancelled thread unwinds from the read.
