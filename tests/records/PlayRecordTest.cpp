@@ -475,6 +475,10 @@ TEST_F(PlayRecordTest, CarryOverOfFlaggedStatuses) {
   fresh.m_CarryMask.assign(25, 1);
   fresh.ApplyCarryOver(0, untouched, stage);
   EXPECT_EQ(untouched.m_nImage, 0);
+  fresh.m_CarryOver[0].m_nHP = 9;
+  hp = -1;
+  fresh.ApplyCarryOverValues(0, &hp, &sp);
+  EXPECT_EQ(hp, -1);
   fresh.StoreCarryOver(2, hero, 1, 2, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(fresh.m_CarryOver.Size(), 3);
   EXPECT_EQ(fresh.m_CarryOver[2].m_nHP, 1);
