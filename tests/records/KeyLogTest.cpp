@@ -196,6 +196,8 @@ TEST_F(KeyLogTest, ReplayFilesCarryStageLogAndRecord) {
   // A file that cannot be written reports failure and leaves no file.
   EXPECT_EQ(log.SaveReplay("no_such_folder\\x.rpl4_513", stage, start, record), 0);
   EXPECT_FALSE(plat::fs::exists("no_such_folder"));
+  // Nor can a path longer than a path may be (one a save dialog may still return).
+  EXPECT_EQ(log.SaveReplay("user_data\\rpl4\\" + std::string(300, 'a') + ".rpl4_513", stage, start, record), 0);
 }
 
 TEST_F(KeyLogTest, OldReplaysHaveNoPlayRecord) {
