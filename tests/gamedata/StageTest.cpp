@@ -559,6 +559,9 @@ TEST_F(StageTest, Normalize) {
   EXPECT_EQ(s.m_Charas[1].m_nCarriedItem, 1);
   EXPECT_EQ(s.m_Charas[2].m_nCarriedItem, -1);
   EXPECT_EQ(s.m_Charas[3].m_nCarriedItem, -1);
+  s.m_nBgm = -1;  // compared unsigned: past every database
+  s.Normalize();
+  EXPECT_EQ(s.m_nBgm, 0);
   s.m_nBgm = 3;
   s.m_nWidth = INT32_MIN;
   s.Normalize();
