@@ -637,6 +637,9 @@ TEST_F(DefinitionTest, HeldItemCheckedAgainstTheItemLists) {
   loaded.m_nItemIndex = 3;
   loaded.CheckPaletteRefs();
   EXPECT_EQ(G(loaded.m_nItemPalette, loaded.m_nItemIndex), G(2, 3));
+  g_Stage.m_Palette.m_Items.clear();  // an empty list holds no item at all
+  loaded.CheckPaletteRefs();
+  EXPECT_EQ(G(loaded.m_nItemPalette, loaded.m_nItemIndex), G(0, 0));
 }
 
 TEST_F(DefinitionTest, GetItemDef) {
