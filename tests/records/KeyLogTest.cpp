@@ -80,6 +80,11 @@ TEST_F(KeyLogTest, RecordsRunsAndPlaysThemBack) {
   EXPECT_EQ(d, 7);
   log.Rewind();
   EXPECT_EQ(PlayAll(log).size(), 120u);
+  // A rewind in the middle of both streams' runs starts both afresh.
+  log.Rewind();
+  for (int f = 0; f < 12; ++f) log.PlayFrame(&d, &b);
+  log.Rewind();
+  EXPECT_EQ(PlayAll(log), input);
 }
 
 TEST_F(KeyLogTest, PlaybackEndsWithTheShorterStream) {
@@ -121,6 +126,7 @@ TEST_F(KeyLogTest, BodyLayoutAndCopies) {
   EXPECT_EQ(copy.m_DirRuns, log.m_DirRuns);
   EXPECT_EQ(cKeyLog(log).m_nButtonIndex, 0);
   copy.Clear();
+  EXPECT_TRUE(copy.m_DirValues.empty() && copy.m_ButtonValues.empty() && copy.m_DirRuns.empty());
   EXPECT_TRUE(copy.m_ButtonRuns.empty());
   EXPECT_EQ(copy.m_nRandomSeed, 0);
 }
