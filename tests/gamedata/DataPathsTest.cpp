@@ -49,6 +49,7 @@ TEST_F(DataPathsTest, Tables) {
   EXPECT_STREQ(g_PathTable[PATH_BOOT], "user_data\\Boot.dat");
   EXPECT_STREQ(g_ExtTable[EXT_STAGE], "stg4");
   EXPECT_STREQ(g_ColorNameTable[COLOR_NAME_TABLE_SIZE - 1], "");
+  EXPECT_STREQ(g_DataFolders[DATA_FOLDER_COUNT - 1], "bgm");
   // Every entry that the program reads a file by.
   // clang-format off
   const std::pair<int, const char*> read[] = {
