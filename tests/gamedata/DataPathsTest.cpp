@@ -17,8 +17,10 @@ namespace stdfs = std::filesystem;
 // Message boxes are answered by the test and counted.
 int g_nBoxes = 0;
 int g_nAnswer = plat::answer::Yes;
-int AnswerBox(std::string_view, std::string_view, int) {
+std::string g_strDataPathsBox;  // the last question: its text, caption and buttons
+int AnswerBox(std::string_view text, std::string_view caption, int buttons) {
   ++g_nBoxes;
+  g_strDataPathsBox = std::string(text) + "|" + std::string(caption) + "|" + std::to_string(buttons);
   return g_nAnswer;
 }
 
@@ -101,8 +103,18 @@ TEST_F(DataPathsTest, CreateDefaultData) {
     plat::fs::invalidateCache();
     g_nBoxes = 0;
     g_nAnswer = c.answer;
-    EXPECT_EQ(CreateDefaultData(), c.result);
+    int error = -1;
+    std::string badEntry = "unchanged";
+    EXPECT_EQ(CreateDefaultData(&error, &badEntry), c.result);
     EXPECT_EQ(g_nBoxes, c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(g_strDataPathsBox,
+                "データが存在しません！デフォルトデータを作成しますか？\n|デフォルトデータ作成の確認|" +
+                    std::to_string(plat::mb::YesNo));
+    }
+    // A failed copy tells the caller why and at which entry; otherwise there is nothing to tell.
+    EXPECT_EQ(error != 0, c.fifo);
+    EXPECT_EQ(badEntry.find("zz.fifo") != std::string::npos, c.fifo) << badEntry;
     EXPECT_EQ(stdfs::is_directory("data"), c.result == 1);
     if (c.result == 1 && !c.data) {
       EXPECT_EQ(plat::fs::readFile("data\\database\\Bgm.dat"), "bgm");
