@@ -242,6 +242,7 @@ TEST_F(PlayRecordTest, SavedSlotsAreListedAndLoaded) {
   EXPECT_LE(before, at);
   EXPECT_GE(after, at);
   EXPECT_EQ(game.m_Time.wDayOfWeek, saved.tm_wday);
+  EXPECT_LT(game.m_Time.wMilliseconds, 1000);
   game.m_nTotalScore = 5;
   EXPECT_EQ(game.SaveSlot(98), 1);
   EXPECT_EQ(game.SaveSlot(99), 0);
