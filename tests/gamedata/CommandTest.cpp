@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "FakeRefs.h"
 #include "RecordTestUtil.h"
 #include "base/AppGlobals.h"
+#include "gamedata/ClampedMath.h"
 #include "gamedata/Flow.h"
 #include "gamedata/Vocabulary.h"
 
@@ -137,6 +139,8 @@ TEST_F(CommandTest, Upgrades) {
   status[13] = 12;
   Params statusUp = status;
   statusUp[4] = 14;
+  Params statusOnce = status;
+  statusOnce[4] = 13;
   // Status 9 is below 10 when the insertion at 10 looks, then moves with the one at 5
   // (the other order would move it twice).
   Params nine(18, 0);
@@ -146,6 +150,11 @@ TEST_F(CommandTest, Upgrades) {
   nine[13] = 9;
   Params nineUp = nine;
   nineUp[4] = nineUp[13] = 10;
+  // Status 10 is the first that the insertion at 10 moves.
+  Params ten = nine;
+  ten[4] = ten[13] = 10;
+  Params tenUp = nine;
+  tenUp[4] = tenUp[13] = 12;
   Params operand(18, 0);
   operand[6] = 2;
   operand[12] = 0;
@@ -168,6 +177,7 @@ TEST_F(CommandTest, Upgrades) {
       {"status of 160: status 12 of the self moves twice", 0, CMD_STATUS, 160, status, statusUp},
       {"status of 202: an operand status 7 moves once", 0, CMD_STATUS, 202, operand, operandUp},
       {"status of 167: status 9 moves once", 0, CMD_STATUS, 167, nine, nineUp},
+      {"status of 167: status 10 moves twice", 0, CMD_STATUS, 167, ten, tenUp},
       {"status of 160 at the largest value", 0, CMD_STATUS, 160, statusMax, statusMax},
       {"status of 202: an operand at the largest value", 0, CMD_STATUS, 202, operandMax, operandMax},
       {"status 2 of 209 at the largest value", 0, CMD_STATUS2, 209, {0, INT32_MAX, 1}, {0, INT32_MAX, 1}},
@@ -177,6 +187,13 @@ TEST_F(CommandTest, Upgrades) {
       {"status of 160 with a short list: nothing to renumber", 0, CMD_STATUS, 160, {0, 0, 0, 1, 12},
        {0, 0, 0, 1, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"target of 188 gains p[2]", 0, CMD_TARGET, 188, abcdefghij, {1, 2, 0, 3, 4, 5, 6, 7, 8, 9}},
+      {"target of 189 keeps its parameters", 0, CMD_TARGET, 189, abcdefghij, abcdefghij},
+      {"status of 203: status 12 stays", 0, CMD_STATUS, 203, status, status},
+      {"status of 168: status 12 moves once", 0, CMD_STATUS, 168, status, statusOnce},
+      {"picture of 194 keeps its parameters", 0, CMD_PICTURE, 194, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"chara effect of 195 keeps its parameters", 0, CMD_CHARA_EFFECT, 195, {2, 7, 8}, {2, 7, 8}},
+      {"status 2 of 210: state 6 stays", 0, CMD_STATUS2, 210, {0, 6, 1}, {0, 6, 1}},
       {"picture of 193 gains p[6] = 1", 0, CMD_PICTURE, 193, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
        // clang-format on
        {1, 2, 3, 4, 5, 6, 1, 7, 8, 9, 10}},
@@ -346,6 +363,7 @@ TEST_F(CommandTest, PaletteRepairs) {
       {"block summon of the stage palette", 0, CMD_SUMMON_BLOCK, summon(1, 2), summoned(1)},
       {"chara summon of the common palette, negative", 0, CMD_SUMMON_CHARA, summon(0, -4), summoned(1)},
       {"item summon kept", 0, CMD_SUMMON_ITEM, summon(0, 2), summoned(2)},
+      {"item summon of the stage palette past its list", 0, CMD_SUMMON_ITEM, summon(1, 2), summoned(1)},
       {"summon of another palette is not checked", 0, CMD_SUMMON_ITEM, summon(2, 90), summoned(90)},
       {"get item of the stage palette", 0, CMD_GET_ITEM, params({1, 2}), p1(1)},
       {"get item kept", 0, CMD_GET_ITEM, params({0, 2}), p1(2)},
@@ -390,6 +408,37 @@ TEST_F(CommandTest, CarriedTestOnlyFlows) {
     EXPECT_EQ(back.m_Flows.size(), k.flows);
     EXPECT_EQ(back.m_Flows.back().m_nID, 5);
   }
+}
+
+// A reset command: members cleared, no payloads, the sound again only on screen; its
+// parameters and carried flows stay.
+TEST_F(CommandTest, ResetKeepsParametersAndFlows) {
+  cEdCommand c = Make(0, CMD_SHOT);
+  c.NewShot();
+  c.NewMove();
+  c.m_bSoundOnScreen = 0;
+  c.m_nTime = 40;
+  c.m_Params = {5, 6};
+  c.m_Flows.resize(1);
+  c.Reset();
+  EXPECT_EQ(std::tuple(c.m_nType, c.m_nTime, c.m_bSoundOnScreen), std::tuple(0, 0, 1));
+  EXPECT_FALSE(c.m_pShot || c.m_pMove);
+  EXPECT_EQ(c.m_Params, (cVector<std::int32_t>{5, 6}));
+  EXPECT_EQ(c.m_Flows.size(), 1u);
+}
+
+// Times and sums from the data: plain where they fit, saturated where a damaged value
+// would overflow (a wait would otherwise turn negative).
+TEST_F(CommandTest, ClampedArithmeticOfStoredValues) {
+  EXPECT_EQ(TenthsToFrames(5), 30);  // half a second: 30 frames at 60 a second
+  EXPECT_EQ(TenthsToFrames(-2), -12);
+  EXPECT_EQ(TenthsToFrames(INT32_MAX), INT32_MAX);
+  EXPECT_EQ(TenthsToFrames(INT32_MIN), INT32_MIN);
+  EXPECT_EQ(AddClamped(INT32_MAX, 1), INT32_MAX);
+  EXPECT_EQ(AddClamped(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(AddClamped(-3, 5), 2);
+  EXPECT_EQ(AtLeastOne(0), 1);
+  EXPECT_EQ(AtLeastOne(7), 7);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RecordTestUtil.h"
 
@@ -15,8 +17,10 @@ namespace stdfs = std::filesystem;
 // Message boxes are answered by the test and counted.
 int g_nBoxes = 0;
 int g_nAnswer = plat::answer::Yes;
-int AnswerBox(std::string_view, std::string_view, int) {
+std::string g_strDataPathsBox;  // the last question: its text, caption and buttons
+int AnswerBox(std::string_view text, std::string_view caption, int buttons) {
   ++g_nBoxes;
+  g_strDataPathsBox = std::string(text) + "|" + std::string(caption) + "|" + std::to_string(buttons);
   return g_nAnswer;
 }
 
@@ -48,6 +52,30 @@ TEST_F(DataPathsTest, Tables) {
   EXPECT_STREQ(g_ExtTable[EXT_STAGE], "stg4");
   EXPECT_STREQ(g_ColorNameTable[COLOR_NAME_TABLE_SIZE - 1], "");
   EXPECT_STREQ(g_DataFolders[DATA_FOLDER_COUNT - 1], "bgm");
+  // Every entry that the program reads a file by.
+  // clang-format off
+  const std::pair<int, const char*> read[] = {
+      {7, "data\\CommonPalette.cplt4"}, {13, "data\\WorldMap.dat"},
+      {15, "data\\database\\AnimeSet.dat"}, {17, "data\\database\\Anime.dat"},
+      {19, "data\\database\\Bmp_CharaExc.dat"}, {21, "data\\database\\SwordType.dat"},
+      {23, "data\\database\\Effect.dat"}, {25, "data\\database\\CharaEffect.dat"},
+      {27, "data\\database\\ScrEffect.dat"}, {29, "data\\database\\Picture.dat"},
+      {31, "data\\database\\Sound.dat"}, {35, "data\\System.dat"}, {37, "data\\stg4\\c"},
+      {38, "user_data\\story\\"}, {39, "user_data\\challenge\\"}, {41, "user_data\\story\\Story"},
+      {42, "user_data\\challenge\\Challenge.dat"}, {45, "user_data\\KeyConfig.dat"}};
+  // clang-format on
+  for (auto [entry, path] : read) EXPECT_STREQ(g_PathTable[entry], path) << entry;
+  const std::vector<std::string> extensions = {"cplt4", "stg4", "plt4", "rkg"};
+  EXPECT_EQ(std::vector<std::string>(g_ExtTable, g_ExtTable + EXT_TABLE_SIZE), extensions);
+  // The folders start-up makes, in order: the user's files and replays are saved into them.
+  // clang-format off
+  const std::vector<std::string> folders = {
+      "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
+      "data", "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4",
+      "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert",
+      "bmp\\plt", "bmp\\hbt", "wave", "bgm"};
+  // clang-format on
+  EXPECT_EQ(std::vector<std::string>(g_DataFolders, g_DataFolders + DATA_FOLDER_COUNT), folders);
 }
 
 TEST_F(DataPathsTest, CreateDefaultData) {
@@ -75,8 +103,18 @@ TEST_F(DataPathsTest, CreateDefaultData) {
     plat::fs::invalidateCache();
     g_nBoxes = 0;
     g_nAnswer = c.answer;
-    EXPECT_EQ(CreateDefaultData(), c.result);
+    int error = -1;
+    std::string badEntry = "unchanged";
+    EXPECT_EQ(CreateDefaultData(&error, &badEntry), c.result);
     EXPECT_EQ(g_nBoxes, c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(g_strDataPathsBox,
+                "データが存在しません！デフォルトデータを作成しますか？\n|デフォルトデータ作成の確認|" +
+                    std::to_string(plat::mb::YesNo));
+    }
+    // A failed copy tells the caller why and at which entry; otherwise there is nothing to tell.
+    EXPECT_EQ(error != 0, c.fifo);
+    EXPECT_EQ(badEntry.find("zz.fifo") != std::string::npos, c.fifo) << badEntry;
     EXPECT_EQ(stdfs::is_directory("data"), c.result == 1);
     if (c.result == 1 && !c.data) {
       EXPECT_EQ(plat::fs::readFile("data\\database\\Bgm.dat"), "bgm");

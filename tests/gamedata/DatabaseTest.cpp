@@ -170,8 +170,9 @@ TEST_F(DatabaseTest, OlderVersionsLoadInTheirLayout) {
          EXPECT_EQ(v151.m_nTag, 0);
          EXPECT_EQ(v151.m_strFile, "bmp\\chara_sp\\a.bmp");
          EXPECT_EQ(LoadedAs(b, 172).m_nCellSize, 3);
+         EXPECT_EQ(LoadedAs(b, 153).m_nTag, 5);
        }},
-      {"sword type 137 entries mirror horizontally only",
+      {"sword type 137 entries mirror horizontally only; 152 drops the tag",
        [] {
          cEdSwordType t;
          t.m_nTag = 4;
@@ -186,6 +187,7 @@ TEST_F(DatabaseTest, OlderVersionsLoadInTheirLayout) {
          for (const cEdSwordEntry& e : old.m_Entries) {
            EXPECT_EQ(std::tuple(e.m_bMirrorX, e.m_bMirrorY, e.m_nTime), std::tuple(1, 0, 3));
          }
+         EXPECT_EQ(LoadedAs(t, 152).m_nTag, 0);
          cEdSwordType now = LoadedAs(t, 153);
          EXPECT_EQ(std::tuple(now.m_Entries[1].m_bMirrorX, now.m_Entries[1].m_bMirrorY, now.m_nTag),
                    std::tuple(0, 1, 4));
@@ -304,6 +306,23 @@ TEST_F(DatabaseTest, DefaultDatabase) {
   EXPECT_EQ(six.m_Slots[2].m_strName, "飛行");
   EXPECT_EQ(six.m_Slots[2].m_Frames.size(), 2u);
   EXPECT_EQ(six.m_nFlyingOffset, 0);
+
+  // The resets of a used animation and effect: an effect keeps its frames.
+  cEdAnime anime = SetOfSlots(1).m_Slots[0];
+  anime.m_bParam = 0;
+  anime.Reset();
+  EXPECT_EQ(std::tuple(anime.m_strName, anime.m_bParam, anime.m_Frames.size()), std::tuple("", 1, 1u));
+  cEdEffect effect;
+  effect.m_nTag = 5;
+  effect.m_nCellWidth = 48;
+  effect.m_nCellHeight = 40;
+  effect.m_bScaled = 1;
+  effect.m_strFile = "e.bmp";
+  effect.m_Frames.resize(3);
+  effect.Reset();
+  EXPECT_EQ(std::tuple(effect.m_nTag, effect.m_nCellWidth, effect.m_nCellHeight, effect.m_bScaled, effect.m_strFile,
+                       effect.m_Frames.size()),
+            std::tuple(0, 32, 32, 0, "", 3u));
 
   const char* const positions[] = {"前", "後", "上", "下", ""};
   for (int i = 0; i < 5; ++i) EXPECT_STREQ(g_SwordPositionNames[i], positions[i]);

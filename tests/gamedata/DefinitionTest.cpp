@@ -184,9 +184,11 @@ TEST_F(DefinitionTest, CharacterUpgrades) {
     std::int32_t defence;
   };
   // The record holds other values before the load: what the old file lacks is set anyway.
+  // The first version that stores a member (168, 196, 201, 210, 285) reads it.
   const Case cases[] = {
       {150, 2, 0, 1, 0, 0, 0},   {195, 2, 0, 1, 0, 0, 46},  {200, 2, 0, 1, 0, 20, 46},  {205, 2, 3, 1, 0, 20, 46},
       {206, 2, 2, 1, 0, 20, 46}, {209, 1, 1, 1, 0, 20, 46}, {284, 2, 2, 1, 36, 20, 46}, {285, 2, 2, 33, 36, 20, 46},
+      {168, 2, 0, 1, 0, 0, 46},  {196, 2, 0, 1, 0, 20, 46}, {201, 2, 3, 1, 0, 20, 46},  {210, 2, 2, 1, 36, 20, 46},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -278,6 +280,25 @@ TEST_F(DefinitionTest, Repairs) {
     c.set(chara);
     chara.Normalize();
     c.check(chara);
+  }
+  {
+    // With an entry 1 to fall back on, a bad animation set becomes that entry.
+    refs_.databases[DB_ANIME_SET] = 3;
+    cEdChara chara;
+    chara.m_nAnimeSet = 3;
+    chara.Normalize();
+    EXPECT_EQ(chara.m_nAnimeSet, 1);
+    refs_.databases[DB_ANIME_SET] = 1;
+  }
+  {
+    // An empty list holds no base at all.
+    g_Stage.m_Palette.m_Charas.clear();
+    cEdChara chara;
+    chara.m_nBasePalette = REF_STAGE;
+    chara.m_nBaseIndex = 1;
+    chara.Normalize();
+    EXPECT_EQ(G(chara.m_nBasePalette, chara.m_nBaseIndex), G(0, 0));
+    g_Stage.m_Palette.m_Charas.resize(2);
   }
 
   cEdItem item;
@@ -616,6 +637,9 @@ TEST_F(DefinitionTest, HeldItemCheckedAgainstTheItemLists) {
   loaded.m_nItemIndex = 3;
   loaded.CheckPaletteRefs();
   EXPECT_EQ(G(loaded.m_nItemPalette, loaded.m_nItemIndex), G(2, 3));
+  g_Stage.m_Palette.m_Items.clear();  // an empty list holds no item at all
+  loaded.CheckPaletteRefs();
+  EXPECT_EQ(G(loaded.m_nItemPalette, loaded.m_nItemIndex), G(0, 0));
 }
 
 TEST_F(DefinitionTest, GetItemDef) {
@@ -660,6 +684,49 @@ TEST_F(DefinitionTest, ResetKeepsPositionAndLists) {
   i.Reset();
   EXPECT_EQ(G(i.m_nImageSheet, i.m_bShowOnTake, i.m_nScale, i.m_nGroup5, i.m_Commands.size(), i.m_Inherit.size()),
             G(2, 1, 1, 6, 3, 13));
+}
+
+// The block map shares one copy among placed blocks that differ only in their cell: any
+// other difference, down to one member of a condition, makes a block of its own.
+TEST_F(DefinitionTest, BlocksAreTheSameButForTheirPlaceOnlyWhenAllElseIs) {
+  cEdBlock base;
+  base.m_nX = 1;
+  base.m_nY = 2;
+  base.m_Conditions.resize(1);
+  cEdBlock moved = base;
+  moved.m_nX = 5;
+  moved.m_nY = 9;
+  EXPECT_TRUE(base.SameButPlace(moved));
+  const std::function<void(cEdBlock&)> changes[] = {
+      [](cEdBlock& b) { b.m_nBasePalette = 1; },
+      [](cEdBlock& b) { b.m_nBaseIndex = 1; },
+      [](cEdBlock& b) { b.m_nConditionRule = 1; },
+      [](cEdBlock& b) { b.m_bLatchConditions = 1; },
+      [](cEdBlock& b) { b.m_nImage = 3; },
+      [](cEdBlock& b) { b.m_nImageSheet = 1; },
+      [](cEdBlock& b) { b.m_nImageSub = 1; },
+      [](cEdBlock& b) { b.m_nLayer = 1; },
+      [](cEdBlock& b) { b.m_bTransparent = 1; },
+      [](cEdBlock& b) { b.m_nMarkShow = 1; },
+      [](cEdBlock& b) { b.m_nMark = 1; },
+      [](cEdBlock& b) { b.m_nHit = 2; },
+      [](cEdBlock& b) { b.m_nPassGroup = 1; },
+      [](cEdBlock& b) { b.m_nEffect = 1; },
+      [](cEdBlock& b) { b.m_nEffectValue = 1; },
+      [](cEdBlock& b) { b.m_nItemPalette = 1; },
+      [](cEdBlock& b) { b.m_nItemIndex = 1; },
+      [](cEdBlock& b) { b.m_bFixed = 1; },
+      [](cEdBlock& b) { b.m_strText = "x"; },
+      [](cEdBlock& b) { b.m_Inherit.assign(11, 1); },
+      [](cEdBlock& b) { b.m_Conditions.clear(); },
+      [](cEdBlock& b) { b.m_Conditions[0].m_nAxis = 1; },
+      [](cEdBlock& b) { b.m_Conditions[0].m_nValue = 1; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    cEdBlock other = moved;
+    changes[i](other);
+    EXPECT_FALSE(base.SameButPlace(other)) << "change " << i;
+  }
 }
 
 }  // namespace

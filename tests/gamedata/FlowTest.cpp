@@ -63,6 +63,7 @@ TEST_F(FlowTest, Upgrades) {
       // clang-format off
       {162, 3, 2, 3, 0},   // a switch only for trigger 0
       {162, 0, 2, 0, 2},
+      {162, 1, 2, 1, 0},
       {163, 5, 1, 7, 1},   // two triggers inserted at 5
       {164, 5, 1, 5, 1},
       {131, 11, 0, 14, 0}, // one inserted at 11, then two at 5

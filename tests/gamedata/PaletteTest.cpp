@@ -44,6 +44,7 @@ TEST_F(PaletteTest, LoadResetsFirstElementsClearsFlagsAndPads) {
   blocks[0].m_nImage = 4;  // element 0 is the empty block whatever is stored
   blocks[0].m_nHit = 2;
   cVector<cEdChara> charas(3);
+  charas[0].m_nMaxHP = 55;  // and the empty character
   charas[2].m_Inherit.assign(37, 1);
   charas[2].m_nMaxHP = 77;
   cVector<cEdItem> items;
@@ -53,6 +54,7 @@ TEST_F(PaletteTest, LoadResetsFirstElementsClearsFlagsAndPads) {
   EXPECT_EQ(palette.m_Blocks[0].m_nImage, 0);
   EXPECT_EQ(palette.m_Blocks[1].m_nHit, 0);  // the padding block, normalised: empty image
   ASSERT_EQ(palette.m_Charas.size(), 3u);
+  EXPECT_EQ(palette.m_Charas[0].m_nMaxHP, 10);
   EXPECT_EQ(palette.m_Charas[2].m_Inherit, cVector<std::uint8_t>(37, 0));
   EXPECT_EQ(palette.m_Charas[2].m_nMaxHP, 77);
   EXPECT_EQ(palette.m_Items.size(), 2u);
@@ -60,9 +62,11 @@ TEST_F(PaletteTest, LoadResetsFirstElementsClearsFlagsAndPads) {
   blocks.resize(2);
   blocks[1].m_Inherit.assign(11, 1);
   items.resize(2);
+  items[0].m_nOffsetX = 9;  // and the empty item
   items[1].m_Inherit.assign(13, 1);
   cEdPalette flagged;
   ASSERT_TRUE(rt::LoadBody(flagged, PaletteFile(blocks, charas, items).substr(4)));
+  EXPECT_EQ(flagged.m_Items[0].m_nOffsetX, 0);
   EXPECT_EQ(flagged.m_Blocks[1].m_Inherit, cVector<std::uint8_t>(11, 0));
   EXPECT_EQ(flagged.m_Items[1].m_Inherit, cVector<std::uint8_t>(13, 0));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "FakeRefs.h"
 #include "RecordTestUtil.h"
@@ -121,6 +122,13 @@ TEST_F(PayloadTest, Upgrades) {
       {"shot 210: motion 3 does not", 210, [](cEdMove&, cEdShot& s) { s.m_nMotion = 3; },
        [](cEdMove&, cEdShot& s) { s.m_bScrollSync = 1; },
        [](const cEdMove&, const cEdShot& s) { EXPECT_EQ(s.m_bScrollSync, 0); }},
+      {"shot 210: motion 4 does", 210, [](cEdMove&, cEdShot& s) { s.m_nMotion = 4; }, none,
+       [](const cEdMove&, const cEdShot& s) { EXPECT_EQ(s.m_bScrollSync, 1); }},
+      {"shot 210: motion 7 does", 210, [](cEdMove&, cEdShot& s) { s.m_nMotion = 7; }, none,
+       [](const cEdMove&, const cEdShot& s) { EXPECT_EQ(s.m_bScrollSync, 1); }},
+      {"shot 210: motion 8 does not", 210, [](cEdMove&, cEdShot& s) { s.m_nMotion = 8; },
+       [](cEdMove&, cEdShot& s) { s.m_bScrollSync = 1; },
+       [](const cEdMove&, const cEdShot& s) { EXPECT_EQ(s.m_bScrollSync, 0); }},
       {"shot 212 keeps its stored scroll and has no acceleration", 212,
        [](cEdMove&, cEdShot& s) {
          s.m_nMotion = 5;
@@ -134,6 +142,16 @@ TEST_F(PayloadTest, Upgrades) {
        [](const cEdMove&, const cEdShot& s) {
          EXPECT_EQ(s.m_bScrollSync, 0);
          EXPECT_EQ(s.m_bAccelerate | s.m_nAccel | s.m_nAccelPerLevel, 0);
+       }},
+      {"shot 213 reads its acceleration", 213,
+       [](cEdMove&, cEdShot& s) {
+         s.m_bAccelerate = 1;
+         s.m_nAccel = 5;
+         s.m_nAccelPerLevel = 6;
+       },
+       none,
+       [](const cEdMove&, const cEdShot& s) {
+         EXPECT_EQ(std::tuple(s.m_bAccelerate, s.m_nAccel, s.m_nAccelPerLevel), std::tuple(1, 5, 6));
        }},
       {"shot: size 0 and a hit effect past the database are repaired", 513,
        [](cEdMove&, cEdShot& s) {

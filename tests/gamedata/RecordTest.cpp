@@ -144,6 +144,13 @@ TEST_F(RecordTest, FormatRules) {
          EXPECT_EQ(r.LoadFromFile(""), 1);
          EXPECT_EQ(r.m_nA, 31);
        }},
+      {"SaveToFile of a path that cannot be opened returns 0",
+       [] {
+         cExample r;
+         EXPECT_EQ(r.SaveToFile(""), 0);
+         EXPECT_EQ(r.SaveToFile(std::string(300, 'a')), 0);  // longer than a path may be
+         EXPECT_EQ(r.SaveToFile("no_such_folder\\x.dat"), 0);
+       }},
       {"a file newer than the current version reads with the current layout",
        [] {
          cLater r;

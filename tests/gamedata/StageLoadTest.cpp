@@ -211,6 +211,12 @@ TEST_F(StageLoadTest, DamagedFilesAreRefused) {
     g_Stage.Save(out);  // whatever is left is a whole stage
   }
   EXPECT_EQ(CheckStageFile("data\\stg4\\none.stg4_001"), 1);
+  // A name too long for a path passes the check (there is no file to check) and fails
+  // the load with its box.
+  g_Boxes.clear();
+  const std::string longName = "data\\stg4\\" + std::string(300, 'a') + ".stg4_001";
+  EXPECT_EQ(LoadStage(longName, 0, &g_StartStage), 0);
+  EXPECT_EQ(g_Boxes, std::vector<std::string>{Msg(failed, longName.c_str())});
 }
 
 TEST_F(StageLoadTest, StageWithoutHeroIsRefused) {
@@ -333,6 +339,7 @@ TEST_F(StageLoadTest, LoaderStopsAtItsNextRead) {
     s.Load(*in);
     EXPECT_TRUE(in->Failed());
     EXPECT_TRUE(s.m_Charas.empty());
+    EXPECT_EQ(s.m_nWidth, 0);  // the first read already fails: not even the header is read
     plat::this_thread::resetQueue();
   }
   // A cancelled thread unwinds from the read.

@@ -241,9 +241,10 @@ TEST_F(StageTest, Upgrades) {
   const Case cases[] = {
       {154, 20, 0, 1, 5, 0, 1, 0, 0, 24, 1, 0, 5, 30, 1, 0}, {165, 22, 1, 1, 5, 0, 1, 0, 0, 24, 1, 0, 5, 30, 1, 0},
       {166, 22, 1, 3, 5, 0, 1, 0, 0, 24, 1, 0, 5, 30, 1, 0}, {180, 22, 1, 3, 5, 0, 1, 0, 0, 24, 1, 0, 5, 30, 1, 0},
-      {182, 22, 1, 3, 6, 1, 1, 0, 0, 24, 1, 0, 5, 30, 1, 0}, {183, 22, 1, 3, 6, 1, 0, 0, 0, 24, 1, 0, 5, 30, 1, 0},
-      {198, 22, 1, 3, 6, 1, 0, 1, 0, 24, 1, 0, 5, 30, 1, 0}, {199, 22, 1, 3, 6, 1, 0, 1, 1, 24, 1, 0, 5, 30, 1, 0},
-      {224, 22, 1, 3, 6, 1, 0, 1, 1, 41, 0, 2, 3, 51, 0, 0}, {225, 22, 1, 3, 6, 1, 0, 1, 1, 41, 0, 2, 3, 51, 0, 1},
+      {181, 22, 1, 3, 6, 1, 1, 0, 0, 24, 1, 0, 5, 30, 1, 0}, {182, 22, 1, 3, 6, 1, 1, 0, 0, 24, 1, 0, 5, 30, 1, 0},
+      {183, 22, 1, 3, 6, 1, 0, 0, 0, 24, 1, 0, 5, 30, 1, 0}, {198, 22, 1, 3, 6, 1, 0, 1, 0, 24, 1, 0, 5, 30, 1, 0},
+      {199, 22, 1, 3, 6, 1, 0, 1, 1, 24, 1, 0, 5, 30, 1, 0}, {224, 22, 1, 3, 6, 1, 0, 1, 1, 41, 0, 2, 3, 51, 0, 0},
+      {225, 22, 1, 3, 6, 1, 0, 1, 1, 41, 0, 2, 3, 51, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -272,6 +273,7 @@ TEST_F(StageTest, Upgrades) {
         << got.boxB2 << " " << got.anchorB0 << " " << got.bgmOption << " " << got.rankCount << " " << got.rank3 << " "
         << got.statusBar << " " << got.noResult << " " << got.keepBgm << " " << got.boxA1 << " " << got.anchorA0 << " "
         << got.show0 << " " << got.color0 << " " << got.charaA1 << " " << got.charaAnchorA1 << " " << got.start2;
+    EXPECT_EQ(loaded.m_RankFlags[4], c.version < 181 ? 0 : 1);  // SP is ranked from 181 on, as HP
     if (c.version == 154) {
       EXPECT_EQ(loaded.m_CharaBoxB[3], 31);  // set 2 copies set 1
       EXPECT_EQ(rt::ReadU32At(StageFile(loaded), 4), 98u);
@@ -543,8 +545,8 @@ TEST_F(StageTest, Normalize) {
   s.m_nScrollRight = 30;
   s.m_nHeight = 15;
   s.m_nScrollTop = 3;
-  s.m_nScrollBottom = 14;
-  s.m_nBgm = 4;  // as many music entries as the database has
+  s.m_nScrollBottom = 20;  // past the height, inside the width: rows are bounded by the height
+  s.m_nBgm = 4;            // as many music entries as the database has
   s.m_Items.resize(2);
   for (std::int32_t carried : {-1, 1, 2, -7}) s.m_Charas.emplace_back().m_nCarriedItem = carried;
   s.Normalize();
@@ -557,6 +559,9 @@ TEST_F(StageTest, Normalize) {
   EXPECT_EQ(s.m_Charas[1].m_nCarriedItem, 1);
   EXPECT_EQ(s.m_Charas[2].m_nCarriedItem, -1);
   EXPECT_EQ(s.m_Charas[3].m_nCarriedItem, -1);
+  s.m_nBgm = -1;  // compared unsigned: past every database
+  s.Normalize();
+  EXPECT_EQ(s.m_nBgm, 0);
   s.m_nBgm = 3;
   s.m_nWidth = INT32_MIN;
   s.Normalize();
@@ -685,9 +690,11 @@ TEST_F(StageTest, FindHero) {
 
 TEST_F(StageTest, ReplayImageAndStartSnapshot) {
   cEdStage playing = FullStage();
+  playing.m_RankFlags = {1, 0, 1, 0, 0};
   cEdStage start;
   start.MakeStartSnapshot(playing);
   EXPECT_EQ(start.m_nWidth, 40);
+  EXPECT_EQ(start.m_RankFlags, (cVector<std::int32_t>{1, 0, 1, 0, 0}));
   EXPECT_EQ(start.m_strHeader, "ヘッダー");
   EXPECT_EQ(start.m_Params[1].m_nMarginBottom, 5);
   EXPECT_EQ(start.m_Backgrounds.size(), 2u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -69,6 +70,13 @@ TEST_F(SystemTest, NewProject) {
       {"story pause menu", s.m_bStoryPauseMenu, 1},   {"colour mode", s.m_nColorMode, 0},
       {"green", s.m_nTransparentG, 0},      {"palette cycle", s.m_bPaletteCycle, 0},
       {"keep foot", s.m_bKeepFootOnScale, 0}, {"free restore", s.m_bFreeRestoreVars, 1},
+      {"pause front layers", s.m_bPauseFrontLayers, 1}, {"record replay", s.m_bRecordReplay, 1},
+      {"story carry lives", s.m_bStoryCarryLives, 1}, {"continue on miss", s.m_bStoryContinueOnMiss, 1},
+      {"map lives", s.m_bMapShowLives, 1}, {"all open", s.m_bChallengeAllOpen, 1},
+      {"map score", s.m_bMapShowScore, 1}, {"map menu total", s.m_bMapMenuShowTotal, 1},
+      {"story restore", s.m_bStoryRestoreVars, 1}, {"select best", s.m_bSelectShowBest, 1},
+      {"select total", s.m_bSelectShowTotal, 1}, {"challenge restore", s.m_bChallengeRestoreVars, 1},
+      {"challenge pause menu", s.m_bChallengePauseMenu, 1}, {"keep test-only flows", s.m_bKeepTestOnlyFlows, 0},
       // clang-format on
   };
   for (const Value& v : values) EXPECT_EQ(v.actual, v.expected) << v.name;
@@ -142,7 +150,9 @@ TEST_F(SystemTest, FileRoundTrip) {
   s.m_GameModes[1].m_RankedQuantities = {0, 1, 0, 1, 1};
   s.m_MapMenu[2].m_bEnabled = 0;
   s.m_Settings[5].m_strDefault = "data\\stg4\\a.stg4";
+  s.m_Texts[3] = std::string("ab\0cd", 5);
   ASSERT_EQ(s.SaveToFile("System.dat"), 1);
+  EXPECT_EQ(s.m_Texts[3], "ab");  // a text is cut at its zero as it is written, as a string member is
 
   const std::string file = *plat::fs::readFile("System.dat");
   EXPECT_EQ(rt::ReadU32At(file, 0), 513u);
@@ -152,6 +162,7 @@ TEST_F(SystemTest, FileRoundTrip) {
   ASSERT_EQ(back.LoadFromFile("System.dat"), 1);
   EXPECT_TRUE(rt::SameBytes(rt::SaveBody(back), rt::SaveBody(s)));
   EXPECT_EQ(back.m_strTitle, "ゲーム");
+  EXPECT_EQ(back.m_Texts[3], "ab");
   EXPECT_EQ(back.CountRankedQuantities(GAME_MODE_CHALLENGE), 3);
 }
 
@@ -301,6 +312,24 @@ TEST_F(SystemTest, UpgradedLists) {
   }
 }
 
+// A file of the version that brought a list change stores the list in its new form: no
+// step of that version touches it.
+TEST_F(SystemTest, AFileOfTheVersionOfAListChangeKeepsTheList) {
+  cEdSystem stored;
+  for (int i = 0; i < stored.m_MapMenu.Size(); ++i) stored.m_MapMenu[i].m_strText = "m" + std::to_string(i);
+  for (int i = 0; i < stored.m_Texts.Size(); ++i) stored.m_Texts[i] = "t" + std::to_string(i);
+  for (int i = 0; i < stored.m_CarryOver.Size(); ++i) stored.m_CarryOver[i] = static_cast<std::uint8_t>(100 + i);
+  stored.m_CarryReset.assign(25, 1);
+  for (int i = 0; i < stored.m_Settings.Size(); ++i) stored.m_Settings[i].m_nDefault = 10 + i;
+  EXPECT_EQ(SystemLoadedAs(stored, 169).m_MapMenu[1].m_strText, "m1");
+  EXPECT_EQ(SystemLoadedAs(stored, 181).m_GameModes[0].m_RankedQuantities, cVector<std::uint8_t>(5, 1));
+  EXPECT_EQ(TextsOf(SystemLoadedAs(stored, 193)), TextsOf(stored));
+  EXPECT_EQ(SystemLoadedAs(stored, 210).m_CarryOver, stored.m_CarryOver);
+  const cEdSystem v286 = SystemLoadedAs(stored, 286);
+  EXPECT_EQ(std::tuple(v286.m_Settings[0].m_nDefault, v286.m_Settings[3].m_nDefault), std::tuple(10, 13));
+  EXPECT_EQ(SystemLoadedAs(stored, 501).m_CarryReset, stored.m_CarryReset);
+}
+
 TEST_F(SystemTest, SceneMusicOutsideTheMusicDatabaseBecomesNone) {
   cEdSystem stored;
   stored.m_SceneBgm = {3, 4, -1, 1};  // four music entries
@@ -392,7 +421,48 @@ TEST_F(SystemTest, FontFaces) {
   EXPECT_STREQ(g_ColorModeNames[1], "1677万色(24bit) カラーパレットなし");
 }
 
+// The default texts and the font faces, as a new project and the font choice name them.
+TEST_F(SystemTest, DefaultTextsAndEveryFontFace) {
+  // clang-format off
+  const std::vector<std::string> texts = {
+      "ワールド", "ステージ", "スコア", "ハイスコア", "トータルスコア", "スコア", "残り時間", "クリア時間", "残りHP",
+      "残りSP", "ステージに挑む", "やっぱりやめる", "セーブする", "やっぱりやめる", "オートセーブＯＮ",
+      "オートセーブＯＦＦ", "保存先が不明です！一度は「セーブ」して下さい！", "タイトルへ戻る", "やっぱりやめる",
+      "しゅうりょう", "つづける", "リトライ", "リトライ", "マップへ戻る", "Vキーでジャンルの切り替え",
+      "スペースキーでタイトルへ戻る", "スペースキーで終了", "F3キーでランキングへ登録"};
+  const std::vector<std::string> faces = {
+      "System", "Terminal", "FixedSys", "Roman", "Script", "Modern", "Small Fonts", "MS Serif", "WST_Czec",
+      "WST_Engl", "WST_Fren", "WST_Germ", "WST_Ital", "WST_Span", "WST_Swed", "Courier", "MS Sans Serif", "Marlett",
+      "Arial", "Arial CE", "Arial CYR", "Arial Greek", "Arial TUR", "Arial Baltic", "Courier New", "Courier New CE",
+      "Courier New CYR", "Courier New Greek", "Courier New TUR", "Courier New Baltic", "Lucida Console",
+      "Lucida Sans Unicode", "Times New Roman", "Times New Roman CE", "Times New Roman CYR", "Times New Roman Greek",
+      "Times New Roman TUR", "Times New Roman Baltic", "Wingdings", "Symbol", "Verdana", "Arial Black",
+      "Comic Sans MS", "Impact", "Georgia", "Franklin Gothic Medium", "Palatino Linotype", "Tahoma", "Trebuchet MS",
+      "Webdings", "Estrangelo Edessa", "Gautami", "Latha", "Mangal", "MV Boli", "Raavi", "Shruti", "Tunga",
+      "Sylfaen", "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic", "ＭＳ 明朝", "ＭＳ Ｐ明朝",
+      "Microsoft Sans Serif", "Gulim", "GulimChe", "Dotum", "DotumChe", "Batang", "BatangChe", "Gungsuh",
+      "GungsuhChe", "SimSun", "NSimSun", "SimSun-PUA", "SimHei", "MingLiU", "PMingLiU", "Arial Narrow",
+      "Book Antiqua", "Bookman Old Style", "Century", "Century Gothic", "Garamond", "MS Outlook", "HGｺﾞｼｯｸE",
+      "HGPｺﾞｼｯｸE", "HGSｺﾞｼｯｸE", "HG丸ｺﾞｼｯｸM-PRO", "HG創英角ｺﾞｼｯｸUB", "HGP創英角ｺﾞｼｯｸUB",
+      "HGS創英角ｺﾞｼｯｸUB", "HG創英角ﾎﾟｯﾌﾟ体", "HGP創英角ﾎﾟｯﾌﾟ体", "HGS創英角ﾎﾟｯﾌﾟ体",
+      "HG正楷書体-PRO", "InMusicSym", "Kartika", "Vrinda", "メイリオ", "MT Extra", "HGｺﾞｼｯｸM", "HGPｺﾞｼｯｸM",
+      "HGSｺﾞｼｯｸM", "HG行書体", "HGP行書体", "HGS行書体", "HG教科書体", "HGP教科書体", "HGS教科書体", "HG明朝B",
+      "HGP明朝B", "HGS明朝B", "HG明朝E", "HGP明朝E", "HGS明朝E", "HG創英ﾌﾟﾚｾﾞﾝｽEB", "HGP創英ﾌﾟﾚｾﾞﾝｽEB",
+      "HGS創英ﾌﾟﾚｾﾞﾝｽEB", "OCRB", "Sydnie"};
+  // clang-format on
+  EXPECT_EQ(TextsOf(cEdSystem()), texts);
+  ASSERT_EQ(faces.size(), static_cast<std::size_t>(FONT_FACE_COUNT));
+  for (int i = 0; i < FONT_FACE_COUNT; ++i) EXPECT_EQ(FontFaceName(i), faces[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST_F(SystemTest, ProjectRefsAnswerFromTheLoadedProject) {
+  // Every list of a size of its own, so that no answer can come from another list.
+  g_Database.m_BmpCharaExcs.resize(4);
+  g_Database.m_Effects.resize(5);
+  g_Database.m_CharaEffects.resize(6);
+  g_Database.m_ScrEffects.resize(8);
+  g_Database.m_Pictures.resize(9);
+  g_Database.m_Sounds.resize(10);
   g_Database.m_Bgms.resize(7);
   g_Database.m_SwordTypes.resize(3);
   g_Database.m_SwordTypes[2].m_Entries.resize(3);
@@ -400,7 +470,8 @@ TEST_F(SystemTest, ProjectRefsAnswerFromTheLoadedProject) {
   InstallDataRefs();
   const cDataRefs& refs = DataRefs();
   const std::pair<eDatabase, int> sizes[] = {
-      {DB_ANIME_SET, 1}, {DB_ANIME, 2}, {DB_SWORD_TYPE, 3}, {DB_CHARA_EFFECT, 2}, {DB_BGM, 7}};
+      {DB_ANIME_SET, 1},    {DB_ANIME, 2},      {DB_CHARA_BMP, 4}, {DB_SWORD_TYPE, 3}, {DB_EFFECT, 5},
+      {DB_CHARA_EFFECT, 6}, {DB_SCR_EFFECT, 8}, {DB_PICTURE, 9},   {DB_SOUND, 10},     {DB_BGM, 7}};
   for (auto [database, size] : sizes) EXPECT_EQ(refs.DatabaseSize(database), size) << database;
   EXPECT_EQ(refs.SwordEntryCount(2), 3);
   EXPECT_EQ(refs.SwordEntryTime(2, 1), 40);

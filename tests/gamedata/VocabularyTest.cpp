@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,17 @@ TEST(Vocabulary, CommandTables) {
     EXPECT_STREQ(g_CommandTypes[c.type].m_szName, c.name) << c.type;
     EXPECT_EQ(CommandParamCount(0, c.type), c.params) << c.type;
   }
+  // The parameter count of every type of both sets.
+  const std::vector<int> counts = {0,  0, 0,  0,  0, 0, 0, 0, 0, 1, 5, 0, 0,  0, 0, 0, 3, 5, 1,
+                                   10, 0, 10, 18, 3, 2, 3, 1, 1, 8, 3, 3, 11, 8, 2, 1, 2, 0};
+  std::vector<int> chara, item;
+  for (int t = 0; t < COMMAND_TYPE_COUNT; ++t) chara.push_back(CommandParamCount(0, t));
+  EXPECT_EQ(chara, counts);
+  // Item types from 2 on are the character types 15 above them; 1 changes flows with 2.
+  std::vector<int> itemCounts = {0, 2};
+  itemCounts.insert(itemCounts.end(), counts.begin() + 17, counts.end());
+  for (int t = 0; t < ITEM_COMMAND_TYPE_COUNT; ++t) item.push_back(CommandParamCount(1, t));
+  EXPECT_EQ(item, itemCounts);
   // Shift-JIS bytes exactly.
   EXPECT_EQ(std::string(g_CommandTypes[CMD_JUMP].m_szName), "\x83\x57\x83\x83\x83\x93\x83\x76");
   EXPECT_EQ(std::string(g_OperatorNames[0]) + g_OperatorNames[2], "\x81\x81\x81\x7c");

@@ -48,7 +48,9 @@ TEST_F(WorldMapTest, DefaultMap) {
   EXPECT_EQ(map.m_Worlds[5].m_bBlocked, 0);
   EXPECT_EQ(map.m_Worlds[7].m_nPicture, 7);
   EXPECT_EQ(map.m_Worlds[7].m_strName, "通行可");
+  EXPECT_EQ(map.m_strName, "ワールド");
   EXPECT_EQ(map.m_nStartX, 9);
+  EXPECT_EQ(map.m_nStartY, 7);
   EXPECT_EQ(map.m_nBgColor, 16);
   EXPECT_TRUE(map.m_Points.empty());
   ASSERT_EQ(map.m_DefaultPoints.size(), 1u);

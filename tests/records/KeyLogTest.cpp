@@ -2,6 +2,7 @@
 #include "records/KeyLog.h"
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "FrontendTestUtil.h"
@@ -79,6 +80,11 @@ TEST_F(KeyLogTest, RecordsRunsAndPlaysThemBack) {
   EXPECT_EQ(d, 7);
   log.Rewind();
   EXPECT_EQ(PlayAll(log).size(), 120u);
+  // A rewind in the middle of both streams' runs starts both afresh.
+  log.Rewind();
+  for (int f = 0; f < 12; ++f) log.PlayFrame(&d, &b);
+  log.Rewind();
+  EXPECT_EQ(PlayAll(log), input);
 }
 
 TEST_F(KeyLogTest, PlaybackEndsWithTheShorterStream) {
@@ -120,6 +126,7 @@ TEST_F(KeyLogTest, BodyLayoutAndCopies) {
   EXPECT_EQ(copy.m_DirRuns, log.m_DirRuns);
   EXPECT_EQ(cKeyLog(log).m_nButtonIndex, 0);
   copy.Clear();
+  EXPECT_TRUE(copy.m_DirValues.empty() && copy.m_ButtonValues.empty() && copy.m_DirRuns.empty());
   EXPECT_TRUE(copy.m_ButtonRuns.empty());
   EXPECT_EQ(copy.m_nRandomSeed, 0);
 }
@@ -137,6 +144,9 @@ TEST_F(KeyLogTest, DamagedBodiesFail) {
   cKeyLog r;
   EXPECT_FALSE(rt::LoadBody(r, mismatched.s));
   EXPECT_EQ(PlayAll(r).size(), 0u);  // and what it left never plays past its lists
+  Bytes buttonsMismatched;           // one direction word and run, two button words, one run
+  buttonsMismatched.u32(1).i32(0).u32(0).u32(1).i16(1).u32(2).i16(1).i16(2).u32(1).u32(5).u32(1).u32(3);
+  EXPECT_FALSE(rt::LoadBody(r, buttonsMismatched.s));
   std::string huge = body;
   rt::WriteU32At(huge, 12, 0x40000000);
   EXPECT_FALSE(rt::LoadBody(r, huge));
@@ -192,6 +202,8 @@ TEST_F(KeyLogTest, ReplayFilesCarryStageLogAndRecord) {
   // A file that cannot be written reports failure and leaves no file.
   EXPECT_EQ(log.SaveReplay("no_such_folder\\x.rpl4_513", stage, start, record), 0);
   EXPECT_FALSE(plat::fs::exists("no_such_folder"));
+  // Nor can a path longer than a path may be (one a save dialog may still return).
+  EXPECT_EQ(log.SaveReplay("user_data\\rpl4\\" + std::string(300, 'a') + ".rpl4_513", stage, start, record), 0);
 }
 
 TEST_F(KeyLogTest, OldReplaysHaveNoPlayRecord) {
@@ -199,20 +211,28 @@ TEST_F(KeyLogTest, OldReplaysHaveNoPlayRecord) {
   MakeStages(stage, start);
   cKeyLog log;
   log.RecordFrame(4, 0);
-  std::string stageBody = rt::SaveBody(stage, 172);
-  stageBody.resize(stageBody.size() - 4);  // the end code came with version 173
-  Bytes file;
-  file.u32(172).bytes(stageBody).bytes(rt::SaveBody(log, 172));
-  ASSERT_TRUE(plat::fs::writeFileAtomic("user_data\\rpl4\\old.rpl4_172", file.s));
+  cPlayRecord saved;
+  saved.m_nTotalScore = 9;
+  // 172 is the last version without the play record, 173 the first with it.
+  for (std::uint32_t version : {172u, 173u}) {
+    SCOPED_TRACE(version);
+    std::string stageBody = rt::SaveBody(stage, version);
+    if (version < 173) stageBody.resize(stageBody.size() - 4);  // the end code came with version 173
+    Bytes file;
+    file.u32(version).bytes(stageBody).bytes(rt::SaveBody(log, version));
+    if (version >= 173) file.bytes(rt::SaveBody(saved, version));
+    const std::string path = "user_data\\rpl4\\old.rpl4_" + std::to_string(version);
+    ASSERT_TRUE(plat::fs::writeFileAtomic(path, file.s));
 
-  cEdStage stage2, start2;
-  cPlayRecord record;
-  record.m_nTotalScore = 5;
-  cKeyLog log2;
-  ASSERT_EQ(log2.LoadReplay("user_data\\rpl4\\old.rpl4_172", stage2, start2, record), 1);
-  EXPECT_EQ(record.m_nTotalScore, 5);
-  EXPECT_EQ(log2.m_DirValues, log.m_DirValues);
-  EXPECT_EQ(stage2.m_Charas.Size(), 1);
+    cEdStage stage2, start2;
+    cPlayRecord record;
+    record.m_nTotalScore = 5;
+    cKeyLog log2;
+    ASSERT_EQ(log2.LoadReplay(path, stage2, start2, record), 1);
+    EXPECT_EQ(record.m_nTotalScore, version < 173 ? 5 : 9);
+    EXPECT_EQ(log2.m_DirValues, log.m_DirValues);
+    EXPECT_EQ(stage2.m_Charas.Size(), 1);
+  }
 }
 
 TEST_F(KeyLogTest, DamagedReplayChangesNothing) {

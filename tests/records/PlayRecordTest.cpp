@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "FrontendTestUtil.h"
+#include "base/Vector.h"
 
 namespace {
 
@@ -114,16 +115,30 @@ TEST_F(PlayRecordTest, OlderVersionsLoadWithTheirMeaning) {
     std::uint32_t version;
     int bgmLoop, autoSave, hpLeft, backOnMap, prevMapX, facing, mask;
   } cases[] = {
-      {165, 1, 0, 0, 0, 0, 0, 1}, {168, 0, 0, 0, 0, 0, 0, 1}, {180, 0, 1, 0, 0, 0, 0, 1}, {189, 0, 1, 8, 0, 0, 0, 1},
-      {190, 0, 1, 8, 1, 0, 0, 1}, {193, 0, 1, 8, 1, 5, 0, 1}, {500, 0, 1, 8, 1, 5, 2, 1}, {501, 0, 1, 8, 1, 5, 2, 0},
+      {165, 1, 0, 0, 0, 0, 0, 1},
+      {168, 0, 0, 0, 0, 0, 0, 1},
+      {180, 0, 1, 0, 0, 0, 0, 1},
+      {189, 0, 1, 8, 0, 0, 0, 1},
+      {190, 0, 1, 8, 1, 0, 0, 1},
+      {193, 0, 1, 8, 1, 5, 0, 1},
+      {500, 0, 1, 8, 1, 5, 2, 1},
+      {501, 0, 1, 8, 1, 5, 2, 0},
+      // Each first version that stores a member reads it.
+      {166, 0, 0, 0, 0, 0, 0, 1},
+      {169, 0, 1, 0, 0, 0, 0, 1},
+      {182, 0, 1, 8, 0, 0, 0, 1},
+      {191, 0, 1, 8, 1, 5, 0, 1},
+      {194, 0, 1, 8, 1, 5, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     cPlayRecord saved = Filled();
     saved.m_bStageBgmLoop = 0;
     const std::string body = rt::SaveBody(saved, c.version);
-    cPlayRecord r = Filled();  // pre-load values that the upgrade must override
+    cPlayRecord r = Filled();  // pre-load values that the upgrade or the file must override
     r.m_bStageBgmLoop = 7;
+    r.m_bAutoSave = r.m_bBackOnMap = r.m_nMapFacing = 7;
+    r.m_nTotalHpLeft = r.m_nTotalSpLeft = r.m_nPrevMapX = 70;
     r.m_CarryMask.assign(25, 0);
     ASSERT_TRUE(rt::LoadBody(r, body, c.version));
     EXPECT_EQ(r.m_bStageBgmLoop, c.bgmLoop);
@@ -184,6 +199,13 @@ TEST_F(PlayRecordTest, LoadKeepsTheHeroOnTheMapAndTheChallengeListAtTheProjectsL
     EXPECT_EQ(r.m_Switches.Size(), 1000);
     EXPECT_EQ(r.m_CommonVariables.Size(), 256);
   }
+  // A count below 0 (a damaged System.dat) leaves no challenge stage to open.
+  g_System.m_nChallengeStages = -3;
+  cPlayRecord r;
+  r.m_Stages.resize(2);
+  r.Normalize();
+  EXPECT_EQ(r.m_Stages.Size(), 0);
+  EXPECT_EQ(r.m_nOpenStages, 0);
 }
 
 TEST_F(PlayRecordTest, SlotPaths) {
@@ -220,6 +242,7 @@ TEST_F(PlayRecordTest, SavedSlotsAreListedAndLoaded) {
   EXPECT_LE(before, at);
   EXPECT_GE(after, at);
   EXPECT_EQ(game.m_Time.wDayOfWeek, saved.tm_wday);
+  EXPECT_LT(game.m_Time.wMilliseconds, 1000);
   game.m_nTotalScore = 5;
   EXPECT_EQ(game.SaveSlot(98), 1);
   EXPECT_EQ(game.SaveSlot(99), 0);
@@ -279,7 +302,7 @@ TEST_F(PlayRecordTest, LoadedLivesFollowTheProjectsRule) {
     int unlimited[2], savedLives, wantLives[2];
   } cases[] = {
       {{1, 1}, 3, {UNLIMITED_LIVES, UNLIMITED_LIVES}},
-      {{0, 0}, UNLIMITED_LIVES, {6, 7}},  // saved while unlimited: the mode's start lives
+      {{0, 0}, 999999, {6, 7}},  // saved while unlimited (999999 in every file): the mode's start lives
       {{0, 0}, 3, {3, 3}},
       {{1, 0}, 3, {UNLIMITED_LIVES, 3}},
       {{0, 1}, 3, {3, UNLIMITED_LIVES}},
@@ -319,7 +342,8 @@ TEST_F(PlayRecordTest, StageKeys) {
   } cases[] = {
       {"data\\stg4\\c03-1.stg4", "data\\stg4\\c03.", 1},
       {"stage.stg4_123", "stage.", 0},
-      {"x-1-1.stg4", "x-1.", 1},  // the last "-1" counts
+      {"x-1-1.stg4", "x-1.", 1},    // the last "-1" counts
+      {"c03-2.stg4", "c03-2.", 0},  // a later part's name is no numbered key
       {"a.b\\noext", "a.", 0},
       {"noext", "", 0},
       {"", "", 0},
@@ -382,6 +406,21 @@ TEST_F(PlayRecordTest, StageStartIsRestoredByGameMode) {
   }
 }
 
+TEST_F(PlayRecordTest, ClearTotalsZeroesTheFiveRankedTotalsOnly) {
+  cPlayRecord r;
+  r.m_nTotalScore = 1;
+  r.m_nTotalTimeLeft = 2;
+  r.m_nTotalClearTime = 3;
+  r.m_nTotalHpLeft = 4;
+  r.m_nTotalSpLeft = 5;
+  r.m_nStageScore = 6;
+  r.m_nBestTotal = 7;
+  r.ClearTotals();
+  EXPECT_EQ(std::tuple(r.m_nTotalScore, r.m_nTotalTimeLeft, r.m_nTotalClearTime, r.m_nTotalHpLeft, r.m_nTotalSpLeft),
+            std::tuple(0, 0, 0, 0, 0));
+  EXPECT_EQ(std::tuple(r.m_nStageScore, r.m_nBestTotal), std::tuple(6, 7));
+}
+
 TEST_F(PlayRecordTest, CarryOverOfFlaggedStatuses) {
   g_System.m_CarryOver.assign(25, 0);
   for (int i : {0, 4, 11, 13, 21, 22, 23, 24}) g_System.m_CarryOver[i] = 1;
@@ -437,6 +476,10 @@ TEST_F(PlayRecordTest, CarryOverOfFlaggedStatuses) {
   fresh.m_CarryMask.assign(25, 1);
   fresh.ApplyCarryOver(0, untouched, stage);
   EXPECT_EQ(untouched.m_nImage, 0);
+  fresh.m_CarryOver[0].m_nHP = 9;
+  hp = -1;
+  fresh.ApplyCarryOverValues(0, &hp, &sp);
+  EXPECT_EQ(hp, -1);
   fresh.StoreCarryOver(2, hero, 1, 2, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(fresh.m_CarryOver.Size(), 3);
   EXPECT_EQ(fresh.m_CarryOver[2].m_nHP, 1);
@@ -578,6 +621,22 @@ TEST_F(PlayRecordTest, DamagedFilesFailCleanly) {
     cPlayRecord r;
     EXPECT_FALSE(rt::LoadBody(r, huge)) << at;
   }
+}
+
+// A slot written with more members than this program knows (a newer program's) fails its
+// load quietly: no bad index is reported, so the game goes on with the record it had.
+TEST_F(PlayRecordTest, ASlotOfAnUnknownLayoutFailsWithoutABadIndex) {
+  cPlayRecord saved = Filled();
+  ASSERT_EQ(saved.SaveToFile("user_data\\story\\Story01.dat"), 1);
+  std::string file = *plat::fs::readFile("user_data\\story\\Story01.dat");
+  rt::WriteU32At(file, 4, 40);  // the member count
+  ASSERT_TRUE(plat::fs::writeFileAtomic("user_data\\story\\Story01.dat", file));
+  const std::uint32_t nBad = BadVectorIndexCount();
+  cPlayRecord r;
+  r.m_nStage = 77;
+  EXPECT_EQ(r.LoadSlot(0), 0);
+  EXPECT_EQ(r.m_nStage, 77);
+  EXPECT_EQ(BadVectorIndexCount(), nBad);
 }
 
 }  // namespace

@@ -154,9 +154,11 @@ TEST_F(RankingTest, FilesOfOtherShapes) {
   ASSERT_TRUE(rt::LoadBody(r, rt::SaveBody(old, 180), 180));
   EXPECT_EQ(r.m_Tables[3].m_bDescending, 1);
   EXPECT_EQ(r.m_Tables[4].m_bDescending, 1);
-  ASSERT_TRUE(rt::LoadBody(r, rt::SaveBody(old), 513));
-  EXPECT_EQ(r.m_Tables[3].m_bDescending, 0);
-  EXPECT_EQ(r.m_Tables[4].m_bDescending, 0);
+  for (std::uint32_t version : {181u, 513u}) {  // from 181 on they keep their order
+    ASSERT_TRUE(rt::LoadBody(r, rt::SaveBody(old, version), version));
+    EXPECT_EQ(r.m_Tables[3].m_bDescending, 0) << version;
+    EXPECT_EQ(r.m_Tables[4].m_bDescending, 0) << version;
+  }
 
   // Thousands of entries load; more than 4096 in a table is a damaged file.
   for (int n : {4096, 4097}) {
@@ -235,7 +237,8 @@ TEST_F(RankingTest, NumbersAndTimes) {
   } numbers[] = {{5, 3, 0, 0, "  5"},   {5, 3, 1, 1, "+005"},   {-42, 0, 1, 0, "-42"},   {0, 3, 0, 0, "  0"},
                  {1234, 2, 1, 0, "1234"}, {-7, 3, 0, 0, "-  7"}, {INT_MIN, 0, 1, 0, "-2147483648"},
                  // clang-format on
-                 {12, 4, 0, 1, "+  12"}};
+                 {12, 4, 0, 1, "+  12"},
+                 {0, 2, 1, 1, "+00"}};
   for (const auto& c : numbers) {
     std::string s;
     NumberToText(s, c.v, c.width, c.keep, c.plus);

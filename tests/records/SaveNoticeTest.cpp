@@ -45,6 +45,11 @@ TEST_F(SaveNoticeTest, EveryFailedSaveIsHeardAndEachKindIsShownOnce) {
     EXPECT_NE(std::string::npos, box.textCp932.find(plat::cp932::fromUtf8(std::strerror(EISDIR)))) << box.textCp932;
   }
   EXPECT_NE(boxes[0].textCp932, boxes[1].textCp932) << "each names its kind of save";
+  // Another reason for a kind already shown is shown too.
+  TellFailedSave(AutoSave::StorySlot, "user_data\\story\\Story01.dat", ENOSPC);
+  ASSERT_EQ(3u, plat::box_script::shown().size());
+  EXPECT_NE(std::string::npos,
+            plat::box_script::shown()[2].textCp932.find(plat::cp932::fromUtf8(std::strerror(ENOSPC))));
 }
 
 }  // namespace
