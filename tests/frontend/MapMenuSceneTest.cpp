@@ -280,6 +280,38 @@ TEST_F(MapMenuSceneTest, NoAndCancelSaveNothingAndOffTurnsAutoSaveOff) {
   for (int i = 0; i < SAVE_SLOT_COUNT; ++i) EXPECT_FALSE(g_SaveSlots[i].m_bUsed) << i;
 }
 
+// The menu window is 16 pixels a character of the widest label plus one for the cursor:
+// "オートセーブ" makes it 7 x 16 = 112 wide, from x 264 to 375.
+TEST_F(MapMenuSceneTest, TheMenuWindowFitsTheWidestLabelAndTheCursor) {
+  StartToMenu();
+  // A window picture wider than the window, so that the window's own width shows.
+  DDReleaseSurface(&g_SurfaceData[45]);
+  ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[45], 640, 480, 1, 1, 0, 0, false));
+  DDFillRectColor(&g_SurfaceData[45], 0, 0, 640, 480, 0x00101010u);
+  Frame();
+  const std::uint32_t ground = Px(&BackBuffer, 5, 5);
+  EXPECT_NE(Px(&BackBuffer, 370, 200), ground);
+  EXPECT_EQ(Px(&BackBuffer, 380, 200), ground);
+}
+
+// In the save box the slot chosen in the list keeps its sign on its row (slot 6, the
+// second row of a list opened on slot 5), while the cursor stands on the box's
+// preselected "no", its second line at y 416.
+TEST_F(MapMenuSceneTest, TheSaveBoxMarksTheChosenSlotOfTheList) {
+  constexpr std::uint32_t kSign = 0x00FF8000u;
+  g_PlayRecord.m_nSlot = 4;
+  StartToMenu();
+  DDFillRectColor(&g_SurfaceData[49], 80, 0, 16, 16, kSign);
+  Choose(MAPMENU_SAVE);
+  Frame();
+  Frame(0, cPad::DirDown);
+  Press();
+  ASSERT_EQ(scene_->m_nStep, MAPMENU_STEP_SAVE_ASK);
+  Frame();
+  EXPECT_EQ(Px(&BackBuffer, 152 + 8, 160 + 16 + 8), kSign);
+  EXPECT_EQ(Px(&BackBuffer, CenteredBoxX(320, 12, 2, 1) + 8, 400 + 16 + 8), 0x0000FF00u);
+}
+
 TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {
   g_Palette[240] = PALETTEENTRY{200, 100, 50, 0};
   DDSURFACEDATA ref{};

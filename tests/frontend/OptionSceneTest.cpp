@@ -13,6 +13,7 @@
 #include "frontend/MenuCursor.h"
 #include "frontend/OptionScene.h"
 #include "frontend/SceneFixture.h"
+#include "frontend/TitleScene.h"
 #include "gamedata/Option.h"
 #include "records/FrontendTestUtil.h"
 #include "records/SaveNotice.h"
@@ -20,6 +21,9 @@
 #include "gamedata/RecordTestUtil.h"
 #include "gamedata/System.h"
 #include "gfx/BmpTable.h"
+#include "gfx/DDBlt.h"
+#include "gfx/DDPalette.h"
+#include "gfx/Font.h"
 #include "gfx/GfxTest.h"
 #include "platform/audio.h"
 #include "platform/cp932.h"
@@ -98,10 +102,17 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
     std::uint16_t dir;
     std::int32_t want;
   };
-  const Case cases[] = {
-      {0, &cOption::m_nPalette, 0, cPad::DirDown, 23},     {0, &cOption::m_nPalette, 23, cPad::DirUp, 0},
-      {1, &cOption::m_bMusic, 1, cPad::DirUp, 0},          {2, &cOption::m_nSoundVolume, 10, cPad::DirUp, 0},
-      {2, &cOption::m_nSoundVolume, 0, cPad::DirDown, 10}, {3, &cOption::m_nRankMode, 3, cPad::DirUp, 0}};
+  const Case cases[] = {{0, &cOption::m_nPalette, 0, cPad::DirDown, 23},
+                        {0, &cOption::m_nPalette, 23, cPad::DirUp, 0},
+                        {1, &cOption::m_bMusic, 1, cPad::DirUp, 0},
+                        {2, &cOption::m_nSoundVolume, 10, cPad::DirUp, 0},
+                        {2, &cOption::m_nSoundVolume, 0, cPad::DirDown, 10},
+                        {3, &cOption::m_nRankMode, 3, cPad::DirUp, 0},
+                        {2, &cOption::m_nSoundVolume, 1, cPad::DirDown, 0},
+                        {0, &cOption::m_nPalette, 1, cPad::DirDown, 0},
+                        // Up and down held together are both applied: the value comes back, across an end too.
+                        {2, &cOption::m_nSoundVolume, 5, cPad::DirUp | cPad::DirDown, 5},
+                        {0, &cOption::m_nPalette, 23, cPad::DirUp | cPad::DirDown, 23}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     g_Option.*c.member = c.start;
@@ -145,7 +156,7 @@ TEST_F(OptionSceneTest, LeavingSavesTheOptionsAndReturnsToTheTitle) {
   for (std::uint16_t leave : {std::uint16_t(cPad::MenuCancel), std::uint16_t(cPad::MenuConfirm)}) {
     SCOPED_TRACE(leave);
     std::filesystem::remove(std::filesystem::path("user_data") / "Option.dat");
-    g_SceneManager.m_nScene = SCENE_OPTION;
+    g_SceneManager.m_nScene = g_SceneManager.m_nNextScene = SCENE_OPTION;
     g_Option.m_nSoundVolume = 3;
     g_Option.m_bMusic = 0;
     if (leave == cPad::MenuConfirm) {
@@ -222,6 +233,38 @@ TEST_F(OptionSceneTest, ValueTexts) {
   g_Option.m_nRankMode = 9;  // a damaged file
   EXPECT_EQ(cOptionScene::ValueText(OPTION_RANK_MODE), "9");
   EXPECT_EQ(cOptionScene::ValueText(OPTION_BACK), "");
+}
+
+// The heading is the title menu's options label in the 32-pixel font centred on 320
+// ("オプション", 5 characters of 32: from x 240, y 32); a value stands at x 208 of its row
+// (the palette's row has no label: its "0" alone on y 96).
+TEST_F(OptionSceneTest, TheHeadingIsTheOptionsLabelAndTheValuesStandAtX208) {
+  constexpr std::uint32_t kInk = 0x00FFFFFFu;
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Fonts[FONT_LARGE].Create("ＭＳ ゴシック", 0, 30, 32, 32, 241, nullptr, 0, 0, nullptr);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  DDSURFACEDATA want{};
+  ASSERT_TRUE(DDCreateSurface(&want, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&want, 0, 0, 640, 480, 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 240, 32, g_System.m_TitleMenu[TITLE_OPTIONS].m_strText, 0);
+  g_Fonts[FONT_TEXT].Draw(&want, 208, 96, "0", 0);
+  g_Option.m_nPalette = 0;
+  scene_ = std::make_unique<cOptionScene>();
+  for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
+  Frame();
+  for (const int top : {32, 96}) {
+    int ink = 0, differ = 0;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = 0; x < 640; ++x) {
+        ink += Px(&want, x, y) == kInk;
+        differ += (Px(&BackBuffer, x, y) == kInk) != (Px(&want, x, y) == kInk);
+      }
+    EXPECT_GT(ink, 10) << top;
+    EXPECT_EQ(differ, 0) << top;
+  }
+  DDReleaseSurface(&want);
+  g_Fonts[FONT_LARGE].Release();
+  g_Fonts[FONT_TEXT].Release();
 }
 
 TEST_F(OptionSceneTest, CursorAndEditSignStandOnTheRow) {

@@ -26,6 +26,7 @@ using namespace gfxtest;
 using fe::kCursorColour;
 
 constexpr std::int32_t kStageSelectSheets[] = {45, 49};
+constexpr std::uint32_t kClearSign = 0x00C08040u;
 
 class StageSelectSceneTest : public fe::SceneFixture<cStageSelectScene> {
  protected:
@@ -54,6 +55,7 @@ class StageSelectSceneTest : public fe::SceneFixture<cStageSelectScene> {
       DDFillRectColor(&g_SurfaceData[id], 0, 0, 128, 32, 0x00101010u);
     }
     DDFillRectColor(&g_SurfaceData[49], 0, 0, 32, 32, kCursorColour);
+    DDFillRectColor(&g_SurfaceData[49], 96, 0, 32, 32, kClearSign);
     StartScene();
     Frame();
   }
@@ -235,6 +237,18 @@ TEST_F(StageSelectSceneTest, TheBestValuesShowOnlyWithTheirSwitch) {
     EXPECT_EQ(lit(160) > 0, show == 1) << "stage 1's best";
   }
   g_Fonts[FONT_LARGE].Release();
+}
+
+// A cleared stage shows the clear sign of the accessory sheet (96, 0) at x 256 on its
+// row, the place worked out above; a stage not cleared shows none.
+TEST_F(StageSelectSceneTest, TheClearSignStandsOnTheRowOfAClearedStage) {
+  g_PlayRecord.m_nOpenStages = 2;
+  g_PlayRecord.m_Stages[1].m_bCleared = 1;
+  StartToList();
+  EXPECT_NE(Px(&BackBuffer, 256 + 16, 160 + 16), kClearSign);  // stage 1
+  EXPECT_EQ(Px(&BackBuffer, 256 + 2, 192 + 16), kClearSign);   // stage 2
+  EXPECT_EQ(Px(&BackBuffer, 256 + 30, 192 + 16), kClearSign);
+  EXPECT_NE(Px(&BackBuffer, 256 - 2, 192 + 16), kClearSign);
 }
 
 }  // namespace

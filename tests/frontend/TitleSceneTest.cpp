@@ -195,6 +195,16 @@ TEST_F(TitleSceneTest, MenuOffersOnlyEnabledItemsAndFindsTheLastChoice) {
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 3);
   Press();
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_OPTION);
+
+  // A last choice no longer offered keeps its number as the row: "つづきから" (kind 1)
+  // hidden, the cursor stands on the second row, "チャレンジ".
+  ResetSystem();
+  g_System.m_TitleMenu[TITLE_CONTINUE].m_bEnabled = 0;
+  g_SceneManager.m_nMenuChoice = TITLE_CONTINUE;
+  StartToMenu();
+  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
+  Press();
+  EXPECT_EQ(g_SceneManager.m_nMenuChoice, TITLE_CHALLENGE);
 }
 
 TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {

@@ -28,6 +28,7 @@
 #include "gfx/GfxTest.h"
 #include "platform/messaging.h"
 #include "sound/SoundTable.h"
+#include "test_support/SoundRequests.h"
 #include "ui/Pad.h"
 
 namespace {
@@ -341,16 +342,18 @@ TEST_F(WorldMapSceneTest, HeroFacesHisWayWalksAndTheLivesWindowSizesToTheCount) 
   EXPECT_EQ(Px(&BackBuffer, 557 + 2, 19 + 2), kLifeIcon);  // 64 wide for three digits
   Step(cPad::DirLeft);
   EXPECT_EQ(Px(&BackBuffer, 290, 226), HeroColour(2, 0));
-  int changes = 0;
+  int changes = 0, walking = 0;
   std::uint32_t last = Px(&BackBuffer, 290, 226);
   for (int i = 0; i < 80; ++i) {
     Frame();
     const std::uint32_t now = Px(&BackBuffer, 290, 226);
     if (now != last) ++changes;
     last = now;
+    walking += now == HeroColour(2, 1);
     EXPECT_TRUE(now == HeroColour(2, 0) || now == HeroColour(2, 1));
   }
-  EXPECT_EQ(changes, 2);  // one step and back in 80 frames
+  EXPECT_EQ(changes, 2);   // one step and back in 80 frames
+  EXPECT_EQ(walking, 40);  // counts 1 to 80, the step while above 40
 
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
   Frame();
@@ -695,6 +698,13 @@ TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {
   EXPECT_EQ(g_PlayRecord.m_nRankView, 2);
   Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
+
+  // One ranked quantity leaves nothing to cycle to: V is silent.
+  g_System.m_GameModes[0].m_RankedQuantities[0] = 0;
+  test_support::SoundRequests sounds;
+  Press(cPad::MenuRankingCycle);
+  EXPECT_EQ(sounds.All(), std::vector<int>{});
+  EXPECT_EQ(g_PlayRecord.m_nRankView, 2);
 
   // Off a stage point the keys do nothing.
   Step(cPad::DirDown);
