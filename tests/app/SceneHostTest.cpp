@@ -19,6 +19,7 @@
 #include "app/SystemIni.h"
 #include "base/Timer.h"
 #include "gamedata/Database.h"
+#include "gamedata/Stage.h"
 #include "gfx/DDBlt.h"
 #include "gfx/DDPalette.h"
 #include "gfx/Font.h"
@@ -602,13 +603,16 @@ TEST_F(SceneHostTest, PresentingFollowsTheDrawingMode) {
     bool lost;
     bool flipped;    // the back buffer became the front page
     int resetAsked;  // device resets asked of the main window
+    int stageRate;   // the frame rate of the stage being played; 0: no stage scene
   };
   const Case cases[] = {
-      {"Direct3D presents", true, true, 0, false, false, 0},
-      {"Direct3D with a lost device asks for a reset", true, true, 0, true, false, 1},
-      {"DirectDraw in a window copies", false, true, 0, false, false, 0},
-      {"DirectDraw full screen flips", false, false, 0, false, true, 0},
-      {"DirectDraw full screen with flipping off copies", false, false, 1, false, false, 0},
+      {"Direct3D presents", true, true, 0, false, false, 0, 0},
+      {"Direct3D with a lost device asks for a reset", true, true, 0, true, false, 1, 0},
+      {"DirectDraw in a window copies", false, true, 0, false, false, 0, 0},
+      {"DirectDraw full screen flips", false, false, 0, false, true, 0, 0},
+      {"DirectDraw full screen with flipping off copies", false, false, 1, false, false, 0, 0},
+      {"DirectDraw full screen flips for a stage at 60 frames", false, false, 0, false, true, 0, 60},
+      {"DirectDraw full screen copies for a stage above 60 frames", false, false, 0, false, false, 0, 61},
   };
   int resets = 0;
   const plat::WindowToken window = plat::registerWindow([&](plat::WindowToken, const plat::Msg& m) -> std::intptr_t {
@@ -620,6 +624,8 @@ TEST_F(SceneHostTest, PresentingFollowsTheDrawingMode) {
     Reset();
     resets = 0;
     g_bFlipOff = c.flipOff;
+    g_Stage.m_nFrameRate = c.stageRate;
+    if (c.stageRate) g_SceneHost.ChangeScene(SCENE_STAGE);
     ASSERT_TRUE(graphics_.Open(c.direct3D, false, c.windowed)) << c.what;
     DDFillRectColor(&BackBuffer, 0, 0, 640, 480, c.direct3D ? 0xFF0000FFu : 0x0000FFu);
     if (!c.direct3D) DDFillRectColor(&Primary, 0, 0, 640, 480, 0x00FF00u);
@@ -651,6 +657,7 @@ TEST_F(SceneHostTest, UpdateInputPollsEntryZeroOfTheGivenPadsByTheKeyConfigurati
       {"fixed mapping ignores the bindings", 0, 'Q', 0},
       {"configured: Q bound to left", 1, 'Q', cPad::DirLeft},
       {"configured: the arrow is not bound", 1, plat::vk::Left, 0},
+      {"any mode but 0 is configured", 2, 'Q', cPad::DirLeft},
   };
   for (const Case& c : cases) {
     plat::input::InputProbe::reset();
