@@ -648,14 +648,13 @@ TEST_F(WorldMapSceneTest, CancelOpensTheMapMenu) {
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
 }
 
-// Stepping onto a stage point in a ranking game brings that stage's rankings from the
+// Stepping onto a stage point brings, in a ranking game only, that stage's rankings from the
 // story folder, and the panel turns to a quantity the story ranks (only the clear time).
 TEST_F(WorldMapSceneTest, AStagePointBringsItsRankings) {
   cRankingSet stored;
   stored.m_Tables[RANK_CLEAR_TIME].Insert("zz", 4500);
   ASSERT_TRUE(stored.SaveFile(GAME_MODE_STORY, "data\\stg4\\s2."));
   g_SceneManager.m_nGameMode = GAME_MODE_STORY;
-  g_SceneManager.m_bModeRanks = 1;
   g_System.m_GameModes[GAME_MODE_STORY].m_bRanks = 1;
   g_System.m_GameModes[GAME_MODE_STORY].m_RankedQuantities = {0, 0, 1, 0, 0};
   g_PlayRecord.m_nRankView = 0;
@@ -664,8 +663,15 @@ TEST_F(WorldMapSceneTest, AStagePointBringsItsRankings) {
   entry.m_nStage = 2;
   entry.m_strStageFile = "data\\stg4\\s2-1.stg4";
   PlaceHero(5, 5);
+  // A mode that does not rank reads no rankings.
+  g_SceneManager.m_bModeRanks = 0;
   StartOnMap();
+  Step(cPad::DirRight);
+  EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s2.");
   EXPECT_TRUE(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_strName.empty());
+  EXPECT_EQ(g_PlayRecord.m_nRankView, 0);
+  g_SceneManager.m_bModeRanks = 1;
+  StartOnMap();
   Step(cPad::DirRight);
   EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s2.");
   EXPECT_EQ(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_strName, "zz");
