@@ -361,22 +361,32 @@ TEST_F(MapMenuSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
 
 // A row shows its slot's number counted from 1: the first of 99 slots is slot 1 (file
 // Story01.dat), slot index 97 is "98". The row looks like an empty row (one past the
-// list) with "98" written 16 pixels in.
+// list) with "98" written 16 pixels in; a used slot's row has its time 64 pixels in,
+// to the minute.
 TEST_F(MapMenuSceneTest, SlotListRowsAreNumberedFromOne) {
   MakeTextFont();
   DDSURFACEDATA want{};
   ASSERT_TRUE(DDCreateSurface(&want, 640, 480, 0, 0, 0, 0, false));
+  g_SaveSlots[4].m_bUsed = 1;
+  g_SaveSlots[4].m_Time.wYear = 2024;
+  g_SaveSlots[4].m_Time.wMonth = 5;
+  g_SaveSlots[4].m_Time.wDay = 6;
+  g_SaveSlots[4].m_Time.wHour = 7;
+  g_SaveSlots[4].m_Time.wMinute = 8;
+  g_SaveSlots[4].m_Time.wSecond = 9;
   struct Case {
     int index;
     const char* number;
+    const char* time;
   };
-  for (const Case& c : {Case{0, "1"}, Case{97, "98"}}) {
+  for (const Case& c : {Case{0, "1", ""}, Case{97, "98", ""}, Case{4, "5", "2024/05/06 07:08"}}) {
     SCOPED_TRACE(c.number);
     DDClear(&BackBuffer, 16);
     DrawSlotList(&BackBuffer, 152, 160, g_SaveSlots, c.index, 1);
     DDFillRect(&want, 0, 0, 640, 480, 16);
     DrawSlotList(&want, 152, 160, g_SaveSlots, SAVE_SLOT_COUNT, 1);
     g_Fonts[FONT_TEXT].Draw(&want, 152 + 16, 160, c.number, 0);
+    g_Fonts[FONT_TEXT].Draw(&want, 152 + 64, 160, c.time, 0);
     int differ = 0, ink = 0;
     for (int y = 160; y < 176; ++y)
       for (int x = 152; x < 472; ++x) {

@@ -230,6 +230,9 @@ TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   // Scrolled down (twelve rows: the list shows slots 4 to 13), then left.
   for (int i = 0; i < 12; ++i) Move(cPad::DirDown);
   ASSERT_EQ(scene_->m_nScrollTop, 3);
+  Move(cPad::DirRight);  // a page of nine rows on
+  EXPECT_EQ(scene_->m_nScrollTop, 12);
+  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 21);
   Press(cPad::MenuCancel);
   EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_MENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
