@@ -312,6 +312,24 @@ TEST_F(MapMenuSceneTest, TheSaveBoxMarksTheChosenSlotOfTheList) {
   EXPECT_EQ(Px(&BackBuffer, CenteredBoxX(320, 12, 2, 1) + 8, 400 + 16 + 8), 0x0000FF00u);
 }
 
+// Auto-save without a slot shows system text 16 alone, with no cursor column: its 23
+// characters ("保存先が不明です！" and "一度は「セーブ」して下さい！") make a box 368 wide
+// centred on 320, from x 136 to 503, at y 232.
+TEST_F(MapMenuSceneTest, TheNoSlotMessageIsABoxOfItsTextAlone) {
+  MakeTextFont();
+  g_PlayRecord.m_nSlot = -1;
+  StartToMenu();
+  Choose(MAPMENU_AUTOSAVE);
+  Frame();
+  ASSERT_EQ(scene_->m_nStep, MAPMENU_STEP_AUTOSAVE_NO_SLOT);
+  EXPECT_EQ(Px(&BackBuffer, 136, 246), kWindowColour);
+  EXPECT_EQ(Px(&BackBuffer, 503, 246), kWindowColour);
+  EXPECT_NE(Px(&BackBuffer, 132, 246), kWindowColour);
+  EXPECT_NE(Px(&BackBuffer, 507, 246), kWindowColour);
+  EXPECT_NE(Px(&BackBuffer, 200, 229), kWindowColour);
+  ReleaseTextFont();
+}
+
 TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {
   g_Palette[240] = PALETTEENTRY{200, 100, 50, 0};
   DDSURFACEDATA ref{};
