@@ -109,11 +109,19 @@ TEST_F(MapMenuSceneTest, OnlyEnabledItemsAreOffered) {
   EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_SAVE);
 }
 
+// The question's box holds texts 17 and 18, 7 characters each and a cursor column: 128
+// wide centred on 320 (x 256), at y 224, the cursor on its second line.
 TEST_F(MapMenuSceneTest, ReturnToTitleAsksFirst) {
+  MakeTextFont();
   g_PlayRecord.m_nSlot = 4;
   StartToMenu();
   Choose(MAPMENU_TITLE);
   ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_TITLE);
+  Frame();
+  EXPECT_EQ(*g_MenuCursor.m_pTop, (CURSORSTATE{0, 1, 256, 240}));
+  EXPECT_EQ(Px(&BackBuffer, 258, 226), kWindowColour);
+  EXPECT_NE(Px(&BackBuffer, 252, 226), kWindowColour);
+  ReleaseTextFont();
   Press();  // the preselected answer keeps the game
   EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
@@ -259,12 +267,13 @@ TEST_F(MapMenuSceneTest, NoAndCancelSaveNothingAndOffTurnsAutoSaveOff) {
   Press(cPad::MenuCancel);
   ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
 
-  // Auto-save: the box opens on "ON", the switch being on.
+  // Auto-save: the box opens on "ON", the switch being on; texts 14 and 15 (8 and 9
+  // characters, and the cursor column: 160 wide) centred on 320 at y 224.
   Frame(0, cPad::DirDown);
   Press();
   Frame();
   ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_AUTOSAVE);
-  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 0);
+  EXPECT_EQ(*g_MenuCursor.m_pTop, (CURSORSTATE{0, 0, 240, 224}));
   Frame(0, cPad::DirDown);
   Press(cPad::MenuCancel);
   EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
