@@ -239,6 +239,41 @@ TEST_F(StageSelectSceneTest, TheBestValuesShowOnlyWithTheirSwitch) {
   g_Fonts[FONT_LARGE].Release();
 }
 
+// The list's words, in white on the screen, are those drawn at their places: the
+// challenge item's label "チャレンジ" as the heading (5 characters of 32 pixels centred
+// on 320: x 240, y 32), the best total "トータルスコア250" (10 characters of 16: x 240,
+// y 88) and a row a stage, "ワールド1" and "ワールド2", at x 64 from y 160, 32 apart.
+TEST_F(StageSelectSceneTest, TheListShowsItsHeadingTotalAndARowAStage) {
+  constexpr std::uint32_t kInk = 0x00FFFFFFu;
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Fonts[FONT_LARGE].Create("ＭＳ ゴシック", 0, 30, 32, 32, 241, nullptr, 0, 0, nullptr);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  g_System.m_bSelectShowTotal = 1;
+  g_System.m_bSelectShowBest = 0;
+  g_PlayRecord.m_nBestTotal = 250;
+  g_System.m_bChallengeAllOpen = 0;
+  g_PlayRecord.m_nOpenStages = 2;
+  DDSURFACEDATA want{};
+  ASSERT_TRUE(DDCreateSurface(&want, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&want, 0, 0, 640, 480, 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 240, 32, "チャレンジ", 0);
+  g_Fonts[FONT_TEXT].Draw(&want, 240, 88, "トータルスコア250", 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 64, 160, "ワールド1", 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 64, 192, "ワールド2", 0);
+  StartToList();
+  int ink = 0, differ = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      ink += Px(&want, x, y) == kInk;
+      differ += (Px(&BackBuffer, x, y) == kInk) != (Px(&want, x, y) == kInk);
+    }
+  EXPECT_GT(ink, 100);
+  EXPECT_EQ(differ, 0);
+  DDReleaseSurface(&want);
+  g_Fonts[FONT_LARGE].Release();
+  g_Fonts[FONT_TEXT].Release();
+}
+
 // A cleared stage shows the clear sign of the accessory sheet (96, 0) at x 256 on its
 // row, the place worked out above; a stage not cleared shows none.
 TEST_F(StageSelectSceneTest, TheClearSignStandsOnTheRowOfAClearedStage) {
