@@ -219,7 +219,8 @@ TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   EXPECT_EQ(g_SceneManager.m_nGameMode, GAME_MODE_STORY);
   EXPECT_EQ(g_SceneManager.m_bModeRanks, 0);  // the story's flag
   EXPECT_EQ(g_MenuCursor.m_States.size(), 2u);
-  Frame();  // the list's first frame
+  Frame();                                                                            // the list's first frame
+  EXPECT_EQ(Px(&BackBuffer, g_SlotListPos.x + 8, g_SlotListPos.y + 8), 0x0000FF00u);  // the list's cursor
   // The slot list, with a separator under each row, lies over the title picture.
   EXPECT_NE(Px(&BackBuffer, g_SlotListPos.x + 300, g_SlotListPos.y + 15), kTitleColour);
   EXPECT_EQ(Px(&BackBuffer, g_SlotListPos.x + 330, g_SlotListPos.y + 15), kTitleColour);
@@ -269,6 +270,9 @@ TEST_F(TitleSceneTest, DrawsTitleMenuAndCursorRow) {
   // its picture inside a border of 1 (x + 1 to x + 224).
   EXPECT_EQ(Px(&BackBuffer, x + 224, y + 16), Px(&g_SurfaceData[BMP_WINDOW], 0, 0));
   EXPECT_EQ(Px(&BackBuffer, x + 226, y + 16), Px(&g_SurfaceData[BMP_TITLE], 0, 0));
+  // 32 a row of the seven and 2 more: 226 high, its picture from y + 1 to y + 224.
+  EXPECT_EQ(Px(&BackBuffer, x + 40, y + 224), Px(&g_SurfaceData[BMP_WINDOW], 0, 0));
+  EXPECT_EQ(Px(&BackBuffer, x + 40, y + 226), Px(&g_SurfaceData[BMP_TITLE], 0, 0));
 
   // Down moves the cursor one row.
   Frame(0, cPad::DirDown);

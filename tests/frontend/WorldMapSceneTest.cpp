@@ -358,6 +358,16 @@ TEST_F(WorldMapSceneTest, HeroFacesHisWayWalksAndTheLivesWindowSizesToTheCount) 
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
   Frame();
   EXPECT_EQ(Px(&BackBuffer, 621 - 32 + 2, 19 + 2), kLifeIcon);
+  // Unlimited lives read "∞", one character in the window's 16 pixels after the icon.
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  Frame();
+  int inside = 0, beyond = 0;
+  for (int y = 19; y < 35; ++y)
+    for (int x = 605; x < 640; ++x) (x < 621 ? inside : beyond) += Px(&BackBuffer, x, y) == 0x00FFFFFFu;
+  EXPECT_GT(inside, 5);
+  EXPECT_EQ(beyond, 0);
+  g_Fonts[FONT_TEXT].Release();
 }
 
 // On a stage point the map shows, under the hero and centred on x 304, the entry's name
