@@ -2,9 +2,11 @@
 // ends, a cancelled edit puts the value (and the volume of every sound) back, and
 // leaving saves the options and returns to the title.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "base/AppMessages.h"
@@ -23,6 +25,7 @@
 #include "gfx/BmpTable.h"
 #include "gfx/DDBlt.h"
 #include "gfx/DDPalette.h"
+#include "gfx/DDTranslucent.h"
 #include "gfx/Font.h"
 #include "gfx/GfxTest.h"
 #include "platform/audio.h"
@@ -265,6 +268,46 @@ TEST_F(OptionSceneTest, TheHeadingIsTheOptionsLabelAndTheValuesStandAtX208) {
   DDReleaseSurface(&want);
   g_Fonts[FONT_LARGE].Release();
   g_Fonts[FONT_TEXT].Release();
+}
+
+// On a 256-colour display the palette being edited is shown at once: each step loads its
+// blend table and palette, and a cancel loads the one before the edit again.
+class OptionScene8BitTest : public OptionSceneTest {
+ protected:
+  void SetUp() override {
+    mode_ = Mode::DD8;
+    paletteFile_ = g_BmpTable[0].szFileName;
+    OptionSceneTest::SetUp();
+  }
+  void TearDown() override {
+    OptionSceneTest::TearDown();
+    g_BmpTable[0].szFileName = paletteFile_;
+  }
+  std::string paletteFile_;
+};
+
+TEST_F(OptionScene8BitTest, EachPaletteStepIsLoadedAndACancelLoadsTheOneBefore) {
+  g_BmpTable[0].szFileName =
+      Write8("Palette.bmp", 16, 16, std::vector<std::uint32_t>(256, 0x102030u), [](int, int) { return 0; });
+  std::filesystem::create_directories(std::filesystem::path("bmp") / "hbt");
+  // Each blend table is filled with its number + 1.
+  for (int n : {0, 1, 23}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bmp/hbt/hbt%02d.dat", n);
+    Write(name, std::string(65536, char(n + 1)));
+  }
+  plat::fs::invalidateCache();
+  g_Option.m_nPalette = 0;
+  Edit(0);
+  Move(cPad::DirUp);
+  EXPECT_EQ(g_BlendTable[100], 2);
+  Move(cPad::DirDown);
+  Move(cPad::DirDown);
+  EXPECT_EQ(g_Option.m_nPalette, 23);
+  EXPECT_EQ(g_BlendTable[100], 24);
+  Press(cPad::MenuCancel);
+  EXPECT_EQ(g_Option.m_nPalette, 0);
+  EXPECT_EQ(g_BlendTable[100], 1);
 }
 
 TEST_F(OptionSceneTest, CursorAndEditSignStandOnTheRow) {
