@@ -306,6 +306,19 @@ TEST_F(WorldMapSceneTest, MapImageShowsCellsIconsAndBackground) {
   EXPECT_EQ(Px(image, 11 * 32 + 5, 8 * 32 + 5), kBackPicture);
   Frame();
   EXPECT_EQ(Px(&BackBuffer, 11 * 32 + 5, 8 * 32 + 5), kBackPicture);
+
+  // A view right of and below that corner shows the picture from there: on a 12 x 10 map
+  // the view (2, 1) puts the picture's (64, 32) at the screen's corner, and its
+  // (389, 293) at screen (325, 261), beside the map.
+  constexpr std::uint32_t kMark = 0x00305070u;
+  g_WorldMap.SetSize(12, 10);
+  for (std::int32_t& kind : g_WorldMap.m_Grid) kind = 5;
+  PlaceHero(11, 8);
+  StartOnMap();
+  DDFillRectColor(&g_SurfaceData[BMP_MAP_BACK], 389, 293, 2, 2, kMark);
+  scene_->DrawMapImage();
+  EXPECT_EQ(Px(image, 325, 261), kMark);
+  EXPECT_EQ(Px(image, 327, 263), kBackPicture);
 }
 
 // Numbers of a damaged map that no pixel place holds: a point 2^27 + 2 cells right of and
@@ -453,11 +466,12 @@ TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
   StartOnMap();
   EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s1.");  // the point's key is chosen
 
-  // "No" is preselected; confirming it stays on the point.
+  // "No" is preselected; confirming it stays on the point. The box of texts 10 and 11 (7
+  // characters and the cursor column: 128 wide) is centred on 304 at y 260.
   Press();
   ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
   Frame();
-  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
+  EXPECT_EQ(*g_MenuCursor.m_pTop, (CURSORSTATE{0, 1, 240, 276}));
   EXPECT_EQ(g_MenuCursor.m_States.size(), 2u);
   Press();
   EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
@@ -707,11 +721,33 @@ TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {
   g_System.m_GameModes[0].m_bRanks = 1;
   g_System.m_GameModes[0].m_RankedQuantities.assign(5, 0);
   g_System.m_GameModes[0].m_RankedQuantities[0] = g_System.m_GameModes[0].m_RankedQuantities[2] = 1;
+  g_WorldMap.m_Worlds[5].m_nPicture = 7;  // a map of chip 7, the panel's place black
+  scene_->DrawMapImage();
+  Frame();
+  ASSERT_EQ(Px(&BackBuffer, 372, 410), kChip7);
+  const std::uint32_t mapInPanel = Px(&BackBuffer, 372, 410), mapAbove = Px(&BackBuffer, 372, 60);
   Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 1);
+  // The panel, 272 x 352 at (367, 64), lies over the map while shown.
+  Frame();
+  EXPECT_NE(Px(&BackBuffer, 372, 410), mapInPanel);
+  EXPECT_EQ(Px(&BackBuffer, 372, 60), mapAbove);
   g_PlayRecord.m_nRankView = 0;
   Press(cPad::MenuRankingCycle);
   EXPECT_EQ(g_PlayRecord.m_nRankView, 2);
+  Press(cPad::MenuRankingPanel);
+  EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
+  Frame();
+  EXPECT_EQ(Px(&BackBuffer, 372, 410), mapInPanel);
+  // In the question whether to enter (its stage does not load: a box first) the key
+  // works too.
+  Press();
+  Frame();
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
+  Press(cPad::MenuRankingPanel);
+  EXPECT_EQ(g_PlayRecord.m_bShowRanking, 1);
+  Press(cPad::MenuCancel);
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
 
