@@ -79,6 +79,13 @@ class MapMenuSceneTest : public fe::SceneFixture<cMapMenuScene> {
   DDSURFACEDATA fontFrame_{};
 };
 
+// The menu fades in with its cursor on the first row, at (264, 192).
+TEST_F(MapMenuSceneTest, TheMenuFadesInWithItsCursorOnTheFirstRow) {
+  StartToMenu();
+  EXPECT_EQ(Px(&BackBuffer, 264 + 8, 192 + 8), 0x0000FF00u);
+  EXPECT_NE(Px(&BackBuffer, 264 + 8, 192 + 16 + 8), 0x0000FF00u);
+}
+
 TEST_F(MapMenuSceneTest, CancelAndBackGoToTheMap) {
   for (bool cancel : {true, false}) {
     SCOPED_TRACE(cancel);

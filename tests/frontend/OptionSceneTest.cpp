@@ -240,7 +240,7 @@ TEST_F(OptionSceneTest, ValueTexts) {
 
 // The heading is the title menu's options label in the 32-pixel font centred on 320
 // ("オプション", 5 characters of 32: from x 240, y 32); a value stands at x 208 of its row
-// (the palette's row has no label: its "0" alone on y 96).
+// (the palette's row has no label: its "0" alone on y 96), its label at x 64 ("BGM").
 TEST_F(OptionSceneTest, TheHeadingIsTheOptionsLabelAndTheValuesStandAtX208) {
   constexpr std::uint32_t kInk = 0x00FFFFFFu;
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
@@ -251,11 +251,14 @@ TEST_F(OptionSceneTest, TheHeadingIsTheOptionsLabelAndTheValuesStandAtX208) {
   DDFillRectColor(&want, 0, 0, 640, 480, 0);
   g_Fonts[FONT_LARGE].Draw(&want, 240, 32, g_System.m_TitleMenu[TITLE_OPTIONS].m_strText, 0);
   g_Fonts[FONT_TEXT].Draw(&want, 208, 96, "0", 0);
+  g_Fonts[FONT_TEXT].Draw(&want, 64, 112, "BGM", 0);
+  g_Fonts[FONT_TEXT].Draw(&want, 208, 112, "ON", 0);
   g_Option.m_nPalette = 0;
+  g_Option.m_bMusic = 1;
   scene_ = std::make_unique<cOptionScene>();
   for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
   Frame();
-  for (const int top : {32, 96}) {
+  for (const int top : {32, 96, 112}) {
     int ink = 0, differ = 0;
     for (int y = top; y < top + 16; ++y)
       for (int x = 0; x < 640; ++x) {
@@ -308,6 +311,22 @@ TEST_F(OptionScene8BitTest, EachPaletteStepIsLoadedAndACancelLoadsTheOneBefore) 
   Press(cPad::MenuCancel);
   EXPECT_EQ(g_Option.m_nPalette, 0);
   EXPECT_EQ(g_BlendTable[100], 1);
+}
+
+TEST_F(OptionSceneTest, OnlyEnabledItemsAreOfferedAndNoneMeansThePalette) {
+  for (cEdMenuItem& item : g_System.m_OptionMenu) item.m_bEnabled = 0;
+  g_System.m_OptionMenu[OPTION_VOLUME].m_bEnabled = g_System.m_OptionMenu[OPTION_BACK].m_bEnabled = 1;
+  scene_ = std::make_unique<cOptionScene>();
+  for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
+  ASSERT_EQ(scene_->m_nItemCount, 2);
+  EXPECT_EQ(scene_->m_aItemKinds[0], OPTION_VOLUME);
+  EXPECT_EQ(scene_->m_aItemKinds[1], OPTION_BACK);
+
+  g_System.m_OptionMenu[OPTION_VOLUME].m_bEnabled = g_System.m_OptionMenu[OPTION_BACK].m_bEnabled = 0;
+  scene_ = std::make_unique<cOptionScene>();
+  for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
+  ASSERT_EQ(scene_->m_nItemCount, 1);
+  EXPECT_EQ(scene_->m_aItemKinds[0], OPTION_PALETTE);
 }
 
 TEST_F(OptionSceneTest, CursorAndEditSignStandOnTheRow) {
