@@ -243,6 +243,7 @@ TEST_F(StageSelectSceneTest, TheBestValuesShowOnlyWithTheirSwitch) {
 // challenge item's label "チャレンジ" as the heading (5 characters of 32 pixels centred
 // on 320: x 240, y 32), the best total "トータルスコア250" (10 characters of 16: x 240,
 // y 88) and a row a stage, "ワールド1" and "ワールド2", at x 64 from y 160, 32 apart.
+// The words of the ranking panel are the table's own drawing, at the panel's place.
 TEST_F(StageSelectSceneTest, TheListShowsItsHeadingTotalAndARowAStage) {
   constexpr std::uint32_t kInk = 0x00FFFFFFu;
   g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
@@ -261,14 +262,30 @@ TEST_F(StageSelectSceneTest, TheListShowsItsHeadingTotalAndARowAStage) {
   g_Fonts[FONT_LARGE].Draw(&want, 64, 160, "ワールド1", 0);
   g_Fonts[FONT_LARGE].Draw(&want, 64, 192, "ワールド2", 0);
   StartToList();
-  int ink = 0, differ = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      ink += Px(&want, x, y) == kInk;
-      differ += (Px(&BackBuffer, x, y) == kInk) != (Px(&want, x, y) == kInk);
-    }
-  EXPECT_GT(ink, 100);
-  EXPECT_EQ(differ, 0);
+  const auto expectWords = [&want] {
+    int ink = 0, differ = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        ink += Px(&want, x, y) == kInk;
+        differ += (Px(&BackBuffer, x, y) == kInk) != (Px(&want, x, y) == kInk);
+      }
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(differ, 0);
+  };
+  expectWords();
+
+  // The ranking panel shown (the mode ranks): the table at (292, 108) takes the place of
+  // the best values' heading, while each row keeps its best ("0", at x 320).
+  g_System.m_GameModes[GAME_MODE_CHALLENGE].m_bRanks = 1;
+  g_System.m_bSelectShowBest = 1;
+  g_PlayRecord.m_bShowRanking = 1;
+  g_PlayRecord.m_nRankView = 0;
+  g_RankingSet.Reset();
+  g_RankingSet.DrawTable(&want, 292, 108, 0, -1);
+  g_Fonts[FONT_LARGE].Draw(&want, 320, 160, "0", 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 320, 192, "0", 0);
+  StartToList();
+  expectWords();
   DDReleaseSurface(&want);
   g_Fonts[FONT_LARGE].Release();
   g_Fonts[FONT_TEXT].Release();
