@@ -352,7 +352,9 @@ TEST_F(TitleSceneTest, ContinueLoadsTheChosenSlotAndGoesToTheMap) {
   Frame();
   Frame(0, cPad::DirDown);
   ASSERT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
+  test_support::SoundRequests sounds;
   Press();
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Confirm});
   EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_FADE_OUT);
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_WORLDMAP);
   EXPECT_EQ(g_SceneManager.m_nGameMode, GAME_MODE_STORY);
