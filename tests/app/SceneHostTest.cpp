@@ -447,7 +447,7 @@ TEST_F(SceneHostTest, TheFrameRateTextShowsFramesAndAnAverageThatChangesEvery16F
   EXPECT_EQ(ink(), (std::pair<bool, bool>{false, false}));  // ShowFps 0: nothing drawn, nothing measured
   EXPECT_EQ(g_SceneHost.m_nFrameTimePos, 0);
 
-  g_SystemIni.m_nShowFps = 1;
+  g_SystemIni.m_nShowFps = -1;  // any value but 0 shows it
   // Each frame's work: the clock's steps plus 5 ms of sleeping by hand.
   struct Sleeper final : cScene {
     void Run() override { plat::clock().sleepMs(5); }
@@ -461,6 +461,33 @@ TEST_F(SceneHostTest, TheFrameRateTextShowsFramesAndAnAverageThatChangesEvery16F
   EXPECT_EQ(g_SceneHost.m_nFrameTimePos, 0);
   EXPECT_EQ(g_SceneHost.m_nFrameTimeAverage, 5u);
   EXPECT_EQ(ink(), (std::pair<bool, bool>{true, false}));
+  // The text's box begins at (495, 463): its first letter's ink lies where an "F" drawn
+  // there has its own.
+  DDSURFACEDATA alone{};
+  ASSERT_TRUE(DDCreateSurface(&alone, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&alone, 0, 0, 640, 480, 0);
+  FontPrintfBox(&g_Fonts[FONT_TEXT], &alone, 495, 463, 0, 0, "F");
+  auto f = plat::Presenter::instance().lastFrame();
+  ASSERT_TRUE(f);
+  int top = 480, left = 640, wantTop = 480, wantLeft = 640;
+  {
+    cSurfaceLock lock(&alone);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 495; x < 503; ++x) {
+        if (f->pixels[static_cast<std::size_t>(y) * f->width + x] != 0) {
+          top = std::min(top, y);
+          left = std::min(left, x);
+        }
+        if ((pix::getRaw(*lock.m_lpSurface, x, y) & 0xFFFFFF) != 0) {
+          wantTop = std::min(wantTop, y);
+          wantLeft = std::min(wantLeft, x);
+        }
+      }
+  }
+  EXPECT_LT(wantTop, 480);
+  EXPECT_EQ(top, wantTop);
+  EXPECT_EQ(left, wantLeft);
+  DDReleaseSurface(&alone);
   g_Fonts[FONT_TEXT].Release();
 }
 
