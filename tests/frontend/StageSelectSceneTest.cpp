@@ -17,6 +17,7 @@
 #include "gfx/DDPalette.h"
 #include "gfx/Font.h"
 #include "gfx/GfxTest.h"
+#include "platform/messaging.h"
 #include "sound/SoundTable.h"
 #include "ui/Pad.h"
 
@@ -289,6 +290,22 @@ TEST_F(StageSelectSceneTest, TheListShowsItsHeadingTotalAndARowAStage) {
   DDReleaseSurface(&want);
   g_Fonts[FONT_LARGE].Release();
   g_Fonts[FONT_TEXT].Release();
+}
+
+// A project with fewer system texts than the list uses (three: no heading text 3, no
+// total label 4) shows nothing for those, and nothing asks to close the game.
+TEST_F(StageSelectSceneTest, TextsTheProjectLacksAreLeftEmpty) {
+  int closes = 0;
+  plat::setPostObserver([&closes](plat::WindowToken, const plat::Msg& m) {
+    if (m.id == plat::wm::Close) ++closes;
+  });
+  g_System.m_Texts.resize(3);
+  g_System.m_bSelectShowBest = 1;
+  g_System.m_bSelectShowTotal = 1;
+  g_PlayRecord.m_nBestTotal = 250;
+  StartToList();
+  plat::setPostObserver(nullptr);
+  EXPECT_EQ(closes, 0);
 }
 
 // A cleared stage shows the clear sign of the accessory sheet (96, 0) at x 256 on its
