@@ -331,7 +331,7 @@ TEST_F(MapMenuSceneTest, TheSaveBoxMarksTheChosenSlotOfTheList) {
 // Auto-save without a slot shows system text 16 alone, with no cursor column: its 23
 // characters ("保存先が不明です！" and "一度は「セーブ」して下さい！") make a box 368 wide
 // centred on 320, from x 136 to 503, at y 232.
-TEST_F(MapMenuSceneTest, TheNoSlotMessageIsABoxOfItsTextAlone) {
+TEST_F(MapMenuSceneTest, TheNoSlotMessageIsABoxOfItsTextAloneThatCancelCloses) {
   MakeTextFont();
   g_PlayRecord.m_nSlot = -1;
   StartToMenu();
@@ -344,6 +344,11 @@ TEST_F(MapMenuSceneTest, TheNoSlotMessageIsABoxOfItsTextAlone) {
   EXPECT_NE(Px(&BackBuffer, 507, 246), kWindowColour);
   EXPECT_NE(Px(&BackBuffer, 200, 229), kWindowColour);
   ReleaseTextFont();
+  // Cancel closes it too, with the cancel sound.
+  test_support::SoundRequests sounds;
+  Press(cPad::MenuCancel);
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Cancel});
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
 }
 
 TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {
