@@ -225,6 +225,8 @@ TEST_F(MainWindowTest, TheFirstPressAfterADialogActsAtOnce) {
   EXPECT_EQ(cPad::DirUp, direction.load());
 }
 
+std::atomic<bool> g_bPausingStageWaits{false};
+
 // Stage play whose first play frame waits for a message on thPause, as a message of
 // the stage does; afterwards it plays on.
 class PausingStage : public cStageScene {
@@ -233,6 +235,10 @@ class PausingStage : public cStageScene {
     if (!paused_) {
       paused_ = true;
       thPause.Start(&UntilQuit, nullptr);
+      // As stage play's starter does: the thread has its queue before anything is posted
+      // to it (a close request's quit would be lost otherwise).
+      while (!plat::postThread(thPause.m_dwThreadId.load(), plat::Msg{plat::wm::App, 0, 0})) {}
+      g_bPausingStageWaits = true;
       thPause.Wait();
       return;
     }
@@ -250,8 +256,9 @@ TEST_F(MainWindowTest, ACloseWhileThPauseRunsSetsTheStageFlagAndTheNextPlayFrame
   g_SceneManager.m_nScene = SCENE_STAGE;
   g_MainWindow.Show(plat::sw::Normal);  // headless: showing activates
   EXPECT_EQ(g_bActive.load(), 1);
+  g_bPausingStageWaits = false;
   ASSERT_EQ(thGame.Start(&GameLoop, nullptr), 1);
-  ASSERT_TRUE(PumpUntil([] { return thPause.HasThread(); }));
+  ASSERT_TRUE(PumpUntil([] { return g_bPausingStageWaits.load(); }));
   PostCloseRequest();
   ASSERT_TRUE(PumpUntilQuit());
 

@@ -19,6 +19,7 @@
 #include "app/SystemIni.h"
 #include "base/Timer.h"
 #include "gamedata/Database.h"
+#include "gamedata/Stage.h"
 #include "gfx/DDBlt.h"
 #include "gfx/DDPalette.h"
 #include "gfx/Font.h"
@@ -446,7 +447,7 @@ TEST_F(SceneHostTest, TheFrameRateTextShowsFramesAndAnAverageThatChangesEvery16F
   EXPECT_EQ(ink(), (std::pair<bool, bool>{false, false}));  // ShowFps 0: nothing drawn, nothing measured
   EXPECT_EQ(g_SceneHost.m_nFrameTimePos, 0);
 
-  g_SystemIni.m_nShowFps = 1;
+  g_SystemIni.m_nShowFps = -1;  // any value but 0 shows it
   // Each frame's work: the clock's steps plus 5 ms of sleeping by hand.
   struct Sleeper final : cScene {
     void Run() override { plat::clock().sleepMs(5); }
@@ -460,6 +461,33 @@ TEST_F(SceneHostTest, TheFrameRateTextShowsFramesAndAnAverageThatChangesEvery16F
   EXPECT_EQ(g_SceneHost.m_nFrameTimePos, 0);
   EXPECT_EQ(g_SceneHost.m_nFrameTimeAverage, 5u);
   EXPECT_EQ(ink(), (std::pair<bool, bool>{true, false}));
+  // The text's box begins at (495, 463): its first letter's ink lies where an "F" drawn
+  // there has its own.
+  DDSURFACEDATA alone{};
+  ASSERT_TRUE(DDCreateSurface(&alone, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&alone, 0, 0, 640, 480, 0);
+  FontPrintfBox(&g_Fonts[FONT_TEXT], &alone, 495, 463, 0, 0, "F");
+  auto f = plat::Presenter::instance().lastFrame();
+  ASSERT_TRUE(f);
+  int top = 480, left = 640, wantTop = 480, wantLeft = 640;
+  {
+    cSurfaceLock lock(&alone);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 495; x < 503; ++x) {
+        if (f->pixels[static_cast<std::size_t>(y) * f->width + x] != 0) {
+          top = std::min(top, y);
+          left = std::min(left, x);
+        }
+        if ((pix::getRaw(*lock.m_lpSurface, x, y) & 0xFFFFFF) != 0) {
+          wantTop = std::min(wantTop, y);
+          wantLeft = std::min(wantLeft, x);
+        }
+      }
+  }
+  EXPECT_LT(wantTop, 480);
+  EXPECT_EQ(top, wantTop);
+  EXPECT_EQ(left, wantLeft);
+  DDReleaseSurface(&alone);
   g_Fonts[FONT_TEXT].Release();
 }
 
@@ -602,13 +630,16 @@ TEST_F(SceneHostTest, PresentingFollowsTheDrawingMode) {
     bool lost;
     bool flipped;    // the back buffer became the front page
     int resetAsked;  // device resets asked of the main window
+    int stageRate;   // the frame rate of the stage being played; 0: no stage scene
   };
   const Case cases[] = {
-      {"Direct3D presents", true, true, 0, false, false, 0},
-      {"Direct3D with a lost device asks for a reset", true, true, 0, true, false, 1},
-      {"DirectDraw in a window copies", false, true, 0, false, false, 0},
-      {"DirectDraw full screen flips", false, false, 0, false, true, 0},
-      {"DirectDraw full screen with flipping off copies", false, false, 1, false, false, 0},
+      {"Direct3D presents", true, true, 0, false, false, 0, 0},
+      {"Direct3D with a lost device asks for a reset", true, true, 0, true, false, 1, 0},
+      {"DirectDraw in a window copies", false, true, 0, false, false, 0, 0},
+      {"DirectDraw full screen flips", false, false, 0, false, true, 0, 0},
+      {"DirectDraw full screen with flipping off copies", false, false, 1, false, false, 0, 0},
+      {"DirectDraw full screen flips for a stage at 60 frames", false, false, 0, false, true, 0, 60},
+      {"DirectDraw full screen copies for a stage above 60 frames", false, false, 0, false, false, 0, 61},
   };
   int resets = 0;
   const plat::WindowToken window = plat::registerWindow([&](plat::WindowToken, const plat::Msg& m) -> std::intptr_t {
@@ -620,6 +651,8 @@ TEST_F(SceneHostTest, PresentingFollowsTheDrawingMode) {
     Reset();
     resets = 0;
     g_bFlipOff = c.flipOff;
+    g_Stage.m_nFrameRate = c.stageRate;
+    if (c.stageRate) g_SceneHost.ChangeScene(SCENE_STAGE);
     ASSERT_TRUE(graphics_.Open(c.direct3D, false, c.windowed)) << c.what;
     DDFillRectColor(&BackBuffer, 0, 0, 640, 480, c.direct3D ? 0xFF0000FFu : 0x0000FFu);
     if (!c.direct3D) DDFillRectColor(&Primary, 0, 0, 640, 480, 0x00FF00u);
@@ -651,6 +684,7 @@ TEST_F(SceneHostTest, UpdateInputPollsEntryZeroOfTheGivenPadsByTheKeyConfigurati
       {"fixed mapping ignores the bindings", 0, 'Q', 0},
       {"configured: Q bound to left", 1, 'Q', cPad::DirLeft},
       {"configured: the arrow is not bound", 1, plat::vk::Left, 0},
+      {"any mode but 0 is configured", 2, 'Q', cPad::DirLeft},
   };
   for (const Case& c : cases) {
     plat::input::InputProbe::reset();

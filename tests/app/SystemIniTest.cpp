@@ -46,6 +46,7 @@ TEST_F(SystemIniTest, Files) {
       {"keys are compared with their case", "vsync=1\nEXIT\nExit\n", 1, DEFAULTS},
       {"a comment after a slash", "Bpp=16/32\nWindowMode=1 // in a window\nExit\n", 1, {2, 1, 16, 2, 0, ""}},
       {"Exit after a value on the same line", "Bpp=16 Exit\nWindowMode=1\n", 1, {2, 0, 16, 2, 0, ""}},
+      {"a tab ends a value too", "Bpp=16\tExit\nWindowMode=1\n", 1, {2, 0, 16, 2, 0, ""}},
       {"a slash ends a value too, and Exit may follow it",
        "FreeStage=ab/cd\nBpp=8/Exit\nWindowMode=1\n",
        1,

@@ -84,6 +84,9 @@ TEST_F(Drive, OptionsEditedByKeysAreSavedAndInEffectAtTheNextStart) {
   // Sounds come in the frames their keys went down.
   EXPECT_TRUE(InOrder(run.trace, {"1 scene -1 -> 0", "1 bgm play bgm/Title.mid loop 1", "60 sound 0" + vol0,
                                   "70 sound 0" + vol0, "80 sound 1" + vol0}));
+  // The title's fade-out, 90 degrees at 10 a frame, runs in frames 81 to 90; the options
+  // come in the frame after.
+  EXPECT_EQ(91, e2e::FrameOf(run.trace, "scene 0 -> 5"));
   EXPECT_TRUE(InOrder(e2e::TraceEvents(run.trace),
                       {"scene 0 -> 5", "bgm play bgm/Option.mid loop 1", "sound 0" + vol0, "sound 1" + vol0,
                        "sound 0" + vol0, "sound 1" + vol0, "sound 0" + vol0, "sound 1" + vol0}));

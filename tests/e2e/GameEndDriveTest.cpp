@@ -346,6 +346,33 @@ TEST_F(GameEndDrive, RegistrationOnConfirmAsksForTheNameAsTheResultIsLeft) {
   EXPECT_EQ("XYZ", after.m_Tables[0].m_Entries[0].m_strName);
 }
 
+// Registration modes 1 and 3 take the name kept in the options, without the name dialog:
+// mode 1 on F3, mode 3 on the confirm that leaves the result (F3 does nothing there).
+TEST_F(GameEndDrive, RegistrationWithTheStoredNameAsksForNone) {
+  ASSERT_TRUE(WriteGoalStage("Rank3", 300));
+  const e2e::DrivenRun probe = RunStage("Rank3", "", 150);
+  const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
+  ASSERT_GT(nEnd, 0) << probe.stderrText;
+  const std::string keys = std::to_string(nEnd + 30) + " F3 press 6\n" + std::to_string(nEnd + 60) + " Z press 6\n" +
+                           std::to_string(nEnd + 90) + " Z press 6\n";
+  const fs::path rankings = game_ / "user_data" / "free" / "Rank3.rkg";
+  for (const int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    fs::remove(rankings);
+    cOption option;
+    option.m_nRankMode = mode;
+    option.m_strRankName = "FIX";
+    fs::create_directories(game_ / "user_data");
+    ASSERT_EQ(1, option.SaveToFile(plat::fs::fromNative((game_ / "user_data" / "Option.dat").string())));
+    const e2e::DrivenRun run = RunStage("Rank3", keys, nEnd + 200);
+    EXPECT_EQ(mode == 1 ? nEnd + 30 : nEnd + 60, e2e::FrameStarting(run.trace, "ranking entry FIX"));
+    EXPECT_EQ(-1, e2e::FrameStarting(run.trace, "dialog 102"));
+    cRankingSet after;
+    ASSERT_EQ(1, after.LoadFromFile(plat::fs::fromNative(rankings.string())));
+    EXPECT_EQ("FIX", after.m_Tables[0].m_Entries[0].m_strName);
+  }
+}
+
 // A story stage cleared: back on the world map with the stage's switch set, and the slot
 // saved by itself because auto-save is on.
 TEST_F(GameEndDrive, AStoryClearReturnsToTheMapWithTheSwitchSetAndTheSlotSaved) {

@@ -79,6 +79,13 @@ class MapMenuSceneTest : public fe::SceneFixture<cMapMenuScene> {
   DDSURFACEDATA fontFrame_{};
 };
 
+// The menu fades in with its cursor on the first row, at (264, 192).
+TEST_F(MapMenuSceneTest, TheMenuFadesInWithItsCursorOnTheFirstRow) {
+  StartToMenu();
+  EXPECT_EQ(Px(&BackBuffer, 264 + 8, 192 + 8), 0x0000FF00u);
+  EXPECT_NE(Px(&BackBuffer, 264 + 8, 192 + 16 + 8), 0x0000FF00u);
+}
+
 TEST_F(MapMenuSceneTest, CancelAndBackGoToTheMap) {
   for (bool cancel : {true, false}) {
     SCOPED_TRACE(cancel);
@@ -109,11 +116,19 @@ TEST_F(MapMenuSceneTest, OnlyEnabledItemsAreOffered) {
   EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_SAVE);
 }
 
+// The question's box holds texts 17 and 18, 7 characters each and a cursor column: 128
+// wide centred on 320 (x 256), at y 224, the cursor on its second line.
 TEST_F(MapMenuSceneTest, ReturnToTitleAsksFirst) {
+  MakeTextFont();
   g_PlayRecord.m_nSlot = 4;
   StartToMenu();
   Choose(MAPMENU_TITLE);
   ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_TITLE);
+  Frame();
+  EXPECT_EQ(*g_MenuCursor.m_pTop, (CURSORSTATE{0, 1, 256, 240}));
+  EXPECT_EQ(Px(&BackBuffer, 258, 226), kWindowColour);
+  EXPECT_NE(Px(&BackBuffer, 252, 226), kWindowColour);
+  ReleaseTextFont();
   Press();  // the preselected answer keeps the game
   EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
@@ -259,12 +274,13 @@ TEST_F(MapMenuSceneTest, NoAndCancelSaveNothingAndOffTurnsAutoSaveOff) {
   Press(cPad::MenuCancel);
   ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
 
-  // Auto-save: the box opens on "ON", the switch being on.
+  // Auto-save: the box opens on "ON", the switch being on; texts 14 and 15 (8 and 9
+  // characters, and the cursor column: 160 wide) centred on 320 at y 224.
   Frame(0, cPad::DirDown);
   Press();
   Frame();
   ASSERT_EQ(scene_->m_nPhase, MAPMENU_PHASE_AUTOSAVE);
-  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 0);
+  EXPECT_EQ(*g_MenuCursor.m_pTop, (CURSORSTATE{0, 0, 240, 224}));
   Frame(0, cPad::DirDown);
   Press(cPad::MenuCancel);
   EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
@@ -278,6 +294,61 @@ TEST_F(MapMenuSceneTest, NoAndCancelSaveNothingAndOffTurnsAutoSaveOff) {
   EXPECT_EQ(g_PlayRecord.m_bAutoSave, 0);
   ScanSaveSlots(g_SaveSlots);
   for (int i = 0; i < SAVE_SLOT_COUNT; ++i) EXPECT_FALSE(g_SaveSlots[i].m_bUsed) << i;
+}
+
+// The menu window is 16 pixels a character of the widest label plus one for the cursor:
+// "オートセーブ" makes it 7 x 16 = 112 wide, from x 264 to 375.
+TEST_F(MapMenuSceneTest, TheMenuWindowFitsTheWidestLabelAndTheCursor) {
+  StartToMenu();
+  // A window picture wider than the window, so that the window's own width shows.
+  DDReleaseSurface(&g_SurfaceData[45]);
+  ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[45], 640, 480, 1, 1, 0, 0, false));
+  DDFillRectColor(&g_SurfaceData[45], 0, 0, 640, 480, 0x00101010u);
+  Frame();
+  const std::uint32_t ground = Px(&BackBuffer, 5, 5);
+  EXPECT_NE(Px(&BackBuffer, 370, 200), ground);
+  EXPECT_EQ(Px(&BackBuffer, 380, 200), ground);
+}
+
+// In the save box the slot chosen in the list keeps its sign on its row (slot 6, the
+// second row of a list opened on slot 5), while the cursor stands on the box's
+// preselected "no", its second line at y 416.
+TEST_F(MapMenuSceneTest, TheSaveBoxMarksTheChosenSlotOfTheList) {
+  constexpr std::uint32_t kSign = 0x00FF8000u;
+  g_PlayRecord.m_nSlot = 4;
+  StartToMenu();
+  DDFillRectColor(&g_SurfaceData[49], 80, 0, 16, 16, kSign);
+  Choose(MAPMENU_SAVE);
+  Frame();
+  Frame(0, cPad::DirDown);
+  Press();
+  ASSERT_EQ(scene_->m_nStep, MAPMENU_STEP_SAVE_ASK);
+  Frame();
+  EXPECT_EQ(Px(&BackBuffer, 152 + 8, 160 + 16 + 8), kSign);
+  EXPECT_EQ(Px(&BackBuffer, CenteredBoxX(320, 12, 2, 1) + 8, 400 + 16 + 8), 0x0000FF00u);
+}
+
+// Auto-save without a slot shows system text 16 alone, with no cursor column: its 23
+// characters ("保存先が不明です！" and "一度は「セーブ」して下さい！") make a box 368 wide
+// centred on 320, from x 136 to 503, at y 232.
+TEST_F(MapMenuSceneTest, TheNoSlotMessageIsABoxOfItsTextAloneThatCancelCloses) {
+  MakeTextFont();
+  g_PlayRecord.m_nSlot = -1;
+  StartToMenu();
+  Choose(MAPMENU_AUTOSAVE);
+  Frame();
+  ASSERT_EQ(scene_->m_nStep, MAPMENU_STEP_AUTOSAVE_NO_SLOT);
+  EXPECT_EQ(Px(&BackBuffer, 136, 246), kWindowColour);
+  EXPECT_EQ(Px(&BackBuffer, 503, 246), kWindowColour);
+  EXPECT_NE(Px(&BackBuffer, 132, 246), kWindowColour);
+  EXPECT_NE(Px(&BackBuffer, 507, 246), kWindowColour);
+  EXPECT_NE(Px(&BackBuffer, 200, 229), kWindowColour);
+  ReleaseTextFont();
+  // Cancel closes it too, with the cancel sound.
+  test_support::SoundRequests sounds;
+  Press(cPad::MenuCancel);
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Cancel});
+  EXPECT_EQ(scene_->m_nPhase, MAPMENU_PHASE_MENU);
 }
 
 TEST_F(MapMenuSceneTest, SlotListLinesAndSeparators) {
@@ -329,22 +400,32 @@ TEST_F(MapMenuSceneTest, TheBestTotalLineShowsOnlyWithTheSwitchAndATotal) {
 
 // A row shows its slot's number counted from 1: the first of 99 slots is slot 1 (file
 // Story01.dat), slot index 97 is "98". The row looks like an empty row (one past the
-// list) with "98" written 16 pixels in.
+// list) with "98" written 16 pixels in; a used slot's row has its time 64 pixels in,
+// to the minute.
 TEST_F(MapMenuSceneTest, SlotListRowsAreNumberedFromOne) {
   MakeTextFont();
   DDSURFACEDATA want{};
   ASSERT_TRUE(DDCreateSurface(&want, 640, 480, 0, 0, 0, 0, false));
+  g_SaveSlots[4].m_bUsed = 1;
+  g_SaveSlots[4].m_Time.wYear = 2024;
+  g_SaveSlots[4].m_Time.wMonth = 5;
+  g_SaveSlots[4].m_Time.wDay = 6;
+  g_SaveSlots[4].m_Time.wHour = 7;
+  g_SaveSlots[4].m_Time.wMinute = 8;
+  g_SaveSlots[4].m_Time.wSecond = 9;
   struct Case {
     int index;
     const char* number;
+    const char* time;
   };
-  for (const Case& c : {Case{0, "1"}, Case{97, "98"}}) {
+  for (const Case& c : {Case{0, "1", ""}, Case{97, "98", ""}, Case{4, "5", "2024/05/06 07:08"}}) {
     SCOPED_TRACE(c.number);
     DDClear(&BackBuffer, 16);
     DrawSlotList(&BackBuffer, 152, 160, g_SaveSlots, c.index, 1);
     DDFillRect(&want, 0, 0, 640, 480, 16);
     DrawSlotList(&want, 152, 160, g_SaveSlots, SAVE_SLOT_COUNT, 1);
     g_Fonts[FONT_TEXT].Draw(&want, 152 + 16, 160, c.number, 0);
+    g_Fonts[FONT_TEXT].Draw(&want, 152 + 64, 160, c.time, 0);
     int differ = 0, ink = 0;
     for (int y = 160; y < 176; ++y)
       for (int x = 152; x < 472; ++x) {

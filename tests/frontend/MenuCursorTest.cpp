@@ -44,6 +44,9 @@ TEST(MenuCursorTest, GridWrapsAtEveryEdge) {
   *cursor.m_pTop = CURSORSTATE{1, 1, 7, 7};
   cursor.MoveGrid(PadWith(D), 0, 0, 10, 10, 4, -1);
   EXPECT_EQ(*cursor.m_pTop, (CURSORSTATE{1, 1, 7, 7}));
+  // Only a negative count leaves the cursor alone: with no rows it still moves and lands.
+  cursor.MoveGrid(PadWith(R), 0, 0, 10, 10, 4, 0);
+  EXPECT_EQ(*cursor.m_pTop, (CURSORSTATE{2, 0, 20, 0}));
 }
 
 TEST(MenuCursorTest, ListsScrollAndPageWithoutWrapping) {
@@ -52,11 +55,14 @@ TEST(MenuCursorTest, ListsScrollAndPageWithoutWrapping) {
     int pageKeys, total, visible, pos, scroll;
     int wantPos, wantScroll;
   } cases[] = {
-      {D, 0, 99, 10, 9, 0, 10, 1},    {D, 0, 99, 10, 5, 0, 6, 0},     {U, 0, 99, 10, 5, 5, 4, 4},
-      {U, 0, 99, 10, 0, 0, 0, 0},     {D, 0, 99, 10, 98, 89, 98, 89}, {R, 1, 99, 10, 3, 0, 12, 9},
-      {R, 1, 99, 10, 95, 89, 98, 89}, {R, 1, 99, 10, 85, 85, 94, 89}, {L, 1, 99, 10, 5, 0, 0, 0},
-      {L, 1, 99, 10, 25, 20, 16, 11}, {R, 0, 99, 10, 3, 0, 3, 0},     {D, 0, 4, 10, 3, 0, 3, 0},
+      {D, 0, 99, 10, 9, 0, 10, 1},    {D, 0, 99, 10, 5, 0, 6, 0},
+      {U, 0, 99, 10, 5, 5, 4, 4},     {U, 0, 99, 10, 0, 0, 0, 0},
+      {D, 0, 99, 10, 98, 89, 98, 89}, {R, 1, 99, 10, 3, 0, 12, 9},
+      {R, 1, 99, 10, 95, 89, 98, 89}, {R, 1, 99, 10, 85, 85, 94, 89},
+      {L, 1, 99, 10, 5, 0, 0, 0},     {L, 1, 99, 10, 25, 20, 16, 11},
+      {R, 0, 99, 10, 3, 0, 3, 0},     {D, 0, 4, 10, 3, 0, 3, 0},
       {R, 1, 4, 10, 1, 0, 3, 0},      {D, 0, 0, 10, 0, 0, 0, 0},
+      {R, 1, 99, 10, 88, 88, 97, 89},  // a page from one short of the last: the scroll stops at 89
   };
   for (const auto& c : cases) {
     for (int vertical : {1, 0}) {

@@ -2,9 +2,11 @@
 // ends, a cancelled edit puts the value (and the volume of every sound) back, and
 // leaving saves the options and returns to the title.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "base/AppMessages.h"
@@ -13,6 +15,7 @@
 #include "frontend/MenuCursor.h"
 #include "frontend/OptionScene.h"
 #include "frontend/SceneFixture.h"
+#include "frontend/TitleScene.h"
 #include "gamedata/Option.h"
 #include "records/FrontendTestUtil.h"
 #include "records/SaveNotice.h"
@@ -20,6 +23,10 @@
 #include "gamedata/RecordTestUtil.h"
 #include "gamedata/System.h"
 #include "gfx/BmpTable.h"
+#include "gfx/DDBlt.h"
+#include "gfx/DDPalette.h"
+#include "gfx/DDTranslucent.h"
+#include "gfx/Font.h"
 #include "gfx/GfxTest.h"
 #include "platform/audio.h"
 #include "platform/cp932.h"
@@ -98,10 +105,17 @@ TEST_F(OptionSceneTest, ValuesWrapAtBothEnds) {
     std::uint16_t dir;
     std::int32_t want;
   };
-  const Case cases[] = {
-      {0, &cOption::m_nPalette, 0, cPad::DirDown, 23},     {0, &cOption::m_nPalette, 23, cPad::DirUp, 0},
-      {1, &cOption::m_bMusic, 1, cPad::DirUp, 0},          {2, &cOption::m_nSoundVolume, 10, cPad::DirUp, 0},
-      {2, &cOption::m_nSoundVolume, 0, cPad::DirDown, 10}, {3, &cOption::m_nRankMode, 3, cPad::DirUp, 0}};
+  const Case cases[] = {{0, &cOption::m_nPalette, 0, cPad::DirDown, 23},
+                        {0, &cOption::m_nPalette, 23, cPad::DirUp, 0},
+                        {1, &cOption::m_bMusic, 1, cPad::DirUp, 0},
+                        {2, &cOption::m_nSoundVolume, 10, cPad::DirUp, 0},
+                        {2, &cOption::m_nSoundVolume, 0, cPad::DirDown, 10},
+                        {3, &cOption::m_nRankMode, 3, cPad::DirUp, 0},
+                        {2, &cOption::m_nSoundVolume, 1, cPad::DirDown, 0},
+                        {0, &cOption::m_nPalette, 1, cPad::DirDown, 0},
+                        // Up and down held together are both applied: the value comes back, across an end too.
+                        {2, &cOption::m_nSoundVolume, 5, cPad::DirUp | cPad::DirDown, 5},
+                        {0, &cOption::m_nPalette, 23, cPad::DirUp | cPad::DirDown, 23}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     g_Option.*c.member = c.start;
@@ -145,7 +159,7 @@ TEST_F(OptionSceneTest, LeavingSavesTheOptionsAndReturnsToTheTitle) {
   for (std::uint16_t leave : {std::uint16_t(cPad::MenuCancel), std::uint16_t(cPad::MenuConfirm)}) {
     SCOPED_TRACE(leave);
     std::filesystem::remove(std::filesystem::path("user_data") / "Option.dat");
-    g_SceneManager.m_nScene = SCENE_OPTION;
+    g_SceneManager.m_nScene = g_SceneManager.m_nNextScene = SCENE_OPTION;
     g_Option.m_nSoundVolume = 3;
     g_Option.m_bMusic = 0;
     if (leave == cPad::MenuConfirm) {
@@ -222,6 +236,97 @@ TEST_F(OptionSceneTest, ValueTexts) {
   g_Option.m_nRankMode = 9;  // a damaged file
   EXPECT_EQ(cOptionScene::ValueText(OPTION_RANK_MODE), "9");
   EXPECT_EQ(cOptionScene::ValueText(OPTION_BACK), "");
+}
+
+// The heading is the title menu's options label in the 32-pixel font centred on 320
+// ("オプション", 5 characters of 32: from x 240, y 32); a value stands at x 208 of its row
+// (the palette's row has no label: its "0" alone on y 96), its label at x 64 ("BGM").
+TEST_F(OptionSceneTest, TheHeadingIsTheOptionsLabelAndTheValuesStandAtX208) {
+  constexpr std::uint32_t kInk = 0x00FFFFFFu;
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Fonts[FONT_LARGE].Create("ＭＳ ゴシック", 0, 30, 32, 32, 241, nullptr, 0, 0, nullptr);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  DDSURFACEDATA want{};
+  ASSERT_TRUE(DDCreateSurface(&want, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&want, 0, 0, 640, 480, 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 240, 32, g_System.m_TitleMenu[TITLE_OPTIONS].m_strText, 0);
+  g_Fonts[FONT_TEXT].Draw(&want, 208, 96, "0", 0);
+  g_Fonts[FONT_TEXT].Draw(&want, 64, 112, "BGM", 0);
+  g_Fonts[FONT_TEXT].Draw(&want, 208, 112, "ON", 0);
+  g_Option.m_nPalette = 0;
+  g_Option.m_bMusic = 1;
+  scene_ = std::make_unique<cOptionScene>();
+  for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
+  Frame();
+  for (const int top : {32, 96, 112}) {
+    int ink = 0, differ = 0;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = 0; x < 640; ++x) {
+        ink += Px(&want, x, y) == kInk;
+        differ += (Px(&BackBuffer, x, y) == kInk) != (Px(&want, x, y) == kInk);
+      }
+    EXPECT_GT(ink, 10) << top;
+    EXPECT_EQ(differ, 0) << top;
+  }
+  DDReleaseSurface(&want);
+  g_Fonts[FONT_LARGE].Release();
+  g_Fonts[FONT_TEXT].Release();
+}
+
+// On a 256-colour display the palette being edited is shown at once: each step loads its
+// blend table and palette, and a cancel loads the one before the edit again.
+class OptionScene8BitTest : public OptionSceneTest {
+ protected:
+  void SetUp() override {
+    mode_ = Mode::DD8;
+    paletteFile_ = g_BmpTable[0].szFileName;
+    OptionSceneTest::SetUp();
+  }
+  void TearDown() override {
+    OptionSceneTest::TearDown();
+    g_BmpTable[0].szFileName = paletteFile_;
+  }
+  std::string paletteFile_;
+};
+
+TEST_F(OptionScene8BitTest, EachPaletteStepIsLoadedAndACancelLoadsTheOneBefore) {
+  g_BmpTable[0].szFileName =
+      Write8("Palette.bmp", 16, 16, std::vector<std::uint32_t>(256, 0x102030u), [](int, int) { return 0; });
+  std::filesystem::create_directories(std::filesystem::path("bmp") / "hbt");
+  // Each blend table is filled with its number + 1.
+  for (int n : {0, 1, 23}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bmp/hbt/hbt%02d.dat", n);
+    Write(name, std::string(65536, char(n + 1)));
+  }
+  plat::fs::invalidateCache();
+  g_Option.m_nPalette = 0;
+  Edit(0);
+  Move(cPad::DirUp);
+  EXPECT_EQ(g_BlendTable[100], 2);
+  Move(cPad::DirDown);
+  Move(cPad::DirDown);
+  EXPECT_EQ(g_Option.m_nPalette, 23);
+  EXPECT_EQ(g_BlendTable[100], 24);
+  Press(cPad::MenuCancel);
+  EXPECT_EQ(g_Option.m_nPalette, 0);
+  EXPECT_EQ(g_BlendTable[100], 1);
+}
+
+TEST_F(OptionSceneTest, OnlyEnabledItemsAreOfferedAndNoneMeansThePalette) {
+  for (cEdMenuItem& item : g_System.m_OptionMenu) item.m_bEnabled = 0;
+  g_System.m_OptionMenu[OPTION_VOLUME].m_bEnabled = g_System.m_OptionMenu[OPTION_BACK].m_bEnabled = 1;
+  scene_ = std::make_unique<cOptionScene>();
+  for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
+  ASSERT_EQ(scene_->m_nItemCount, 2);
+  EXPECT_EQ(scene_->m_aItemKinds[0], OPTION_VOLUME);
+  EXPECT_EQ(scene_->m_aItemKinds[1], OPTION_BACK);
+
+  g_System.m_OptionMenu[OPTION_VOLUME].m_bEnabled = g_System.m_OptionMenu[OPTION_BACK].m_bEnabled = 0;
+  scene_ = std::make_unique<cOptionScene>();
+  for (int i = 0; i < 20 && scene_->m_nPhase != OPTION_PHASE_MENU; ++i) Frame();
+  ASSERT_EQ(scene_->m_nItemCount, 1);
+  EXPECT_EQ(scene_->m_aItemKinds[0], OPTION_PALETTE);
 }
 
 TEST_F(OptionSceneTest, CursorAndEditSignStandOnTheRow) {

@@ -17,6 +17,7 @@
 #include "gfx/DDPalette.h"
 #include "gfx/Font.h"
 #include "gfx/GfxTest.h"
+#include "platform/messaging.h"
 #include "sound/SoundTable.h"
 #include "ui/Pad.h"
 
@@ -26,6 +27,7 @@ using namespace gfxtest;
 using fe::kCursorColour;
 
 constexpr std::int32_t kStageSelectSheets[] = {45, 49};
+constexpr std::uint32_t kClearSign = 0x00C08040u;
 
 class StageSelectSceneTest : public fe::SceneFixture<cStageSelectScene> {
  protected:
@@ -54,6 +56,7 @@ class StageSelectSceneTest : public fe::SceneFixture<cStageSelectScene> {
       DDFillRectColor(&g_SurfaceData[id], 0, 0, 128, 32, 0x00101010u);
     }
     DDFillRectColor(&g_SurfaceData[49], 0, 0, 32, 32, kCursorColour);
+    DDFillRectColor(&g_SurfaceData[49], 96, 0, 32, 32, kClearSign);
     StartScene();
     Frame();
   }
@@ -235,6 +238,86 @@ TEST_F(StageSelectSceneTest, TheBestValuesShowOnlyWithTheirSwitch) {
     EXPECT_EQ(lit(160) > 0, show == 1) << "stage 1's best";
   }
   g_Fonts[FONT_LARGE].Release();
+}
+
+// The list's words, in white on the screen, are those drawn at their places: the
+// challenge item's label "チャレンジ" as the heading (5 characters of 32 pixels centred
+// on 320: x 240, y 32), the best total "トータルスコア250" (10 characters of 16: x 240,
+// y 88) and a row a stage, "ワールド1" and "ワールド2", at x 64 from y 160, 32 apart.
+// The words of the ranking panel are the table's own drawing, at the panel's place.
+TEST_F(StageSelectSceneTest, TheListShowsItsHeadingTotalAndARowAStage) {
+  constexpr std::uint32_t kInk = 0x00FFFFFFu;
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Fonts[FONT_LARGE].Create("ＭＳ ゴシック", 0, 30, 32, 32, 241, nullptr, 0, 0, nullptr);
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  g_System.m_bSelectShowTotal = 1;
+  g_System.m_bSelectShowBest = 0;
+  g_PlayRecord.m_nBestTotal = 250;
+  g_System.m_bChallengeAllOpen = 0;
+  g_PlayRecord.m_nOpenStages = 2;
+  DDSURFACEDATA want{};
+  ASSERT_TRUE(DDCreateSurface(&want, 640, 480, 0, 0, 0, 0, false));
+  DDFillRectColor(&want, 0, 0, 640, 480, 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 240, 32, "チャレンジ", 0);
+  g_Fonts[FONT_TEXT].Draw(&want, 240, 88, "トータルスコア250", 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 64, 160, "ワールド1", 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 64, 192, "ワールド2", 0);
+  StartToList();
+  const auto expectWords = [&want] {
+    int ink = 0, differ = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        ink += Px(&want, x, y) == kInk;
+        differ += (Px(&BackBuffer, x, y) == kInk) != (Px(&want, x, y) == kInk);
+      }
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(differ, 0);
+  };
+  expectWords();
+
+  // The ranking panel shown (the mode ranks): the table at (292, 108) takes the place of
+  // the best values' heading, while each row keeps its best ("0", at x 320).
+  g_System.m_GameModes[GAME_MODE_CHALLENGE].m_bRanks = 1;
+  g_System.m_bSelectShowBest = 1;
+  g_PlayRecord.m_bShowRanking = 1;
+  g_PlayRecord.m_nRankView = 0;
+  g_RankingSet.Reset();
+  g_RankingSet.DrawTable(&want, 292, 108, 0, -1);
+  g_Fonts[FONT_LARGE].Draw(&want, 320, 160, "0", 0);
+  g_Fonts[FONT_LARGE].Draw(&want, 320, 192, "0", 0);
+  StartToList();
+  expectWords();
+  DDReleaseSurface(&want);
+  g_Fonts[FONT_LARGE].Release();
+  g_Fonts[FONT_TEXT].Release();
+}
+
+// A project with fewer system texts than the list uses (three: no heading text 3, no
+// total label 4) shows nothing for those, and nothing asks to close the game.
+TEST_F(StageSelectSceneTest, TextsTheProjectLacksAreLeftEmpty) {
+  int closes = 0;
+  plat::setPostObserver([&closes](plat::WindowToken, const plat::Msg& m) {
+    if (m.id == plat::wm::Close) ++closes;
+  });
+  g_System.m_Texts.resize(3);
+  g_System.m_bSelectShowBest = 1;
+  g_System.m_bSelectShowTotal = 1;
+  g_PlayRecord.m_nBestTotal = 250;
+  StartToList();
+  plat::setPostObserver(nullptr);
+  EXPECT_EQ(closes, 0);
+}
+
+// A cleared stage shows the clear sign of the accessory sheet (96, 0) at x 256 on its
+// row, the place worked out above; a stage not cleared shows none.
+TEST_F(StageSelectSceneTest, TheClearSignStandsOnTheRowOfAClearedStage) {
+  g_PlayRecord.m_nOpenStages = 2;
+  g_PlayRecord.m_Stages[1].m_bCleared = 1;
+  StartToList();
+  EXPECT_NE(Px(&BackBuffer, 256 + 16, 160 + 16), kClearSign);  // stage 1
+  EXPECT_EQ(Px(&BackBuffer, 256 + 2, 192 + 16), kClearSign);   // stage 2
+  EXPECT_EQ(Px(&BackBuffer, 256 + 30, 192 + 16), kClearSign);
+  EXPECT_NE(Px(&BackBuffer, 256 - 2, 192 + 16), kClearSign);
 }
 
 }  // namespace

@@ -195,6 +195,16 @@ TEST_F(TitleSceneTest, MenuOffersOnlyEnabledItemsAndFindsTheLastChoice) {
   EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 3);
   Press();
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_OPTION);
+
+  // A last choice no longer offered keeps its number as the row: "つづきから" (kind 1)
+  // hidden, the cursor stands on the second row, "チャレンジ".
+  ResetSystem();
+  g_System.m_TitleMenu[TITLE_CONTINUE].m_bEnabled = 0;
+  g_SceneManager.m_nMenuChoice = TITLE_CONTINUE;
+  StartToMenu();
+  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
+  Press();
+  EXPECT_EQ(g_SceneManager.m_nMenuChoice, TITLE_CHALLENGE);
 }
 
 TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
@@ -209,7 +219,8 @@ TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   EXPECT_EQ(g_SceneManager.m_nGameMode, GAME_MODE_STORY);
   EXPECT_EQ(g_SceneManager.m_bModeRanks, 0);  // the story's flag
   EXPECT_EQ(g_MenuCursor.m_States.size(), 2u);
-  Frame();  // the list's first frame
+  Frame();                                                                            // the list's first frame
+  EXPECT_EQ(Px(&BackBuffer, g_SlotListPos.x + 8, g_SlotListPos.y + 8), 0x0000FF00u);  // the list's cursor
   // The slot list, with a separator under each row, lies over the title picture.
   EXPECT_NE(Px(&BackBuffer, g_SlotListPos.x + 300, g_SlotListPos.y + 15), kTitleColour);
   EXPECT_EQ(Px(&BackBuffer, g_SlotListPos.x + 330, g_SlotListPos.y + 15), kTitleColour);
@@ -220,6 +231,9 @@ TEST_F(TitleSceneTest, ContinueListCancelReturnsToTheContinueRow) {
   // Scrolled down (twelve rows: the list shows slots 4 to 13), then left.
   for (int i = 0; i < 12; ++i) Move(cPad::DirDown);
   ASSERT_EQ(scene_->m_nScrollTop, 3);
+  Move(cPad::DirRight);  // a page of nine rows on
+  EXPECT_EQ(scene_->m_nScrollTop, 12);
+  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 21);
   Press(cPad::MenuCancel);
   EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_MENU);
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
@@ -256,6 +270,9 @@ TEST_F(TitleSceneTest, DrawsTitleMenuAndCursorRow) {
   // its picture inside a border of 1 (x + 1 to x + 224).
   EXPECT_EQ(Px(&BackBuffer, x + 224, y + 16), Px(&g_SurfaceData[BMP_WINDOW], 0, 0));
   EXPECT_EQ(Px(&BackBuffer, x + 226, y + 16), Px(&g_SurfaceData[BMP_TITLE], 0, 0));
+  // 32 a row of the seven and 2 more: 226 high, its picture from y + 1 to y + 224.
+  EXPECT_EQ(Px(&BackBuffer, x + 40, y + 224), Px(&g_SurfaceData[BMP_WINDOW], 0, 0));
+  EXPECT_EQ(Px(&BackBuffer, x + 40, y + 226), Px(&g_SurfaceData[BMP_TITLE], 0, 0));
 
   // Down moves the cursor one row.
   Frame(0, cPad::DirDown);
@@ -335,7 +352,9 @@ TEST_F(TitleSceneTest, ContinueLoadsTheChosenSlotAndGoesToTheMap) {
   Frame();
   Frame(0, cPad::DirDown);
   ASSERT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
+  test_support::SoundRequests sounds;
   Press();
+  EXPECT_EQ(sounds.All(), std::vector<int>{syssound::Confirm});
   EXPECT_EQ(scene_->m_nPhase, TITLE_PHASE_FADE_OUT);
   EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_WORLDMAP);
   EXPECT_EQ(g_SceneManager.m_nGameMode, GAME_MODE_STORY);

@@ -28,6 +28,7 @@
 #include "gfx/GfxTest.h"
 #include "platform/messaging.h"
 #include "sound/SoundTable.h"
+#include "test_support/SoundRequests.h"
 #include "ui/Pad.h"
 
 namespace {
@@ -305,6 +306,19 @@ TEST_F(WorldMapSceneTest, MapImageShowsCellsIconsAndBackground) {
   EXPECT_EQ(Px(image, 11 * 32 + 5, 8 * 32 + 5), kBackPicture);
   Frame();
   EXPECT_EQ(Px(&BackBuffer, 11 * 32 + 5, 8 * 32 + 5), kBackPicture);
+
+  // A view right of and below that corner shows the picture from there: on a 12 x 10 map
+  // the view (2, 1) puts the picture's (64, 32) at the screen's corner, and its
+  // (389, 293) at screen (325, 261), beside the map.
+  constexpr std::uint32_t kMark = 0x00305070u;
+  g_WorldMap.SetSize(12, 10);
+  for (std::int32_t& kind : g_WorldMap.m_Grid) kind = 5;
+  PlaceHero(11, 8);
+  StartOnMap();
+  DDFillRectColor(&g_SurfaceData[BMP_MAP_BACK], 389, 293, 2, 2, kMark);
+  scene_->DrawMapImage();
+  EXPECT_EQ(Px(image, 325, 261), kMark);
+  EXPECT_EQ(Px(image, 327, 263), kBackPicture);
 }
 
 // Numbers of a damaged map that no pixel place holds: a point 2^27 + 2 cells right of and
@@ -341,20 +355,32 @@ TEST_F(WorldMapSceneTest, HeroFacesHisWayWalksAndTheLivesWindowSizesToTheCount) 
   EXPECT_EQ(Px(&BackBuffer, 557 + 2, 19 + 2), kLifeIcon);  // 64 wide for three digits
   Step(cPad::DirLeft);
   EXPECT_EQ(Px(&BackBuffer, 290, 226), HeroColour(2, 0));
-  int changes = 0;
+  int changes = 0, walking = 0;
   std::uint32_t last = Px(&BackBuffer, 290, 226);
   for (int i = 0; i < 80; ++i) {
     Frame();
     const std::uint32_t now = Px(&BackBuffer, 290, 226);
     if (now != last) ++changes;
     last = now;
+    walking += now == HeroColour(2, 1);
     EXPECT_TRUE(now == HeroColour(2, 0) || now == HeroColour(2, 1));
   }
-  EXPECT_EQ(changes, 2);  // one step and back in 80 frames
+  EXPECT_EQ(changes, 2);   // one step and back in 80 frames
+  EXPECT_EQ(walking, 40);  // counts 1 to 80, the step while above 40
 
   g_PlayRecord.m_nLives = UNLIMITED_LIVES;
   Frame();
   EXPECT_EQ(Px(&BackBuffer, 621 - 32 + 2, 19 + 2), kLifeIcon);
+  // Unlimited lives read "∞", one character in the window's 16 pixels after the icon.
+  g_Palette[241] = PALETTEENTRY{255, 255, 255, 0};
+  g_Fonts[FONT_TEXT].Create("ＭＳ ゴシック", 0, 15, 16, 16, 241, nullptr, 0, 0, nullptr);
+  Frame();
+  int inside = 0, beyond = 0;
+  for (int y = 19; y < 35; ++y)
+    for (int x = 605; x < 640; ++x) (x < 621 ? inside : beyond) += Px(&BackBuffer, x, y) == 0x00FFFFFFu;
+  EXPECT_GT(inside, 5);
+  EXPECT_EQ(beyond, 0);
+  g_Fonts[FONT_TEXT].Release();
 }
 
 // On a stage point the map shows, under the hero and centred on x 304, the entry's name
@@ -440,11 +466,12 @@ TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
   StartOnMap();
   EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s1.");  // the point's key is chosen
 
-  // "No" is preselected; confirming it stays on the point.
+  // "No" is preselected; confirming it stays on the point. The box of texts 10 and 11 (7
+  // characters and the cursor column: 128 wide) is centred on 304 at y 260.
   Press();
   ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
   Frame();
-  EXPECT_EQ(g_MenuCursor.m_pTop->m_nRow, 1);
+  EXPECT_EQ(*g_MenuCursor.m_pTop, (CURSORSTATE{0, 1, 240, 276}));
   EXPECT_EQ(g_MenuCursor.m_States.size(), 2u);
   Press();
   EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
@@ -645,14 +672,13 @@ TEST_F(WorldMapSceneTest, CancelOpensTheMapMenu) {
   EXPECT_EQ(g_MenuCursor.m_States.size(), 1u);
 }
 
-// Stepping onto a stage point in a ranking game brings that stage's rankings from the
+// Stepping onto a stage point brings, in a ranking game only, that stage's rankings from the
 // story folder, and the panel turns to a quantity the story ranks (only the clear time).
 TEST_F(WorldMapSceneTest, AStagePointBringsItsRankings) {
   cRankingSet stored;
   stored.m_Tables[RANK_CLEAR_TIME].Insert("zz", 4500);
   ASSERT_TRUE(stored.SaveFile(GAME_MODE_STORY, "data\\stg4\\s2."));
   g_SceneManager.m_nGameMode = GAME_MODE_STORY;
-  g_SceneManager.m_bModeRanks = 1;
   g_System.m_GameModes[GAME_MODE_STORY].m_bRanks = 1;
   g_System.m_GameModes[GAME_MODE_STORY].m_RankedQuantities = {0, 0, 1, 0, 0};
   g_PlayRecord.m_nRankView = 0;
@@ -661,8 +687,15 @@ TEST_F(WorldMapSceneTest, AStagePointBringsItsRankings) {
   entry.m_nStage = 2;
   entry.m_strStageFile = "data\\stg4\\s2-1.stg4";
   PlaceHero(5, 5);
+  // A mode that does not rank reads no rankings.
+  g_SceneManager.m_bModeRanks = 0;
   StartOnMap();
+  Step(cPad::DirRight);
+  EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s2.");
   EXPECT_TRUE(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_strName.empty());
+  EXPECT_EQ(g_PlayRecord.m_nRankView, 0);
+  g_SceneManager.m_bModeRanks = 1;
+  StartOnMap();
   Step(cPad::DirRight);
   EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s2.");
   EXPECT_EQ(g_RankingSet.m_Tables[RANK_CLEAR_TIME].m_Entries[0].m_strName, "zz");
@@ -688,13 +721,42 @@ TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {
   g_System.m_GameModes[0].m_bRanks = 1;
   g_System.m_GameModes[0].m_RankedQuantities.assign(5, 0);
   g_System.m_GameModes[0].m_RankedQuantities[0] = g_System.m_GameModes[0].m_RankedQuantities[2] = 1;
+  g_WorldMap.m_Worlds[5].m_nPicture = 7;  // a map of chip 7, the panel's place black
+  scene_->DrawMapImage();
+  Frame();
+  ASSERT_EQ(Px(&BackBuffer, 372, 410), kChip7);
+  const std::uint32_t mapInPanel = Px(&BackBuffer, 372, 410), mapAbove = Px(&BackBuffer, 372, 60);
   Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 1);
+  // The panel, 272 x 352 at (367, 64), lies over the map while shown.
+  Frame();
+  EXPECT_NE(Px(&BackBuffer, 372, 410), mapInPanel);
+  EXPECT_EQ(Px(&BackBuffer, 372, 60), mapAbove);
   g_PlayRecord.m_nRankView = 0;
   Press(cPad::MenuRankingCycle);
   EXPECT_EQ(g_PlayRecord.m_nRankView, 2);
   Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
+  Frame();
+  EXPECT_EQ(Px(&BackBuffer, 372, 410), mapInPanel);
+  // In the question whether to enter (its stage does not load: a box first) the key
+  // works too.
+  Press();
+  Frame();
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
+  Press(cPad::MenuRankingPanel);
+  EXPECT_EQ(g_PlayRecord.m_bShowRanking, 1);
+  Press(cPad::MenuCancel);
+  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
+  Press(cPad::MenuRankingPanel);
+  EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
+
+  // One ranked quantity leaves nothing to cycle to: V is silent.
+  g_System.m_GameModes[0].m_RankedQuantities[0] = 0;
+  test_support::SoundRequests sounds;
+  Press(cPad::MenuRankingCycle);
+  EXPECT_EQ(sounds.All(), std::vector<int>{});
+  EXPECT_EQ(g_PlayRecord.m_nRankView, 2);
 
   // Off a stage point the keys do nothing.
   Step(cPad::DirDown);
