@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/AppGlobals.h"
@@ -232,15 +233,22 @@ TEST_F(ActivationTest, CharactersRunInRangeWokenByTheirGroupOrInTheAir) {
   Scene().ActivateObjects();
   EXPECT_EQ(alone.m_bActive, 0);
 
-  // The latching rule keeps a character in range for good once it has run.
-  seen.m_Def.m_nActivationRule = 1;
+  // The latching rule keeps a character in range for good once it has run; rule 2 acts
+  // as rule 0.
   seen.m_Def.m_bActivationGroup = 0;
-  Scene().ActivateObjects();
-  seen.m_dX = Px(60);
-  seen.ClampX(2);
-  Scene().ActivateObjects();
-  EXPECT_EQ(seen.m_bInRange, 1);
-  EXPECT_EQ(seen.m_bActive, 1);
+  for (auto [rule, latched] : {std::pair{2, 0}, {1, 1}}) {
+    SCOPED_TRACE(rule);
+    seen.m_Def.m_nActivationRule = static_cast<std::uint8_t>(rule);
+    seen.m_dX = Px(4);
+    seen.ClampX(2);
+    Scene().ActivateObjects();
+    EXPECT_EQ(seen.m_bActive, 1);
+    seen.m_dX = Px(60);
+    seen.ClampX(2);
+    Scene().ActivateObjects();
+    EXPECT_EQ(seen.m_bInRange, latched);
+    EXPECT_EQ(seen.m_bActive, latched);
+  }
 }
 
 TEST_F(ActivationTest, AppearanceConditionsDecideWhetherAnObjectExists) {

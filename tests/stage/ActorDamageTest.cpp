@@ -137,6 +137,7 @@ TEST_F(ActorDamageTest, HpAndSpChangesWithTheirGauges) {
   EXPECT_EQ(a.ChangeHp(-5, false, false), 0);
   EXPECT_EQ(a.m_nHp, 1);
   EXPECT_EQ(a.ChangeHp(-5, true, false), 1);  // forced through invincibility
+  EXPECT_EQ(a.ChangeHp(0, false, false), 0);  // invincible at 0: a change of 0 is no death
 
   // A maximum lowered under the HP takes the HP down with the next change.
   SetHp(a, 50, 30);

@@ -338,6 +338,67 @@ TEST_P(BlockCharasTest, AFastFallDeepIntoAPlatformLandsOnIt) {
   }
 }
 
+// A fast fall into a platform's upper half lands on it only when the walker was above
+// the platform a sub-step before; one level with it (the same saved top) meets its side
+// and is pushed aside, 1.5 pixels clear. The platform stands at (640, 480); the walker
+// falls 3 pixels with its right 12 columns inside the platform's.
+TEST_P(BlockCharasTest, AFastFallLandsOnlyWhenItWasAboveThePlatform) {
+  struct Case {
+    const char* name;
+    double savedY;  // the walker's top before the fall
+    double x, y;
+    int right, riding;
+  } cases[] = {
+      {"a row above", 479, 620, 480 - 32, 0, 1},
+      {"level with it", 480, 640 - 32 - 0.5, 483, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddBlock(Px(10), Px(5));
+    Place(Hero(), 620, c.savedY, 32, 32, HERO);
+    Hero().m_nSerial = 100;
+    Hero().m_bOnBlockChara = 0;
+    NextStep({&Hero()});
+    MoveBy(Hero(), 0, 3);
+    EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
+    EXPECT_DOUBLE_EQ(Hero().m_dX, c.x);
+    EXPECT_DOUBLE_EQ(Hero().m_dY, c.y);
+    EXPECT_EQ(Hero().m_bContactRight, c.right);
+    EXPECT_EQ(Hero().m_bOnBlockChara, c.riding);
+    g_Charas.pop_back();
+  }
+}
+
+// The vertical push-out lifts an actor off a block character under any column of its
+// bottom row, the end columns included, while one above must reach inside the end columns
+// of its top row to push it down. The actor covers 640..671 across and 480..511 down.
+TEST_P(BlockCharasTest, TheVerticalPushOutTakesTheWholeBottomRowAndTheInnerTopRow) {
+  struct Case {
+    const char* name;
+    double bx, by;
+    double y;
+    int up, down;
+  } cases[] = {
+      {"under the left column", 609, 500, 500 - 32, 0, 1},
+      {"under the right column", 671, 500, 500 - 32, 0, 1},
+      {"over the left column alone", 609, 449, 480, 0, 0},
+      {"over the second column", 610, 449, 481, 1, 0},  // its bottom 480, plus 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddBlock(c.bx, c.by);
+    Place(Hero(), Px(10), Px(5), 32, 32, HERO);
+    Hero().m_nSerial = 100;
+    Hero().ClearContacts();
+    Scene().PushOutOfBlockCharas(Hero(), 1);
+    EXPECT_DOUBLE_EQ(Hero().m_dX, Px(10));
+    EXPECT_DOUBLE_EQ(Hero().m_dY, c.y);
+    EXPECT_EQ(Hero().m_bContactUp, c.up);
+    EXPECT_EQ(Hero().m_bContactDown, c.down);
+    g_Charas.pop_back();
+  }
+}
+
 // A pusher that meets only the lower half of a walker from the side (the overlap taller
 // than wide) pushes it aside, 1.5 pixels clear, instead of carrying it. The walker stands
 // at (640, 480); the pushers' tops are at 500, below its upper half (480..496).

@@ -140,6 +140,7 @@ TEST_F(EffectDrawTest, TheZoomShowsAPartOrTheWholeScreenAroundThePlayer) {
   Open(false);
   const int x2 = data_.AddScrEffect(SCR_EFFECT_ZOOM, {10, 1280, 1280});
   const int half = data_.AddScrEffect(SCR_EFFECT_ZOOM, {10, 320, 320});
+  const int x1000 = data_.AddScrEffect(SCR_EFFECT_ZOOM, {10, 1000, 1000});
   data_.Build();
   cPlayer& p = g_Players[0];
   p.m_nWidth = p.m_nHeight = 32;
@@ -157,6 +158,10 @@ TEST_F(EffectDrawTest, TheZoomShowsAPartOrTheWholeScreenAroundThePlayer) {
       {"clamped at the top-left edge", x2, 10, 10, 0, 0, Mark(0, 0)},
       // Centre (630, 470): held at the right and bottom edges.
       {"clamped at the bottom-right edge", x2, 614, 454, 638, 478, Mark(639, 479)},
+      // 1000: z = 1.5625, sw = 409.6, sh = 307.2. Centre (436, 327) starts the source at
+      // (231, 173), whose whole width ends at the edge: held at int(640 - 409.6) = 230
+      // and int(480 - 307.2) = 172.
+      {"a fractional source reaching the edge", x1000, 420, 311, 0, 0, Mark(230, 172)},
       {"half size in the middle", half, 304, 224, 160, 120, Mark(0, 0)},
       {"half size: two source pixels a screen pixel", half, 304, 224, 170, 125, Mark(20, 10)},
       {"half size on palette colour 16", half, 304, 224, 10, 10, blank},

@@ -1023,6 +1023,11 @@ TEST_F(ShotTest, LifeAndRangeEndAShotAfterTheirSteps) {
       // Faster (20 a frame, more than 16): trunc(16 / 20) = 0 steps, less than a frame,
       // so the frame is flown at the speed that covers D = 0: it stands for a frame.
       {"range within the body, fast", 1, false, true, 0, 1, 20, 0, 500, 400, 1},
+      // At two sub-steps a frame the frame's flight is 2 x sp: 16.5 is not more than the
+      // body once truncated, so both steps fly (held to the top speed, 6 a step); at 20,
+      // trunc(16 / 10) = 1 step is under a frame and the shot stands.
+      {"range within the body, level 2", 2, false, true, 0, 1, 16.5, 0, 512, 400, 1},
+      {"range within the body, fast, level 2", 2, false, true, 0, 1, 20, 0, 500, 400, 1},
       // Range 2 half blocks, D = 32 - 16 = 16, diagonally at (12, -12) a frame over two
       // sub-steps: 16.97 a frame, trunc(16 / 8.49) = 1 step, under a frame. The frame's
       // two steps cover D along |vx| + |vy|: 12 x (16 / 2) / 24 = 4 a step on each axis.
