@@ -142,21 +142,26 @@ TEST_F(DDRotateTest, QuadTurnsAboutTheMiddleAsTheDeviceDrawsIt) {
 }
 
 TEST_F(DDRotateTest, ThirtyDegreesByTheScaledSineAndCosine) {
-  ASSERT_TRUE(Open(Mode::DD32));
-  // S = 511 and C = 886 (the radians factor is a little below pi / 180).
-  DDSURFACEDATA* src = Make(9, 9);
-  Paint(src, [](int x, int y) { return std::uint32_t(0x10000 | y << 8 | x); });
-  DDSURFACEDATA* dst = Make(41, 41);
-  EXPECT_TRUE(DDBltRotate(dst, 20, 20, 9, 9, 4, 4, 30, src, 0, 0, 0));
   struct Point {
     int dx, dy, sx, sy;
   };
+  // S = 511 and C = 886 (the radians factor is a little below pi / 180).
   // (4, 0): u = (886 * 4) >> 10 = 3, v = (-511 * 4) >> 10 = -2 (the shift rounds down).
   const Point points[] = {{0, 0, 4, 4}, {4, 0, 7, 2}, {0, 4, 5, 7}, {-3, 2, 2, 7}};
-  for (const Point& p : points)
-    EXPECT_EQ(Px(dst, 20 + p.dx, 20 + p.dy), std::uint32_t(0x10000 | p.sy << 8 | p.sx)) << p.dx << "," << p.dy;
-  // Far outside the turned square nothing is drawn.
-  EXPECT_EQ(Px(dst, 20 + 7, 20 + 7), 0u);
+  // Every depth's pixel loop: palette numbers, 16 and 32-bit pixels, copied unchanged.
+  for (Mode m : {Mode::DD8, Mode::DD16, Mode::DD32, Mode::D3D16, Mode::D3D32}) {
+    SCOPED_TRACE(Name(m));
+    Reopen(m);
+    auto value = [](int x, int y) { return std::uint32_t(1 + y * 9 + x); };
+    DDSURFACEDATA* src = Make(9, 9, IsD3D(m));
+    Paint(src, value);
+    DDSURFACEDATA* dst = Make(41, 41);
+    PaintAll(dst, 0);
+    EXPECT_TRUE(DDBltRotate(dst, 20, 20, 9, 9, 4, 4, 30, src, 0, 0, 0));
+    for (const Point& p : points) EXPECT_EQ(Px(dst, 20 + p.dx, 20 + p.dy), value(p.sx, p.sy)) << p.dx << "," << p.dy;
+    // Far outside the turned square nothing is drawn.
+    EXPECT_EQ(Px(dst, 20 + 7, 20 + 7), 0u);
+  }
 }
 
 // The pixel loops' right edge: columns up to one past the turned corners, clipped at the
