@@ -915,7 +915,7 @@ struct StripTriangle {
   // False for a triangle without area, which covers no pixel.
   bool set(const StripVertex& a, StripVertex b, StripVertex c, double texW, double texH) {
     double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
-    if (!(area != 0)) return false;
+    if (area == 0) return false;
     if (area < 0) {
       std::swap(b, c);
       area = -area;
@@ -1000,8 +1000,8 @@ void drawStripAs(Surface& dst, const StripVertex (&v)[4], const Surface& src, co
   for (int t = 0; t < 2; ++t) {
     StripTriangle tri;
     if (!tri.set(v[t], v[t + 1], v[t + 2], src.width(), src.height())) continue;
-    const int y0 = std::max(0, static_cast<int>(std::ceil(std::max(tri.yMin, -1.0))));
-    const int y1 = std::min(dstH - 1, static_cast<int>(std::floor(std::min(tri.yMax, double(dstH)))));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(std::clamp(tri.yMin, -1.0, double(dstH)))));
+    const int y1 = std::min(dstH - 1, static_cast<int>(std::floor(std::clamp(tri.yMax, -1.0, double(dstH)))));
     for (int py = y0; py <= y1; ++py) {
       int first = 0, last = -1;
       if (!tri.span(py, dstW, first, last)) continue;
@@ -1024,6 +1024,8 @@ void drawStripAs(Surface& dst, const StripVertex (&v)[4], const Surface& src, co
 }  // namespace
 
 void drawStrip(Surface& dst, const StripVertex (&v)[4], const Surface& src, const QuadOp& op) {
+  for (const StripVertex& p : v)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.u) || !std::isfinite(p.v)) return;
   switch (src.bytesPerPixel()) {
     case 1: drawStripAs<std::uint8_t>(dst, v, src, op); break;
     case 2: drawStripAs<std::uint16_t>(dst, v, src, op); break;

@@ -4,6 +4,8 @@
 
 #include "EffectTest.h"
 #include "gfx/DDRotate.h"
+#include "gfx/PixelOps.h"
+#include "platform/surface.h"
 
 namespace {
 
@@ -139,6 +141,32 @@ TEST_F(DDRotateTest, QuadTurnsAboutTheMiddleAsTheDeviceDrawsIt) {
       EXPECT_EQ(Px(dst, 10 + p.a, 10 + p.b), p.u < 0 ? 0u : Opaque(m, std::uint32_t(1 + p.v * 8 + p.u)))
           << p.a << "," << p.b;
   }
+}
+
+// Pixel centres that fall exactly on the quad's edges: the top and left edges hold them,
+// the right and bottom edges do not, and a centre on the diagonal that the two triangles
+// share is drawn once. A centre on a texel border samples the texel that begins there.
+TEST(TurnedQuadEdges, CentresOnAnEdgeAreDrawnOnceByTheTopLeftRule) {
+  auto src = plat::Surface::create(2, 2, plat::PixelFormat::Argb8888, plat::Memory::System);
+  // Half-alpha texels: a pixel drawn twice would come out lighter.
+  const std::uint32_t texels[2][2] = {{0x80FF0000u, 0x8000FF00u}, {0x800000FFu, 0x80FFFFFFu}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) pix::putRaw(*src, x, y, texels[y][x]);
+  auto dst = plat::Surface::create(4, 4, plat::PixelFormat::Argb8888, plat::Memory::System);
+  pix::fillRaw(*dst, 0, 0, 4, 4, 0xFF000000u);
+  // Corners on whole coordinates: pixel (x, y) lies at texel coordinates (x, y).
+  const pix::StripVertex quad[4] = {{0, 0, 0, 0}, {0, 2, 0, 1}, {2, 0, 1, 0}, {2, 2, 1, 1}};
+  pix::drawStrip(*dst, quad, *src, pix::QuadOp{});
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      // Drawn once over black: each channel of 255 becomes 255 * 128 / 255 = 128.
+      std::uint32_t want = 0;
+      if (x < 2 && y < 2) {
+        const std::uint32_t t = texels[y][x];
+        want = ((t >> 16 & 255) ? 0x800000u : 0) | ((t >> 8 & 255) ? 0x8000u : 0) | ((t & 255) ? 0x80u : 0);
+      }
+      EXPECT_EQ(pix::getRaw(*dst, x, y) & 0xFFFFFF, want) << x << "," << y;
+    }
 }
 
 TEST_F(DDRotateTest, ThirtyDegreesByTheScaledSineAndCosine) {
