@@ -30,8 +30,8 @@ TEST_F(DDRotateTest, QuarterTurnsAboutTheMiddle) {
     Mode mode;
     bool system;  // Direct3D: textures in system memory take the pixel loop
   };
-  for (const Path& path :
-       {Path{Mode::DD8, false}, Path{Mode::DD16, false}, Path{Mode::DD32, false}, Path{Mode::D3D32, true}}) {
+  for (const Path& path : {Path{Mode::DD8, false}, Path{Mode::DD16, false}, Path{Mode::DD32, false},
+                           Path{Mode::D3D16, true}, Path{Mode::D3D32, true}}) {
     const Mode m = path.mode;
     Reopen(m);
     DDSURFACEDATA* src = Make(5, 5, path.system);
