@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "gfx/DDBlt.h"
 #include "gfx/DDEffectPixels.h"
@@ -112,29 +111,37 @@ void CopyRuns(ddfx::EffectLocks& l, const Mapping& m, int x, int y, int sx, int 
           });
 }
 
-// The textured path: each run's texels gathered into a one-row texture, then drawn as a
-// quad of that row with the draw mode and blended by the texels' alpha.
-template <class T>
-void DrawRuns(DDSURFACEDATA* dst, plat::Surface& ds, const plat::Surface& ss, const Mapping& m, int x, int y, int sx,
-              int sy) {
+// The textured path: the rectangle's corners turned by the sine and cosine in single
+// precision about the centre, which lands half a pixel up and left of (x, y) (moved by
+// the centre's offset from the middle), so that an unturned rectangle covers the pixels a
+// blit would; the device draws the quad with the draw mode and the texels' alpha.
+void DrawTurnedQuad(DDSURFACEDATA* dst, plat::Surface& ds, DDSURFACEDATA* src, const plat::Surface& ss, int x, int y,
+                    int width, int height, int centreX, int centreY, int angle, int sx, int sy) {
   const D3DDEVICEDATA& d = *g_lpD3DData;
-  const int runMax = std::max(1, m.xmax - m.xmin);
-  std::unique_ptr<plat::Surface> row = plat::Surface::create(runMax, 1, ss.format(), plat::Memory::System);
-  if (!row) return;
+  const double rad = angle * kRotateRadians;
+  const float s = static_cast<float>(std::sin(rad)), c = static_cast<float>(std::cos(rad));
+  const float ox = static_cast<float>(x) + static_cast<float>(centreX - (width >> 1)) - 0.5f;
+  const float oy = static_cast<float>(y) + static_cast<float>(centreY - (height >> 1)) - 0.5f;
+  const float texW = static_cast<float>(ss.width()), texH = static_cast<float>(ss.height());
+  const int corners[4][2] = {{0, 0}, {0, height}, {width, 0}, {width, height}};  // strip order
+  pix::StripVertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    const float px = static_cast<float>(corners[i][0] - centreX), py = static_cast<float>(corners[i][1] - centreY);
+    v[i].x = c * px - s * py + ox;
+    v[i].y = s * px + c * py + oy;
+    v[i].u = static_cast<float>(sx + corners[i][0]) / texW;
+    v[i].v = static_cast<float>(sy + corners[i][1]) / texH;
+  }
   pix::QuadOp op;
   op.diffuse = d.dwDrawColor;
   op.colorOp = d.nColorOp;
   op.alphaOp = d.nAlphaOp;
   op.factor = d.dwTextureFactor;
+  op.srcLimitW = src->nWidth;
+  op.srcLimitH = src->nHeight;
   op.dstLimitW = dst->nWidth;
   op.dstLimitH = dst->nHeight;
-  ForRuns(m, x, y, std::min(dst->nWidth, ds.width()), std::min(dst->nHeight, ds.height()),
-          [&](int r, int col, int n, std::int64_t un, std::int64_t vn) {
-            T* t = row->rowAs<T>(0);
-            for (int i = 0; i < n; ++i, un += m.C, vn -= m.S)
-              t[i] = ss.rowAs<T>(sy + static_cast<int>((vn >> 10) + m.cy))[sx + static_cast<int>((un >> 10) + m.cx)];
-            pix::drawQuad(ds, col, r, n, 1, *row, 0, 0, n, 1, op);
-          });
+  pix::drawStrip(ds, v, ss, op);
 }
 
 bool RotatePixels(DDSURFACEDATA* dst, int x, int y, int width, int height, int centreX, int centreY, int angle,
@@ -172,11 +179,7 @@ bool DDBltRotate(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_
   plat::Surface* ss = src->Pixels();
   if (!ss || ss->isLost() || !DDBeginScene() || !DDSetRenderTarget(0, dst)) return true;
   plat::Surface* ds = dst->Pixels();
-  Mapping m;
-  m.Init(width, height, centreX, centreY, angle, sx, sy, std::min(src->nWidth, ss->width()),
-         std::min(src->nHeight, ss->height()));
-  if (ss->bytesPerPixel() == 2) DrawRuns<std::uint16_t>(dst, *ds, *ss, m, x, y, sx, sy);
-  else if (ss->bytesPerPixel() == 4) DrawRuns<std::uint32_t>(dst, *ds, *ss, m, x, y, sx, sy);
+  if (ds) DrawTurnedQuad(dst, *ds, src, *ss, x, y, width, height, centreX, centreY, angle, sx, sy);
   ddfx::ParkRenderTarget();
   return true;
 }

@@ -2,8 +2,10 @@
 #include "gfx/TestHooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -889,6 +891,146 @@ void drawQuad(Surface& dst, int x, int y, int w, int h, const Surface& src, int 
       }
       blendRow(dst.format(), drow, x + c0, texels, n);
     }
+  }
+}
+
+namespace {
+
+// One triangle of a strip set up for rasterising: its edges as functions of a point that
+// are positive inside, and its texel coordinates as linear functions of the point.
+struct StripTriangle {
+  struct Edge {
+    double x0 = 0, y0 = 0, dx = 0, dy = 0;
+    bool topLeft = false;  // a pixel centre on the edge belongs to the triangle
+    double at(double px, double py) const { return dx * (py - y0) - dy * (px - x0); }
+    bool holds(double px, double py) const {
+      const double e = at(px, py);
+      return e > 0 || (e == 0 && topLeft);
+    }
+  };
+  Edge e[3];
+  double ax = 0, ay = 0, ua = 0, va = 0, uX = 0, uY = 0, vX = 0, vY = 0;
+  double yMin = 0, yMax = 0;
+
+  // False for a triangle without area, which covers no pixel.
+  bool set(const StripVertex& a, StripVertex b, StripVertex c, double texW, double texH) {
+    double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    if (area == 0) return false;
+    if (area < 0) {
+      std::swap(b, c);
+      area = -area;
+    }
+    // Clockwise on the screen (y grows downward): the interior lies right of each edge, so
+    // an edge going up is a left edge and a level edge going right is a top edge.
+    auto edge = [](const StripVertex& p, const StripVertex& q) {
+      Edge r;
+      r.x0 = p.x;
+      r.y0 = p.y;
+      r.dx = double(q.x) - p.x;
+      r.dy = double(q.y) - p.y;
+      r.topLeft = r.dy < 0 || (r.dy == 0 && r.dx > 0);
+      return r;
+    };
+    e[0] = edge(a, b);
+    e[1] = edge(b, c);
+    e[2] = edge(c, a);
+    // The weight of a is e[1] / area, of b e[2] / area, of c e[0] / area.
+    ax = a.x;
+    ay = a.y;
+    ua = a.u * texW;
+    va = a.v * texH;
+    const double ub = b.u * texW, vb = b.v * texH, uc = c.u * texW, vc = c.v * texH;
+    uX = -(ua * e[1].dy + ub * e[2].dy + uc * e[0].dy) / area;
+    uY = (ua * e[1].dx + ub * e[2].dx + uc * e[0].dx) / area;
+    vX = -(va * e[1].dy + vb * e[2].dy + vc * e[0].dy) / area;
+    vY = (va * e[1].dx + vb * e[2].dx + vc * e[0].dx) / area;
+    yMin = std::min({double(a.y), double(b.y), double(c.y)});
+    yMax = std::max({double(a.y), double(b.y), double(c.y)});
+    return true;
+  }
+  bool holds(double px, double py) const { return e[0].holds(px, py) && e[1].holds(px, py) && e[2].holds(px, py); }
+  double u(double px, double py) const { return ua + uX * (px - ax) + uY * (py - ay); }
+  double v(double px, double py) const { return va + vX * (px - ax) + vY * (py - ay); }
+
+  // The pixels of row py inside the triangle and the target, first to last; false when
+  // there are none. Solved per edge, then settled by the exact test at both ends.
+  bool span(int py, int width, int& first, int& last) const {
+    double lo = -1, hi = width;
+    for (const Edge& ed : e) {
+      const double k = -ed.dy, e0 = ed.at(0, py);
+      if (k > 0) lo = std::max(lo, -e0 / k);
+      else if (k < 0) hi = std::min(hi, -e0 / k);
+      else if (!ed.holds(0, py)) return false;
+    }
+    if (!(lo <= hi)) return false;
+    first = std::max(0, static_cast<int>(std::floor(lo)) - 1);
+    last = std::min(width - 1, static_cast<int>(std::ceil(hi)) + 1);
+    while (first <= last && !holds(first, py)) ++first;
+    while (last >= first && !holds(last, py)) --last;
+    return first <= last;
+  }
+};
+
+struct Texel24 {
+  std::uint8_t b[3];
+};
+
+template <class T>
+void drawStripAs(Surface& dst, const StripVertex (&v)[4], const Surface& src, const QuadOp& op) {
+  const int dstW = op.dstLimitW < 0 ? dst.width() : std::min(op.dstLimitW, dst.width());
+  const int dstH = op.dstLimitH < 0 ? dst.height() : std::min(op.dstLimitH, dst.height());
+  const int srcW = op.srcLimitW < 0 ? src.width() : std::min(op.srcLimitW, src.width());
+  const int srcH = op.srcLimitH < 0 ? src.height() : std::min(op.srcLimitH, src.height());
+  if (dstW <= 0 || dstH <= 0 || srcW <= 0 || srcH <= 0) return;
+  std::unique_ptr<Surface> copy;
+  const Surface* from = &src;
+  if (&dst == &src) {
+    copy = Surface::create(src.width(), src.height(), src.format(), plat::Memory::System);
+    if (!copy) return;
+    copyRaw(*copy, 0, 0, src, 0, 0, src.width(), src.height());
+    from = copy.get();
+  }
+  // Each run of a row's texels is gathered, then drawn as an upright quad of one row.
+  std::unique_ptr<Surface> row = Surface::create(dstW, 1, src.format(), plat::Memory::System);
+  if (!row) return;
+  T* texels = row->rowAs<T>(0);
+  QuadOp rowOp = op;
+  rowOp.srcLimitW = rowOp.srcLimitH = -1;
+  rowOp.clearFirst = false;
+  for (int t = 0; t < 2; ++t) {
+    StripTriangle tri;
+    if (!tri.set(v[t], v[t + 1], v[t + 2], src.width(), src.height())) continue;
+    const int y0 = std::max(0, static_cast<int>(std::ceil(std::clamp(tri.yMin, -1.0, double(dstH)))));
+    const int y1 = std::min(dstH - 1, static_cast<int>(std::floor(std::clamp(tri.yMax, -1.0, double(dstH)))));
+    for (int py = y0; py <= y1; ++py) {
+      int first = 0, last = -1;
+      if (!tri.span(py, dstW, first, last)) continue;
+      int n = 0, start = first;
+      for (int px = first; px <= last; ++px) {
+        const double u = tri.u(px, py), w = tri.v(px, py);
+        if (u >= 0 && u < srcW && w >= 0 && w < srcH) {
+          if (n == 0) start = px;
+          texels[n++] = from->rowAs<T>(static_cast<int>(w))[static_cast<int>(u)];
+        } else if (n) {
+          drawQuad(dst, start, py, n, 1, *row, 0, 0, n, 1, rowOp);
+          n = 0;
+        }
+      }
+      if (n) drawQuad(dst, start, py, n, 1, *row, 0, 0, n, 1, rowOp);
+    }
+  }
+}
+
+}  // namespace
+
+void drawStrip(Surface& dst, const StripVertex (&v)[4], const Surface& src, const QuadOp& op) {
+  for (const StripVertex& p : v)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.u) || !std::isfinite(p.v)) return;
+  switch (src.bytesPerPixel()) {
+    case 1: drawStripAs<std::uint8_t>(dst, v, src, op); break;
+    case 2: drawStripAs<std::uint16_t>(dst, v, src, op); break;
+    case 3: drawStripAs<Texel24>(dst, v, src, op); break;
+    default: drawStripAs<std::uint32_t>(dst, v, src, op); break;
   }
 }
 

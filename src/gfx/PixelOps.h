@@ -57,6 +57,20 @@ struct QuadOp {
 };
 void drawQuad(plat::Surface& dst, int x, int y, int w, int h, const plat::Surface& src, int sx, int sy, int sw, int sh,
               const QuadOp& op);
+// A vertex of a textured triangle strip: its position on the target, in pixels whose
+// centres lie at whole coordinates, and its texture coordinates (0 to 1 across the
+// whole source surface).
+struct StripVertex {
+  float x = 0, y = 0, u = 0, v = 0;
+};
+// Four vertices drawn as the two triangles (0, 1, 2) and (1, 2, 3), turned or not, as the
+// device rasterises them: a pixel is drawn when its centre lies inside a triangle (on an
+// edge only when that is a top or a left edge, so that a pixel on the shared edge is drawn
+// once); its texture coordinates are interpolated linearly and point-sampled, the texel
+// being the one that holds the point (texel t spans t to t + 1 of u * source width); then
+// combined and blended as drawQuad does. Texels outside the source's limits and pixels
+// outside the target's limits are not drawn.
+void drawStrip(plat::Surface& dst, const StripVertex (&v)[4], const plat::Surface& src, const QuadOp& op);
 // A coloured quad (colour and alpha taken from the colour) blended onto the rectangle.
 void fillBlend(plat::Surface& dst, int x, int y, int w, int h, std::uint32_t argb);
 

@@ -185,4 +185,52 @@ TEST_F(BmpTableTest, NoTextureEntriesDrawFromTheirTwinUnderDirect3D) {
   EXPECT_EQ(Px(&g_SurfaceData[22], 1, 1), 0x405060u);
 }
 
+// A character sheet loaded with its colour key, plain and mirrored, as its own picture and
+// (under DirectDraw) as the copy in system memory: the pixels of the transparent colour,
+// which the palette bitmap's top-left pixel gives, are left out of a blit with the
+// transparent flag in every mode; every other pixel is drawn as without it.
+TEST_F(BmpTableTest, KeyedSheetsLeaveTheTransparentColourOutInEveryMode) {
+  // Colour table: entry 0 the transparent colour, the others far from it and each other.
+  std::vector<std::uint32_t> colours(256);
+  colours[0] = 0xC04010;
+  for (std::uint32_t i = 1; i < 256; ++i) colours[i] = (i * 37 & 0xFF) << 16 | (i * 91 & 0xFF) << 8 | (i * 53 & 0xFF);
+  // The palette bitmap: index 0 at the top left, entry n at column n % 16 of row 8 + n / 16.
+  Write8("Palette.bmp", 16, 24, colours, [](int x, int y) { return y < 8 ? 0 : (y - 8) * 16 + x; });
+  std::filesystem::create_directories(dir_.path() + "/bmp/plt");
+  std::filesystem::rename(dir_.path() + "/Palette.bmp", dir_.path() + "/bmp/plt/Palette.bmp");
+  // Two cells of 32; the transparent colour at column 0, which the mirror moves to 31.
+  Write8("Character1.bmp", 64, 1, colours, [](int x, int) { return x == 0 ? 0 : 3 + x % 16; });
+  std::filesystem::rename(dir_.path() + "/Character1.bmp", dir_.path() + "/bmp/Character1.bmp");
+  const std::int32_t ids[] = {4, 5, 22, 23};
+  for (Mode m : {Mode::DD8, Mode::DD16, Mode::DD32, Mode::D3D16, Mode::D3D32}) {
+    ResetAll();
+    ASSERT_TRUE(OpenTable(m));
+    if (IsD3D(m)) LinkSurfaceAliases();
+    ASSERT_TRUE(DDLoadPaletteFromFile(g_Palette, g_BmpTable[0].szFileName, 1));
+    ASSERT_EQ(DDSetTransmitFromFile(g_BmpTable[0].szFileName), 1);
+    ASSERT_TRUE(DDLoadSurfaces(g_SurfaceData, ids, 4));
+    for (std::int32_t id : ids) {
+      DDSURFACEDATA* sheet = &g_SurfaceData[id];
+      const int key = g_BmpTable[id].nMirrorWidth ? 31 : 0;
+      DDFillRect(&BackBuffer, 0, 0, 64, 1, 200);
+      const std::uint32_t screen = Px(&BackBuffer, 0, 0);
+      DDBlt(&BackBuffer, 0, 0, 64, 1, sheet, 0, 0, 1);
+      std::vector<std::uint32_t> keyed;
+      for (int x = 0; x < 64; ++x) keyed.push_back(Px(&BackBuffer, x, 0));
+      DDBlt(&BackBuffer, 0, 0, 64, 1, sheet, 0, 0, 0);
+      for (int x = 0; x < 64; ++x) {
+        SCOPED_TRACE(std::string(Name(m)) + " entry " + std::to_string(id) + " column " + std::to_string(x));
+        if (x == key) {
+          EXPECT_EQ(keyed[x], screen);
+        } else {
+          EXPECT_NE(keyed[x], screen);
+          EXPECT_EQ(keyed[x], Px(&BackBuffer, x, 0));
+        }
+      }
+    }
+    for (std::int32_t id : ids) DDReleaseSurface(&g_SurfaceData[id]);
+    for (DDSURFACEDATA& s : g_SurfaceData) s.lpAlias = nullptr;
+  }
+}
+
 }  // namespace
