@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <vector>
 
+#include "base/Random.h"
 #include "gamedata/Command.h"
 #include "gamedata/Database.h"
 #include "stage/ActorPhysics.h"
@@ -252,7 +254,11 @@ TEST_F(ShotTest, AnglesAndAimingTurnTheRowAroundTheUser) {
   }
 }
 
-TEST_F(ShotTest, RepeatsStepSpeedAngleAndOffsetAndMirrorForARightFacingUser) {
+// Each repeat adds the steps to the speed, the angle, the offset, the range and the life
+// of the repeat before it. Repeat i flies at 3 + i pixels a step, with a range of 2 + 2i
+// half blocks, D = 32 (1 + i) - 16 pixels beyond its body: trunc(16 / 3) = 5, 48 / 4 = 12
+// and 80 / 5 = 16 steps; and a life of 1 + 2i tenths, 6 (1 + 2i) steps.
+TEST_F(ShotTest, RepeatsStepSpeedAngleOffsetRangeAndLifeAndMirrorForARightFacingUser) {
   user_.m_nFacing = 1;
   const cEdShot p = Payload([](cEdShot& s) {
     s.m_nFormation = 4;  // burst of one: the angle alone decides the velocity
@@ -263,10 +269,17 @@ TEST_F(ShotTest, RepeatsStepSpeedAngleAndOffsetAndMirrorForARightFacingUser) {
     s.m_nExtraShots = 2;
     s.m_nSetting12 = 5;  // offset x, mirrored for a right-facing user
     s.m_nSetting13 = 2;
+    s.m_bRangeLimit = 1;
+    s.m_nRange = 2;
+    s.m_nRangeStep = 2;
+    s.m_bTimeLimit = 1;
+    s.m_nLife = 1;
+    s.m_nLifeStep = 2;
   });
   Fire(p);
   const std::vector<cShot*> shots = Shots();
   ASSERT_EQ(shots.size(), 3u);
+  const int ranges[] = {5, 12, 16};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const double a = 360 - (30 + 10 * i);
@@ -275,7 +288,31 @@ TEST_F(ShotTest, RepeatsStepSpeedAngleAndOffsetAndMirrorForARightFacingUser) {
     EXPECT_NEAR(shots[i]->m_dVy, -s * Sin(a), 1e-9);
     EXPECT_EQ(shots[i]->m_dX, 408 - (5 + 2 * i));
     EXPECT_EQ(shots[i]->m_nLevel, i);
+    EXPECT_EQ(shots[i]->m_nRangeLeft, ranges[i]);
+    EXPECT_EQ(shots[i]->m_nLifeLeft, 6 * (1 + 2 * i));
   }
+}
+
+// A random spread of 10 degrees turns each shot by -10 to 10 degrees, every one of them
+// reached, to either side of its course.
+TEST_F(ShotTest, ARandomSpreadTurnsShotsToBothSides) {
+  Srand(1);
+  std::set<int> seen;
+  for (int n = 0; n < 300; ++n) {
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    Fire(Payload([](cEdShot& s) {
+      s.m_nFormation = FORM_BURST;  // one shot to the left: angle 0 is (-3, 0)
+      s.m_nDirection = 2;
+      s.m_nSpread = 10;
+    }));
+    ASSERT_EQ(Scene().m_Shots.size(), 1u);
+    const cShot& s = Scene().m_Shots.front();
+    seen.insert(static_cast<int>(std::lround(std::atan2(-s.m_dVy, -s.m_dVx) * 180 / std::numbers::pi)));
+  }
+  std::set<int> all;
+  for (int a = -10; a <= 10; ++a) all.insert(a);
+  EXPECT_EQ(seen, all);
 }
 
 TEST_F(ShotTest, ARangeOfTenHalfBlocksEndsInTheSameFrameAtEveryLevel) {
@@ -811,27 +848,47 @@ TEST_F(ShotTest, LifeAndRangeEndAShotAfterTheirSteps) {
 
 // With "stop at the end of the range", a shot is held where its range ends: no own speed
 // and no steering any more, only the scroll carries it when it moves with the view.
-// Range 2 half blocks, D = 16: four steps at 4 pixels.
+// Range 2 half blocks, D = 16: four frames at 4 pixels a frame (40 steps of 0.4 at ten
+// sub-steps), then six frames held. The view scrolls 2 pixels a frame. The project's old
+// scroll rule carries no shot in flight, but a held one that moves with the view still.
 TEST_F(ShotTest, AShotStoppingAtItsRangeIsHeldThereAndCarriedOnlyByTheScroll) {
-  for (bool bSync : {false, true}) {
-    SCOPED_TRACE(bSync ? "moves with the view" : "still");
+  struct Case {
+    const char* name;
+    bool bSync;
+    int oldRule;
+    double flightCarry, heldCarry;  // pixels a frame the scroll adds
+    int level = 1, rate = 60;
+  };
+  const Case cases[] = {
+      {"still", false, 0, 0, 0},
+      {"moves with the view", true, 0, 2, 2},
+      {"moves with the view, old scroll rule", true, 1, 0, 2},
+      {"still, old scroll rule", false, 1, 0, 0},
+      {"moves with the view, ten sub-steps", true, 0, 2, 2, 10},
+      {"old scroll rule, ten sub-steps", true, 1, 0, 2, 10},
+      {"moves with the view, 30 frames a second", true, 0, 2, 2, 1, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shottest::SetStageTiming(c.level, c.rate);
+    g_System.m_bScrollMoveRule = c.oldRule;
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
-    Scene().m_ScrollX.m_dSpeed = 2;
+    Scene().m_ScrollX.m_dSpeed = 2.0 / c.level;  // a step's share of 2 pixels a frame
     const cEdShot p = Payload([&](cEdShot& s) {
       s.m_bRangeLimit = 1;
       s.m_nRange = 2;
       s.m_bStopAtLimit = 1;
-      s.m_bScrollSync = bSync;
+      s.m_bScrollSync = c.bSync;
       s.m_nMotion = STEER_WAVE;  // a wave of speed 0: straight on
     });
     cShot& s = Add(user_, p, 500, 400, 4, 0);
-    const double carry = bSync ? 2 : 0;
     for (int f = 1; f <= 4; ++f) Frame();
-    EXPECT_EQ(s.m_dX, 500 + 4 * (4 + carry));
+    const double x4 = 500 + 4 * (4 + c.flightCarry);
+    EXPECT_NEAR(s.m_dX, x4, 1e-9);
     for (int f = 5; f <= 10; ++f) Frame();
     ASSERT_EQ(Scene().m_Shots.size(), 1u);
-    EXPECT_EQ(s.m_dX, 500 + 16 + 10 * carry);
+    EXPECT_NEAR(s.m_dX, x4 + 6 * c.heldCarry, 1e-9);
     EXPECT_EQ(s.m_dY, 400);
     EXPECT_EQ(s.m_dVx, 0.0);
     EXPECT_EQ(s.m_Shot.m_nMotion, STEER_NONE);
