@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "FlowFixture.h"
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
 #include "gamedata/Database.h"
@@ -76,9 +77,10 @@ class ActionCommandsTest : public stagetest::StageFixture {
 };
 
 TEST_F(ActionCommandsTest, AShotCommandFiresEveryTenthOfASecondWhileItRuns) {
-  for (int level : {1, 10}) {
-    SCOPED_TRACE(level);
-    g_Stage.SetHitLevel(level);
+  const struct { int level, rate; } settings[] = {{1, 60}, {10, 60}, {10, 30}};  // the frame rate changes no count
+  for (const auto [level, rate] : settings) {
+    SCOPED_TRACE(testing::Message() << "level " << level << ", " << rate << " frames a second");
+    flowtest::SetStageTiming(level, rate);
     Scene().m_Shots.clear();
     sounds_ = 0;
     Run(Command(CMD_SHOT, 5, [](cEdShot&) {}));

@@ -118,8 +118,9 @@ TEST_F(CommandsTest, StageStartCodeCommandsGiveTheLanguagesValues) {
 }
 
 TEST_F(CommandsTest, InstantStatusOperationRunsOncePerFrameAtAnySubStepCount) {
-  for (int m : {1, 3, 10}) {
-    SetSubSteps(m);
+  const struct { int m, rate; } settings[] = {{1, 60}, {3, 60}, {10, 60}, {10, 30}};  // the frame rate changes nothing
+  for (const auto [m, rate] : settings) {
+    SetStageTiming(m, rate);
     S(2) = 0;
     Give({Flow(0, {StageVarCmd(2, 1, 1)})});
     const int nFrames = 7;
@@ -130,7 +131,7 @@ TEST_F(CommandsTest, InstantStatusOperationRunsOncePerFrameAtAnySubStepCount) {
         chara_.RunFlowPass(0);
       }
     }
-    EXPECT_EQ(S(2), nFrames) << m << " sub-steps";
+    EXPECT_EQ(S(2), nFrames) << m << " sub-steps, " << rate << " frames a second";
   }
 }
 
