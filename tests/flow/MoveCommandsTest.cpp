@@ -145,13 +145,19 @@ TEST_F(MoveCommandsTest, FlyingCircleFollowsTheCircle) {
 
 // The rotation of the first step from 90 degrees tells the sense: up when clockwise, down
 // when anticlockwise. Modes 2 and 3 choose by the facing at each step; the move is not
-// mirrored here, so that the facing works through the mode alone.
+// mirrored here, so that the facing works through the mode alone. Ten sub-steps a frame,
+// whose angles count tenths of the degrees, and the frame rate change no sense.
 TEST_F(MoveCommandsTest, CircleSenseByModeAndFacing) {
   const struct {
     int mode, facing;
     bool clockwise;
-  } rows[] = {{0, 1, true}, {1, 0, false}, {2, 0, true}, {2, 1, false}, {3, 0, false}, {3, 1, true}};
+    int level = 1, rate = 60;
+  } rows[] = {{0, 1, true},      {1, 0, false},    {2, 0, true},        {2, 1, false},
+              {3, 0, false},     {3, 1, true},     {0, 1, true, 10},    {1, 0, false, 10},
+              {2, 1, false, 10}, {3, 1, true, 10}, {1, 0, false, 1, 30}};
   for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "level " << r.level << ", " << r.rate << " frames a second");
+    flowtest::SetStageTiming(r.level, r.rate);
     Place(chara_, 640, 640, 32, 32, 1, 1);
     chara_.m_nFacing = r.facing;
     const double y0 = chara_.m_dY;
