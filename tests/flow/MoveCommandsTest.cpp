@@ -146,7 +146,7 @@ TEST_F(MoveCommandsTest, FlyingCircleFollowsTheCircle) {
 // The rotation of the first step from 90 degrees tells the sense: up when clockwise, down
 // when anticlockwise. Modes 2 and 3 choose by the facing at each step; the move is not
 // mirrored here, so that the facing works through the mode alone. Ten sub-steps a frame,
-// whose angles count tenths of the degrees, and the frame rate change no sense.
+// which keep the angles in tenths of a degree, and the frame rate change no sense.
 TEST_F(MoveCommandsTest, CircleSenseByModeAndFacing) {
   const struct {
     int mode, facing;

@@ -484,13 +484,10 @@ TEST_F(ShotTest, TheNearestCharacterOfASideIsAimedAtOnceOrHomedOnAnew) {
       // pixel short), eight steps a frame, the same way.
       {"aim once, eight sub-steps", STEER_AIM_NEAREST, 3, 0, {{500, 404}, {500, 408}, {500, 412}, {500, 416}}, 8},
       {"home (5), eight sub-steps", STEER_HOME_NEAREST, 999, 3, {{500, 404}, {500, 408}, {504, 408}, {508, 408}}, 8},
-      {"home (7), 30 frames a second",
-       STEER_HOME_NEAREST_ANY,
-       999,
-       3,
-       {{500, 404}, {500, 408}, {504, 408}, {508, 408}},
-       1,
-       30},
+      // clang-format off
+      {"home (7), 30 frames a second", STEER_HOME_NEAREST_ANY, 999, 3,
+       {{500, 404}, {500, 408}, {504, 408}, {508, 408}}, 1, 30},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
