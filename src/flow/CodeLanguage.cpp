@@ -159,8 +159,8 @@ std::int32_t Assign(const cCodeToken& d, std::int32_t x, cActor& actor) {
         break;
       case STATUS_MAX_HP: owner.m_nHp = std::clamp(owner.m_nHp, 1, std::max(1, owner.m_Def.m_nMaxHP)); break;
       case STATUS_MAX_SP: owner.m_nSp = std::clamp(owner.m_nSp, 1, std::max(1, owner.m_Def.m_nMaxSP)); break;
-      case STATUS_SIGHT:
-      case STATUS_STOP: ApplyStatusSideEffect(owner, nStatus); break;
+      // Only the status operation recomputes the braking factor from "stop".
+      case STATUS_SIGHT: ApplyStatusSideEffect(owner, nStatus); break;
       default: break;
     }
   } else if (d.m_nKind == cCodeToken::SYSTEM && RunningStage()) {

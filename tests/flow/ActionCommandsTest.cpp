@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "FlowFixture.h"
 #include "base/AppGlobals.h"
 #include "base/AppMessages.h"
 #include "gamedata/Database.h"
@@ -76,9 +77,10 @@ class ActionCommandsTest : public stagetest::StageFixture {
 };
 
 TEST_F(ActionCommandsTest, AShotCommandFiresEveryTenthOfASecondWhileItRuns) {
-  for (int level : {1, 10}) {
-    SCOPED_TRACE(level);
-    g_Stage.SetHitLevel(level);
+  const struct { int level, rate; } settings[] = {{1, 60}, {10, 60}, {10, 30}};  // the frame rate changes no count
+  for (const auto [level, rate] : settings) {
+    SCOPED_TRACE(testing::Message() << "level " << level << ", " << rate << " frames a second");
+    flowtest::SetStageTiming(level, rate);
     Scene().m_Shots.clear();
     sounds_ = 0;
     Run(Command(CMD_SHOT, 5, [](cEdShot&) {}));
@@ -94,19 +96,27 @@ TEST_F(ActionCommandsTest, AShotCommandFiresEveryTenthOfASecondWhileItRuns) {
   }
 }
 
-TEST_F(ActionCommandsTest, AnOnScreenOnlySoundIsSilentOffScreenButTheShotStillFlies) {
-  chara_.m_bOnScreen = 0;
-  Run(Command(CMD_SHOT, 1, [](cEdShot&) {}));
-  Step();
-  EXPECT_EQ(Scene().m_Shots.size(), 1u);
-  EXPECT_EQ(sounds_, 0);
-  // Without the on-screen rule it sounds wherever the actor is.
-  cEdCommand loud = Command(CMD_SHOT, 1, [](cEdShot&) {});
-  loud.m_bSoundOnScreen = 0;
-  Run(loud);
-  Step();
-  EXPECT_EQ(Scene().m_Shots.size(), 2u);
-  EXPECT_EQ(sounds_, 1);
+// The shot flies and the sword swings off the screen too; only their sound keeps to it.
+TEST_F(ActionCommandsTest, AnOnScreenOnlySoundIsSilentOffScreenButTheAttackStillComes) {
+  g_Database.m_SwordTypes.assign(1, cEdSwordType());
+  for (int type : {CMD_SHOT, CMD_SWORD}) {
+    SCOPED_TRACE(type);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    sounds_ = 0;
+    chara_.m_bOnScreen = 0;
+    Run(Command(type, 1, [](cEdShot&) {}));
+    Step();
+    EXPECT_EQ(Scene().m_Shots.size(), 1u);
+    EXPECT_EQ(sounds_, 0);
+    // Without the on-screen rule it sounds wherever the actor is.
+    cEdCommand loud = Command(type, 1, [](cEdShot&) {});
+    loud.m_bSoundOnScreen = 0;
+    Run(loud);
+    Step();
+    EXPECT_EQ(Scene().m_Shots.size(), 2u);
+    EXPECT_EQ(sounds_, 1);
+  }
 }
 
 TEST_F(ActionCommandsTest, ASwordCommandOfTwoSecondsSwingsOnce) {

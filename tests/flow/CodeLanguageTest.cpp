@@ -82,8 +82,11 @@ TEST_F(CodeLanguageTest, ObjectsVariablesAndStatuses) {
   EXPECT_EQ(chara_.m_Def.m_nImpactResist, 20);
   EXPECT_EQ(Run("mark = mark + 300"), 1);
   EXPECT_EQ(chara_.m_Def.m_nMark, 119);
+  // "stop" is stored, but the braking factor stays until a status operation sets it.
+  chara_.m_dBrake = 0.25;
   EXPECT_EQ(Run("stop = 40"), 1);
-  EXPECT_DOUBLE_EQ(chara_.m_dBrake, 40 * 0.01 / 4.0);
+  EXPECT_EQ(chara_.m_Def.m_nStopEase, 40);
+  EXPECT_EQ(chara_.m_dBrake, 0.25);
   EXPECT_EQ(Run("1.5 + C1 = 2"), 0);  // a stray "." before any word is an error
   EXPECT_EQ(Run("C1 = 1.5"), 1);      // after a word the prefix is ignored
   EXPECT_EQ(C(1), 5);
@@ -96,6 +99,10 @@ TEST_F(CodeLanguageTest, HpSpAndTheirMaxima) {
   EXPECT_DOUBLE_EQ(chara_.m_HpGauge.m_dDamage, 50 * 50.0 / 100);  // a gain of 50 of 100 on a bar of 50
   EXPECT_EQ(Run("sp = 999999"), 1);                               // up to the maximum SP
   EXPECT_EQ(chara_.m_nSp, 40);
+  // A gain shows on the SP gauge as a loss does: 20 of 40 on a bar of 50, now full.
+  EXPECT_EQ(chara_.m_SpGauge.m_nCounter, 120);
+  EXPECT_EQ(chara_.m_SpGauge.m_nLength, 50);
+  EXPECT_DOUBLE_EQ(chara_.m_SpGauge.m_dDamage, 20 * 50.0 / 40);
   chara_.m_nSp = 20;
   EXPECT_EQ(Run("sp = sp - 10"), 1);
   EXPECT_EQ(chara_.m_nSp, 10);

@@ -118,8 +118,9 @@ TEST_F(CommandsTest, StageStartCodeCommandsGiveTheLanguagesValues) {
 }
 
 TEST_F(CommandsTest, InstantStatusOperationRunsOncePerFrameAtAnySubStepCount) {
-  for (int m : {1, 3, 10}) {
-    SetSubSteps(m);
+  const struct { int m, rate; } settings[] = {{1, 60}, {3, 60}, {10, 60}, {10, 30}};  // the frame rate changes nothing
+  for (const auto [m, rate] : settings) {
+    SetStageTiming(m, rate);
     S(2) = 0;
     Give({Flow(0, {StageVarCmd(2, 1, 1)})});
     const int nFrames = 7;
@@ -130,7 +131,7 @@ TEST_F(CommandsTest, InstantStatusOperationRunsOncePerFrameAtAnySubStepCount) {
         chara_.RunFlowPass(0);
       }
     }
-    EXPECT_EQ(S(2), nFrames) << m << " sub-steps";
+    EXPECT_EQ(S(2), nFrames) << m << " sub-steps, " << rate << " frames a second";
   }
 }
 
@@ -329,6 +330,35 @@ TEST_F(CommandsTest, AnimationEndsWhenItsCommandStarts) {
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFramesLeft, 30);
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nHoldLeft, 4 * 6);
   EXPECT_EQ(chara_.m_FlowAnimes.back().m_nFlowSerial, R(0).m_nSerial);
+}
+
+// A flow started again counts its steps from 0, so the animation linked to its second
+// command plays in every run: the command starts after a wait of 2 tenths (12 frames),
+// and the animation's 6 frames before its locking frame begin 6 frames into the run,
+// 6 x sub-steps steps. The frame rate changes no count.
+TEST_F(CommandsTest, AFlowStartedAgainPlaysItsLinkedAnimationInEveryRun) {
+  SetAnime(1, {{1, 0}, {1, 1}});
+  cEdCommand animated = Cmd(CMD_WAIT, 0);
+  animated.m_nAnime = 1;
+  const struct { int level, rate; } rows[] = {{1, 60}, {10, 60}, {1, 30}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "level " << r.level << ", " << r.rate << " frames a second");
+    SetStageTiming(r.level, r.rate);
+    Give({Flow(0, {Cmd(CMD_WAIT, 2), animated})});
+    chara_.m_FlowAnimes.clear();
+    std::vector<int> begun;  // the step of its run in which each animation began
+    for (int run = 0; run < 2; ++run) {
+      chara_.ResetFlowTriggerFlags();
+      chara_.FireFlowTrigger(0);
+      ASSERT_TRUE(R(0).m_bRunning);
+      for (int step = 0; R(0).m_bRunning && step < 1000; ++step) {
+        const std::size_t before = chara_.m_FlowAnimes.size();
+        chara_.RunFlowPass(0);
+        if (chara_.m_FlowAnimes.size() > before) begun.push_back(step);
+      }
+    }
+    EXPECT_EQ(begun, (std::vector<int>{6 * r.level, 6 * r.level}));
+  }
 }
 
 // The jump and the sword do not rest on the locking frame; a paused flow starts no

@@ -403,29 +403,37 @@ TEST_F(ControlCommandsTest, GiantScaleAndFlight) {
 
 // The system's states 0 and 1 switch the stage's horizontal and vertical automatic scroll:
 // off stops that axis at once, on starts it again at the stage's speed for it (30 and 50
-// tenths of a pixel a frame: 3 and 5 pixels a step at one step a frame). The other axis
-// runs on untouched.
+// tenths of a pixel a frame: 3 and 5 pixels a step at one step a frame, 0.3 and 0.5 at
+// ten; the frame rate changes nothing). The other axis runs on untouched.
 TEST_F(ControlCommandsTest, TheSystemsStatesSwitchEachAxisOfTheAutomaticScroll) {
   g_Stage.m_nAutoScrollX = 30;
   g_Stage.m_nAutoScrollY = 50;
-  const double speeds[] = {3.0, 5.0};
+  const struct Setting {
+    int level, rate;
+    double speeds[2];  // a step, by axis
+  } settings[] = {{1, 60, {3.0, 5.0}}, {10, 60, {0.3, 0.5}}, {1, 30, {3.0, 5.0}}};
   auto Axis = [](int n) -> cScrollAxis& { return n == 0 ? TheStage().m_ScrollX : TheStage().m_ScrollY; };
-  for (int axis : {0, 1}) {
-    SCOPED_TRACE(axis == 0 ? "horizontal" : "vertical");
-    const int other = 1 - axis;
-    for (int n : {0, 1}) {
-      g_Stage.m_nScrollModeX = g_Stage.m_nScrollModeY = 1;
-      Axis(n).SetAutoScroll(1, n == 0 ? 30 : 50);
+  for (const Setting& s : settings) {
+    SetStageTiming(s.level, s.rate);
+    const double* speeds = s.speeds;
+    for (int axis : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (axis == 0 ? "horizontal" : "vertical") << ", level " << s.level << ", "
+                                      << s.rate << " frames a second");
+      const int other = 1 - axis;
+      for (int n : {0, 1}) {
+        g_Stage.m_nScrollModeX = g_Stage.m_nScrollModeY = 1;
+        Axis(n).SetAutoScroll(1, n == 0 ? 30 : 50);
+      }
+      CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, axis, 0}));
+      EXPECT_EQ(Axis(axis).m_dSpeed, 0.0);
+      EXPECT_EQ(AutoScrollOn(axis), 0);
+      EXPECT_DOUBLE_EQ(Axis(other).m_dSpeed, speeds[other]);
+      EXPECT_EQ(AutoScrollOn(other), 1);
+      CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, axis, 1}));
+      EXPECT_DOUBLE_EQ(Axis(axis).m_dSpeed, speeds[axis]);
+      EXPECT_EQ(AutoScrollOn(axis), 1);
+      EXPECT_DOUBLE_EQ(Axis(other).m_dSpeed, speeds[other]);
     }
-    CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, axis, 0}));
-    EXPECT_EQ(Axis(axis).m_dSpeed, 0.0);
-    EXPECT_EQ(AutoScrollOn(axis), 0);
-    EXPECT_DOUBLE_EQ(Axis(other).m_dSpeed, speeds[other]);
-    EXPECT_EQ(AutoScrollOn(other), 1);
-    CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, axis, 1}));
-    EXPECT_DOUBLE_EQ(Axis(axis).m_dSpeed, speeds[axis]);
-    EXPECT_EQ(AutoScrollOn(axis), 1);
-    EXPECT_DOUBLE_EQ(Axis(other).m_dSpeed, speeds[other]);
   }
   // The system has no third state.
   CmdStatusOperation2(chara_, Cmd(CMD_STATUS2, 0, {2, 2, 0}));

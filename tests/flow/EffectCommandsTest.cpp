@@ -212,7 +212,8 @@ TEST_F(EffectCommandsTest, AHaltingPictureTakesDownItsOwnPicture) {
 }
 
 // A picture that holds the game waits for the advance key in display mode 0 and for its
-// time in mode 2; either way it goes once the game goes on. The held frames end the waits.
+// time in mode 2, 6 frames a tenth at any sub-step count and frame rate; either way it goes
+// once the game goes on. The held frames end the waits.
 TEST_F(EffectCommandsTest, AHaltingPictureWaitsForTheKeyOrItsTime) {
   ASSERT_TRUE(graphics_.Open(false, false));
   WritePicture(2, 40, 20);
@@ -223,13 +224,19 @@ TEST_F(EffectCommandsTest, AHaltingPictureWaitsForTheKeyOrItsTime) {
     w.m_bWaitKey = w.m_nKeyDelay = w.m_nFrames = 0;  // over in this frame
     return true;
   };
-  g_bActive = 1;
-  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 0, 0, 1}));  // until the key
-  Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 2, 3, 1}));  // three tenths
-  g_bActive = 0;
-  EXPECT_EQ(waits, (std::vector<std::tuple<int, int, int>>{{WAIT_PICTURE, 1, 0}, {WAIT_PICTURE, 0, 18}}));
-  EXPECT_TRUE(scene_->m_Pictures.empty());
-  EXPECT_TRUE(g_PictureSurfaces.empty());
+  const struct { int level, rate; } settings[] = {{1, 60}, {10, 60}, {1, 30}};
+  for (const auto [level, rate] : settings) {
+    SCOPED_TRACE(testing::Message() << "level " << level << ", " << rate << " frames a second");
+    SetStageTiming(level, rate);
+    waits.clear();
+    g_bActive = 1;
+    Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 0, 0, 1}));  // until the key
+    Run(Cmd(CMD_PICTURE, 0, {2, 0, 0, 0, 0, 0, 1, 100, 2, 3, 1}));  // three tenths
+    g_bActive = 0;
+    EXPECT_EQ(waits, (std::vector<std::tuple<int, int, int>>{{WAIT_PICTURE, 1, 0}, {WAIT_PICTURE, 0, 18}}));
+    EXPECT_TRUE(scene_->m_Pictures.empty());
+    EXPECT_TRUE(g_PictureSurfaces.empty());
+  }
 }
 
 }  // namespace

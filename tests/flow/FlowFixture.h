@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Random.h"
+#include "base/SceneManager.h"
 #include "records/PlayRecord.h"
 #include "gamedata/Stage.h"
 #include "platform/msgbox.h"
@@ -68,6 +69,15 @@ class FlowFixture : public test_support::LogCapture {
   cChara chara_;
   std::optional<test_support::GameStateGuard> guard_;
 };
+
+// The running stage's timing: the sub-steps of a frame by its hit-test level, and the
+// frame rate stage play keeps, as a stage's set-up sets them. Times in the data count
+// frames of 60 a second whatever the rate, so the rate changes no count of steps.
+inline void SetStageTiming(int nHitLevel, int nFrameRate) {
+  g_Stage.SetHitLevel(nHitLevel);
+  g_Stage.m_nFrameRate = nFrameRate;
+  g_SceneManager.m_nFrameRate = nFrameRate;
+}
 
 // A flow command: its type, time in tenths of a second, parameters, whether it runs
 // alongside the commands after it, and its text.

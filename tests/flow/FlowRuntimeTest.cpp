@@ -101,17 +101,26 @@ TEST_F(FlowRuntimeTest, DamagedTimesAndLevelsSaturate) {
   }
 }
 
+// The first command runs 1 step, the second its 3 tenths: 3 x 6 = 18 steps at one
+// sub-step a frame, 180 at ten; in consecutive steps. The frame rate changes no count.
 TEST_F(FlowRuntimeTest, CommandRunsItsTotalStepsAndAtLeastOne) {
-  Give({Flow(0, {Lasting(0, false), Lasting(3, false)})});
-  int nFrames = 0;
-  do {
-    Frame();
-    ++nFrames;
-  } while (R(0).m_bRunning && nFrames < 100);
-  // First command 1 step, second 3 x 6 = 18 steps, in consecutive steps.
-  EXPECT_EQ(nFrames, 19);
-  EXPECT_EQ(std::count(log_.begin(), log_.end(), 1), 1);
-  EXPECT_EQ(std::count(log_.begin(), log_.end(), 301), 18);
+  const struct {
+    int level, rate, steps;  // of the second command
+  } rows[] = {{1, 60, 18}, {10, 60, 180}, {1, 30, 18}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "level " << r.level << ", " << r.rate << " frames a second");
+    SetStageTiming(r.level, r.rate);
+    log_.clear();
+    Give({Flow(0, {Lasting(0, false), Lasting(3, false)})});
+    int nSteps = 0;
+    do {
+      Frame();
+      ++nSteps;
+    } while (R(0).m_bRunning && nSteps < 1000);
+    EXPECT_EQ(nSteps, 1 + r.steps);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), 1), 1);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), 301), r.steps);
+  }
 }
 
 TEST_F(FlowRuntimeTest, ParallelCommandsStartWithTheBlockingOneAndAreCutOffByIt) {

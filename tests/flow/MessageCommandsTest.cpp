@@ -110,19 +110,24 @@ TEST_F(MessageCommandsTest, AHaltingMessageHoldsForItsTimeOrItsKey) {
   EXPECT_TRUE(scene_->m_Popups.empty());
 
   // A flow's game wait holds the game for its time, with no message, whatever wait came
-  // before it.
-  frames = 0;
-  scene_->m_Wait.m_bWaitKey = 1;
-  scene_->m_Wait.m_nKeyDelay = 5;
+  // before it: three tenths are 18 frames at any sub-step count and frame rate.
   cCommandRuntime runtime;
   cEdCommand wait = Message({3}, "", CMD_GAME_WAIT);
   runtime.m_pCommand = &wait;
-  g_bActive = 1;
-  g_CommandExecutors[CMD_GAME_WAIT](chara_, runtime);
-  g_bActive = 0;
-  EXPECT_EQ(frames, 18);  // three tenths
-  EXPECT_EQ(waits.size(), 2u);
-  EXPECT_TRUE(scene_->m_Popups.empty());
+  const struct { int level, rate; } settings[] = {{1, 60}, {10, 60}, {1, 30}};
+  for (const auto [level, rate] : settings) {
+    SCOPED_TRACE(testing::Message() << "level " << level << ", " << rate << " frames a second");
+    SetStageTiming(level, rate);
+    frames = 0;
+    scene_->m_Wait.m_bWaitKey = 1;
+    scene_->m_Wait.m_nKeyDelay = 5;
+    g_bActive = 1;
+    g_CommandExecutors[CMD_GAME_WAIT](chara_, runtime);
+    g_bActive = 0;
+    EXPECT_EQ(frames, 18);
+    EXPECT_EQ(waits.size(), 2u);
+    EXPECT_TRUE(scene_->m_Popups.empty());
+  }
 }
 
 TEST_F(MessageCommandsTest, TheMessagesOfOneItemListOrFlowContinueOneWindow) {

@@ -12,6 +12,7 @@
 #include "stage/ActorPhysics.h"
 #include "stage/FlowRuntime.h"
 #include "stage/ObjectGeometry.h"
+#include "FlowFixture.h"
 #include "platform/messaging.h"
 #include "stage/StageFixture.h"
 
@@ -144,13 +145,19 @@ TEST_F(MoveCommandsTest, FlyingCircleFollowsTheCircle) {
 
 // The rotation of the first step from 90 degrees tells the sense: up when clockwise, down
 // when anticlockwise. Modes 2 and 3 choose by the facing at each step; the move is not
-// mirrored here, so that the facing works through the mode alone.
+// mirrored here, so that the facing works through the mode alone. Ten sub-steps a frame,
+// which keep the angles in tenths of a degree, and the frame rate change no sense.
 TEST_F(MoveCommandsTest, CircleSenseByModeAndFacing) {
   const struct {
     int mode, facing;
     bool clockwise;
-  } rows[] = {{0, 1, true}, {1, 0, false}, {2, 0, true}, {2, 1, false}, {3, 0, false}, {3, 1, true}};
+    int level = 1, rate = 60;
+  } rows[] = {{0, 1, true},      {1, 0, false},    {2, 0, true},        {2, 1, false},
+              {3, 0, false},     {3, 1, true},     {0, 1, true, 10},    {1, 0, false, 10},
+              {2, 1, false, 10}, {3, 1, true, 10}, {1, 0, false, 1, 30}};
   for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "level " << r.level << ", " << r.rate << " frames a second");
+    flowtest::SetStageTiming(r.level, r.rate);
     Place(chara_, 640, 640, 32, 32, 1, 1);
     chara_.m_nFacing = r.facing;
     const double y0 = chara_.m_dY;
@@ -168,17 +175,26 @@ TEST_F(MoveCommandsTest, CircleSenseByModeAndFacing) {
 }
 
 TEST_F(MoveCommandsTest, TargetMoveWithStopAtTargetEndsOnArrival) {
+  const double d = std::sqrt(101.0 * 101 + 35.0 * 35);  // 106.89
   const struct {
     int speed;
     int steps;
     double dx, dy;
+    int level = 1, rate = 60;
   } rows[] = {
-      // 101 right and 35 up at 3 pixels a step: floor(|d| / 3) steps.
-      {30, static_cast<int>(std::sqrt(101.0 * 101 + 35.0 * 35) / 3.0), 101, -35},
+      // 101 right and 35 up at 3 pixels a step: floor(|d| / 3) = 35 steps.
+      {30, static_cast<int>(d / 3.0), 101, -35},
       // No speed: the command keeps its run time of 2 tenths and stays.
       {0, 12, 0, 0},
+      // Ten sub-steps a frame: 0.3 a step, floor(|d| / 0.3) = 356 steps; the run time of
+      // 2 tenths is 120 steps. The frame rate changes nothing.
+      {30, static_cast<int>(d / 0.3), 101, -35, 10},
+      {0, 120, 0, 0, 10},
+      {30, static_cast<int>(d / 3.0), 101, -35, 1, 30},
   };
   for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.speed << " tenths, level " << r.level << ", " << r.rate << " frames a second");
+    flowtest::SetStageTiming(r.level, r.rate);
     Place(chara_, 640, 640, 32, 32, 1, 1);
     const double x0 = chara_.m_dX, y0 = chara_.m_dY;
     Run({Move(2, 2 * (r.speed ? 50 : 1), [&](cEdMove& m) {
@@ -195,11 +211,10 @@ TEST_F(MoveCommandsTest, TargetMoveWithStopAtTargetEndsOnArrival) {
       Step();
       ++n;
     }
-    EXPECT_EQ(n, r.steps) << r.speed;
-    const double d = std::sqrt(r.dx * r.dx + r.dy * r.dy);
-    const double s = r.speed * 0.1;
-    EXPECT_NEAR(chara_.m_dX - x0, d ? r.dx / d * s * n : 0, 1e-9);
-    EXPECT_NEAR(chara_.m_dY - y0, d ? r.dy / d * s * n : 0, 1e-9);
+    EXPECT_EQ(n, r.steps);
+    const double s = r.speed * 0.1 / r.level;  // tenths of a pixel a frame, a step's share
+    EXPECT_NEAR(chara_.m_dX - x0, r.speed ? r.dx / d * s * n : 0, 1e-9);
+    EXPECT_NEAR(chara_.m_dY - y0, r.speed ? r.dy / d * s * n : 0, 1e-9);
   }
 }
 
@@ -447,21 +462,28 @@ TEST_F(MoveCommandsTest, ChangeDirectionByEveryWay) {
   EXPECT_EQ(chara_.m_nFacing, 0);
 }
 
-// A straight move "右" at 2 pixels a step by an actor facing left: it turns the actor right
-// unless the actor's facing is fixed or the move keeps it. When something else then turns
-// the actor, a fixed-facing one runs back the way it came if the move reverses on a turn.
+// A straight move "右" at 20 tenths of a pixel a frame (2 pixels a step at one sub-step a
+// frame, 0.2 at ten) by an actor facing left: it turns the actor right unless the actor's
+// facing is fixed or the move keeps it. When something else then turns the actor, a
+// fixed-facing one runs back the way it came if the move reverses on a turn.
 TEST_F(MoveCommandsTest, StraightMoveTurnsTheActorOrRunsBackWhenTurned) {
   const struct {
     int fixed, keep, reverse;
     int facing;     // after the first step
+    double first;   // x moved in the first step
     double second;  // x moved in the step after the actor was turned
+    int level = 1, rate = 60;
   } rows[] = {
-      {0, 0, 1, 1, 2},  {0, 1, 1, 0, 2},  // turned by the move, or kept facing left
-      {1, 0, 1, 0, -2}, {1, 0, 0, 0, 2},  // fixed: turned by something else, it reverses if set to
-      {2, 0, 1, 0, 2},                    // fixed by a flag of 2: the move reverses for a flag of exactly 1
+      {0, 0, 1, 1, 2, 2},         {0, 1, 1, 0, 2, 2},  // turned by the move, or kept facing left
+      {1, 0, 1, 0, 2, -2},        {1, 0, 0, 0, 2, 2},  // fixed: turned by something else, it reverses if set to
+      {2, 0, 1, 0, 2, 2},  // fixed by a flag of 2: the move reverses for a flag of exactly 1
+      {0, 0, 1, 1, 0.2, 0.2, 10}, {1, 0, 1, 0, 0.2, -0.2, 10},  // ten sub-steps a frame
+      {1, 0, 1, 0, 2, -2, 1, 30},                               // the frame rate changes nothing
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.fixed << r.keep << r.reverse);
+    SCOPED_TRACE(testing::Message() << r.fixed << r.keep << r.reverse << ", level " << r.level << ", " << r.rate
+                                    << " frames a second");
+    flowtest::SetStageTiming(r.level, r.rate);
     Place(chara_, 640, 640, 32, 32, 1, 1);
     chara_.m_nFacing = 0;
     chara_.m_Def.m_bFixedFacing = static_cast<std::uint8_t>(r.fixed);
@@ -473,11 +495,11 @@ TEST_F(MoveCommandsTest, StraightMoveTurnsTheActorOrRunsBackWhenTurned) {
     })});
     const double x0 = chara_.m_dX;
     Step();
-    EXPECT_EQ(chara_.m_dX - x0, 2.0);
+    EXPECT_NEAR(chara_.m_dX - x0, r.first, 1e-9);
     EXPECT_EQ(chara_.m_nFacing, r.facing);
     chara_.m_nFacing = 1 - chara_.m_nFacing;
     Step();
-    EXPECT_EQ(chara_.m_dX - x0 - 2.0, r.second);
+    EXPECT_NEAR(chara_.m_dX - x0 - r.first, r.second, 1e-9);
   }
 }
 
@@ -527,18 +549,29 @@ TEST_F(MoveCommandsTest, InertialMovementBrakesAgainstItsPushAndKeepsToItsCap) {
   runtime.m_dSpeed2 = 1.0;
   const struct {
     double push, v;  // inertial velocity before; the command's velocity (per second)
-    double after;    // per step: v / 60, halved against the push, within -1..1
+    double after;    // per step: v / 60 / sub-steps, halved against the push, within -1..1
     int brake;       // friction of the push stays on only against it
+    int level = 1, rate = 60;
   } rows[] = {
-      {0.5, -60, 0.0, 1}, {0.0, 120, 1.0, 0}, {-0.25, 30, 0.0, 1}, {0.5, 30, 1.0, 0}, {-0.5, -90, -1.0, 0},
+      {0.5, -60, 0.0, 1},
+      {0.0, 120, 1.0, 0},
+      {-0.25, 30, 0.0, 1},
+      {0.5, 30, 1.0, 0},
+      {-0.5, -90, -1.0, 0},
+      // Ten sub-steps a frame: 120 / 600 = 0.2, under the cap; 300 / 600 halved is 0.25.
+      {0.0, 120, 0.2, 0, 10},
+      {-0.25, 300, 0.0, 1, 10},
+      {0.0, 1200, 1.0, 0, 10},
+      {0.0, 120, 1.0, 0, 1, 30},  // the frame rate changes nothing
   };
   for (const auto& r : rows) {
+    flowtest::SetStageTiming(r.level, r.rate);
     chara_.m_dPushX = r.push;
     chara_.m_bBrakeX = 1;
     chara_.m_dStepX = 0.0;
     chara_.ApplyMoveVelocity(r.v, 0.0, 0, runtime, *c.m_pMove, 0);
-    EXPECT_DOUBLE_EQ(chara_.m_dPushX, r.after) << r.push << " " << r.v;
-    EXPECT_EQ(chara_.m_bBrakeX, r.brake) << r.push << " " << r.v;
+    EXPECT_DOUBLE_EQ(chara_.m_dPushX, r.after) << r.push << " " << r.v << ", level " << r.level << ", " << r.rate;
+    EXPECT_EQ(chara_.m_bBrakeX, r.brake) << r.push << " " << r.v << ", level " << r.level << ", " << r.rate;
     EXPECT_EQ(chara_.m_dStepX, 0.0);
   }
 }

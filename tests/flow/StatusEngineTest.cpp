@@ -143,7 +143,10 @@ TEST_F(StatusOperationTest, HpGoesThroughItsChangeWithModesAndDeathCheck) {
   EXPECT_EQ(p.m_nSp, 30);
   EXPECT_EQ(p.m_SpGauge.m_nCounter, 120);
   EXPECT_DOUBLE_EQ(p.m_SpGauge.m_dDamage, -10 * 50.0 / 40);  // 10 of 40 on a bar of 50
-  Run({.status = STATUS_HP, .op = 0, .constant = 0}, p);     // the executing actor: no check
+  // 25 % of the maximum SP 40 is 10: not of the SP 30 (8), nor of the HP's maximum 100 (25).
+  Run({.status = STATUS_SP, .op = 2, .constant = 25, .mode = 1}, p);
+  EXPECT_EQ(p.m_nSp, 20);
+  Run({.status = STATUS_HP, .op = 0, .constant = 0}, p);  // the executing actor: no check
   EXPECT_EQ(scene_->m_bStatusChanged, 0);
   p.m_pTarget = &chara_;
   Run({.whose = 1, .status = STATUS_HP, .op = 2, .constant = 80}, p);

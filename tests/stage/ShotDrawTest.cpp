@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "gamedata/Database.h"
 #include "gfx/BmpTable.h"
@@ -60,13 +61,16 @@ TEST_F(ShotDrawTest, AShotDrawsTheSheetCellOfItsGraphicAndPattern) {
   Place(hero, 400, 400, 32, 32, 0);
   struct Case {
     int graphic, pattern, facing, sheet;
+    bool bHidden = false;  // draws nothing: the screen keeps what it had
   };
   // Graphic g sits at x = (g / 30) x 32 + pattern x 16, y = (g mod 30) x 16.
-  const Case cases[] = {{0, 0, 0, 1}, {35, 1, 0, 1}, {119, 0, 1, 2}, {61, 1, 1, 2}};
+  const Case cases[] = {{0, 0, 0, 1}, {35, 1, 0, 1}, {119, 0, 1, 2}, {61, 1, 1, 2}, {35, 1, 0, 1, true}};
+  constexpr std::uint32_t kUntouched = 0x00ABCDEF;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.graphic);
+    SCOPED_TRACE(testing::Message() << c.graphic << (c.bHidden ? ", hidden" : ""));
     cEdShot p;
     p.m_nGraphic = static_cast<std::int16_t>(c.graphic);
+    p.m_bInvisible = c.bHidden;
     SHOTSPAWN rec;
     rec.nX = 500;
     rec.nY = 420;
@@ -75,10 +79,18 @@ TEST_F(ShotDrawTest, AShotDrawsTheSheetCellOfItsGraphicAndPattern) {
     s.Init(0, hero, CMD_SHOT, p, rec);
     s.m_Anime.m_nFrame = c.pattern;
     s.CalcScreenRect();
+    const std::pair<int, int> probes[] = {{0, 0}, {15, 15}, {7, 3}};
+    {
+      cSurfaceLock lock(&BackBuffer);
+      ASSERT_TRUE(lock.IsLocked());
+      for (auto [dx, dy] : probes)
+        pix::putRaw(*lock.m_lpSurface, s.m_ScreenRect.left + dx, s.m_ScreenRect.top + dy, kUntouched);
+    }
     s.Draw(&BackBuffer, 1);
     const int x = c.graphic / 30 * 32 + c.pattern * 16, y = c.graphic % 30 * 16;
-    for (auto [dx, dy] : {std::pair{0, 0}, {15, 15}, {7, 3}})
-      EXPECT_EQ(Screen(s.m_ScreenRect.left + dx, s.m_ScreenRect.top + dy), SurfaceMark(c.sheet, x + dx, y + dy));
+    for (auto [dx, dy] : probes)
+      EXPECT_EQ(Screen(s.m_ScreenRect.left + dx, s.m_ScreenRect.top + dy),
+                c.bHidden ? kUntouched : SurfaceMark(c.sheet, x + dx, y + dy));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/SceneManager.h"
 #include "gamedata/Command.h"
 #include "stage/ActorPhysics.h"
 #include "stage/FlowRuntime.h"
@@ -15,6 +16,15 @@
 namespace shottest {
 
 using stagetest::cTestActor;
+
+// The running stage's timing: the sub-steps of a frame by its hit-test level, and the
+// frame rate stage play keeps, as a stage's set-up sets them. Times and speeds in the data
+// count frames of 60 a second whatever the rate, so the rate changes no count of steps.
+inline void SetStageTiming(int nHitLevel, int nFrameRate) {
+  g_Stage.SetHitLevel(nHitLevel);
+  g_Stage.m_nFrameRate = nFrameRate;
+  g_SceneManager.m_nFrameRate = nFrameRate;
+}
 
 class ShotTest : public stagetest::StageFixture {
  protected:

@@ -55,38 +55,48 @@ TEST_F(ShotTest, ThreeHitsOfPowerTwoKillAWalkerOfThreeHpAndDefenceOne) {
   EXPECT_EQ(friendly.m_nHp, 3);
 }
 
-// A hit that leaves the character alive starts its invincibility (3 frames here): a
-// second shot touching it meanwhile does no damage and, not piercing, stays on it until
-// the time has run out.
+// A hit that leaves the character alive starts its invincibility (3 frames here, counted
+// in steps: 3 at one sub-step a frame, 30 at ten, whatever the frame rate): a second shot
+// touching it meanwhile does no damage and, not piercing, stays on it until the time has
+// run out.
 TEST_F(ShotTest, ASecondShotWaitsOutTheInvincibilityOfTheFirstHit) {
-  cChara& enemy = g_Charas.emplace_back();
-  Place(enemy, 600, 400);
-  enemy.m_nSide = 2;
-  enemy.m_bExists = 1;
-  enemy.m_Def.m_nMaxHP = 5;
-  enemy.m_nHp = 5;
-  enemy.m_BoxB.m_nW = enemy.m_BoxB.m_nH = 32;
-  enemy.m_BoxB.UpdateX(enemy.m_dX);
-  enemy.m_BoxB.UpdateY(enemy.m_dY);
-  g_Stage.m_HitTimes[1] = 0;
-  g_Stage.m_HitTimes[3] = 3;
-  Scene().m_SideActors[2].push_back(&enemy);
-  const cEdShot p = Payload([](cEdShot& s) { s.m_nPower = 2; });
-  Add(user_, p, 608, 408);
-  EXPECT_EQ(Scene().HitShotsOnActors(), 0);
-  EXPECT_EQ(enemy.m_nHp, 3);
-  EXPECT_TRUE(Scene().m_Shots.empty());
-  Add(user_, p, 608, 408);
-  for (int step = 0; step < 3 * g_SubSteps; ++step) {
-    SCOPED_TRACE(step);
+  const struct { int level, rate, steps; } settings[] = {{1, 60, 3}, {10, 60, 30}, {1, 30, 3}};
+  for (const auto& t : settings) {
+    SCOPED_TRACE(testing::Message() << "level " << t.level << ", " << t.rate << " frames a second");
+    shottest::SetStageTiming(t.level, t.rate);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    for (auto& side : Scene().m_SideActors) side.clear();
+    g_Charas.clear();
+    cChara& enemy = g_Charas.emplace_back();
+    Place(enemy, 600, 400);
+    enemy.m_nSide = 2;
+    enemy.m_bExists = 1;
+    enemy.m_Def.m_nMaxHP = 5;
+    enemy.m_nHp = 5;
+    enemy.m_BoxB.m_nW = enemy.m_BoxB.m_nH = 32;
+    enemy.m_BoxB.UpdateX(enemy.m_dX);
+    enemy.m_BoxB.UpdateY(enemy.m_dY);
+    g_Stage.m_HitTimes[1] = 0;
+    g_Stage.m_HitTimes[3] = 3;
+    Scene().m_SideActors[2].push_back(&enemy);
+    const cEdShot p = Payload([](cEdShot& s) { s.m_nPower = 2; });
+    Add(user_, p, 608, 408);
     EXPECT_EQ(Scene().HitShotsOnActors(), 0);
     EXPECT_EQ(enemy.m_nHp, 3);
-    EXPECT_EQ(Scene().m_Shots.size(), 1u);
-    enemy.TickInvincibility();
+    EXPECT_TRUE(Scene().m_Shots.empty());
+    Add(user_, p, 608, 408);
+    for (int step = 0; step < t.steps; ++step) {
+      SCOPED_TRACE(step);
+      EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+      EXPECT_EQ(enemy.m_nHp, 3);
+      EXPECT_EQ(Scene().m_Shots.size(), 1u);
+      enemy.TickInvincibility();
+    }
+    EXPECT_EQ(Scene().HitShotsOnActors(), 0);
+    EXPECT_EQ(enemy.m_nHp, 1);
+    EXPECT_TRUE(Scene().m_Shots.empty());
   }
-  EXPECT_EQ(Scene().HitShotsOnActors(), 0);
-  EXPECT_EQ(enemy.m_nHp, 1);
-  EXPECT_TRUE(Scene().m_Shots.empty());
 }
 
 // What one attack does to one enemy (10 HP, no invincibility after a hit) in two hit

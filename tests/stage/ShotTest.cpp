@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <vector>
 
+#include "base/Random.h"
 #include "gamedata/Command.h"
 #include "gamedata/Database.h"
 #include "stage/ActorPhysics.h"
@@ -25,7 +27,7 @@ double Sin(double deg) { return std::sin(deg * std::numbers::pi / 180); }
 
 struct Element {
   int x, y;
-  double vx, vy;  // pixels per frame
+  double vx, vy;  // pixels per step: per frame at one sub-step a frame
 };
 
 // The shots fired, in order, stand where the elements say and move with their velocities.
@@ -45,6 +47,7 @@ struct FormationCase {
   int formation, direction, count, param0, param1, param2;
   bool bTargetNeeded;
   std::vector<Element> expected;
+  int level = 1, rate = 60;  // the stage's hit-test level (sub-steps a frame) and frame rate
 };
 
 TEST_F(ShotTest, FormationsPlaceTheirElementsWithTheirVelocities) {
@@ -95,9 +98,18 @@ TEST_F(ShotTest, FormationsPlaceTheirElementsWithTheirVelocities) {
       // Two rows 2 half blocks (32 pixels) apart, centred on that line: 16 above, 16 below.
       {"lightning left, rows", 3, 2, 1, 0, 2, 2, true, {{944, 392, -3, 0}, {944, 424, -3, 0}}},
       {"lightning right, rows", 3, 3, 1, 0, 2, 2, true, {{320, 392, 3, 0}, {320, 424, 3, 0}}},
+      // Ten sub-steps a frame: the places as they were, each step a tenth of the frame's 3.
+      // clang-format off
+      {"burst, ten sub-steps", 4, 2, 4, 0, 0, 0, false,
+       {{408, 408, -0.3, 0}, {408, 408, 0, -0.3}, {408, 408, 0.3, 0}, {408, 408, 0, 0.3}}, 10},
+      // The frame rate changes neither places nor speeds.
+      {"straight A left, 30 frames a second", 0, 2, 3, 1, 0, 0, false,
+       {{385, 376, -3, 0}, {385, 408, -3, 0}, {385, 440, -3, 0}}, 1, 30},
+      // clang-format on
   };
   for (const FormationCase& c : cases) {
     SCOPED_TRACE(c.name);
+    shottest::SetStageTiming(c.level, c.rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     user_.m_pTarget = c.bTargetNeeded ? &hero : nullptr;
@@ -136,6 +148,7 @@ TEST_F(ShotTest, DiagonalLightningEntersOnTheDiagonalThroughTheTarget) {
     int direction, tcx, tcy;  // the target's centre on the screen
     int count, rows, rowSpacing;
     std::vector<Element> expected;
+    int level = 1, rate = 60;
   };
   const std::vector<Case> cases = {
       // The diagonal x - y = 200 leaves the screen through its right edge (at y 440).
@@ -158,9 +171,17 @@ TEST_F(ShotTest, DiagonalLightningEntersOnTheDiagonalThroughTheTarget) {
       // entry point moved by half the spacing (16 K = 11) both ways, 32 K = 22 apart.
       {"up-left, two rows", 8, 296, 96, 1, 2, 2, {{933, 755, -k, -k}, {955, 733, -k, -k}}},
       {"down-left, two rows", 9, 296, 96, 1, 2, 2, {{685, 309, -k, k}, {707, 331, -k, k}}},
+      // Ten sub-steps a frame: the same entry, a tenth of the speed a step; the frame rate
+      // changes nothing.
+      // clang-format off
+      {"up-left, right edge, ten sub-steps", 8, 296, 96, 2, 1, 0,
+       {{944, 744, -k / 10, -k / 10}, {933, 733, -k / 10, -k / 10}}, 10},
+      // clang-format on
+      {"down-right, left edge, 30 frames a second", 11, 100, 300, 2, 1, 0, {{320, 520, k, k}, {331, 531, k, k}}, 1, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    shottest::SetStageTiming(c.level, c.rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     // The view's origin is (320, 320): the target's 32 x 32 cell at the matching map pixel.
@@ -196,10 +217,12 @@ TEST_F(ShotTest, AnglesAndAimingTurnTheRowAroundTheUser) {
     bool bRotate, bAim;
     std::vector<Element> expected;
     int spacing = 0;  // formation value 0: the fan's angle between neighbours
+    int level = 1, rate = 60;
   };
-  const auto V = [](double a) { return Element{0, 0, -3 * Cos(a), -3 * Sin(a)}; };
-  const auto At = [&](int x, int y, double a) {
-    Element e = V(a);
+  // The velocity a step of 3 pixels a frame at a (at ten sub-steps a frame, a tenth of it).
+  const auto V = [](double a, double s) { return Element{0, 0, -s * Cos(a), -s * Sin(a)}; };
+  const auto At = [&](int x, int y, double a, double s = 3) {
+    Element e = V(a, s);
     e.x = x;
     e.y = y;
     return e;
@@ -234,9 +257,14 @@ TEST_F(ShotTest, AnglesAndAimingTurnTheRowAroundTheUser) {
       // Aimed and turned: on the ring point of the aim from the user's centre (214), as the
       // row, the fan of two 30 degrees apart centred on the aim from there (213).
       {"spread of two, aimed, turned", 2, 2, 2, 0, true, true, {At(427, 421, 198), At(427, 421, 228)}, 30},
+      // At ten sub-steps a frame the aim and the place are the same, the step a tenth of
+      // the frame's; the frame rate changes nothing.
+      {"straight A, aimed, ten sub-steps", 0, 2, 1, 0, false, true, {At(385, 408, 206, 0.3)}, 0, 10},
+      {"straight A, aimed, turned, 30 frames a second", 0, 2, 1, 0, true, true, {At(427, 421, 213)}, 0, 1, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    shottest::SetStageTiming(c.level, c.rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     Fire(Payload([&](cEdShot& s) {
@@ -252,7 +280,11 @@ TEST_F(ShotTest, AnglesAndAimingTurnTheRowAroundTheUser) {
   }
 }
 
-TEST_F(ShotTest, RepeatsStepSpeedAngleAndOffsetAndMirrorForARightFacingUser) {
+// Each repeat adds the steps to the speed, the angle, the offset, the range and the life
+// of the repeat before it. Repeat i flies at 3 + i pixels a step, with a range of 2 + 2i
+// half blocks, D = 32 (1 + i) - 16 pixels beyond its body: trunc(16 / 3) = 5, 48 / 4 = 12
+// and 80 / 5 = 16 steps; and a life of 1 + 2i tenths, 6 (1 + 2i) steps.
+TEST_F(ShotTest, RepeatsStepSpeedAngleOffsetRangeAndLifeAndMirrorForARightFacingUser) {
   user_.m_nFacing = 1;
   const cEdShot p = Payload([](cEdShot& s) {
     s.m_nFormation = 4;  // burst of one: the angle alone decides the velocity
@@ -263,10 +295,17 @@ TEST_F(ShotTest, RepeatsStepSpeedAngleAndOffsetAndMirrorForARightFacingUser) {
     s.m_nExtraShots = 2;
     s.m_nSetting12 = 5;  // offset x, mirrored for a right-facing user
     s.m_nSetting13 = 2;
+    s.m_bRangeLimit = 1;
+    s.m_nRange = 2;
+    s.m_nRangeStep = 2;
+    s.m_bTimeLimit = 1;
+    s.m_nLife = 1;
+    s.m_nLifeStep = 2;
   });
   Fire(p);
   const std::vector<cShot*> shots = Shots();
   ASSERT_EQ(shots.size(), 3u);
+  const int ranges[] = {5, 12, 16};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const double a = 360 - (30 + 10 * i);
@@ -275,13 +314,38 @@ TEST_F(ShotTest, RepeatsStepSpeedAngleAndOffsetAndMirrorForARightFacingUser) {
     EXPECT_NEAR(shots[i]->m_dVy, -s * Sin(a), 1e-9);
     EXPECT_EQ(shots[i]->m_dX, 408 - (5 + 2 * i));
     EXPECT_EQ(shots[i]->m_nLevel, i);
+    EXPECT_EQ(shots[i]->m_nRangeLeft, ranges[i]);
+    EXPECT_EQ(shots[i]->m_nLifeLeft, 6 * (1 + 2 * i));
   }
 }
 
+// A random spread of 10 degrees turns each shot by -10 to 10 degrees, every one of them
+// reached, to either side of its course.
+TEST_F(ShotTest, ARandomSpreadTurnsShotsToBothSides) {
+  Srand(1);
+  std::set<int> seen;
+  for (int n = 0; n < 300; ++n) {
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    Fire(Payload([](cEdShot& s) {
+      s.m_nFormation = FORM_BURST;  // one shot to the left: angle 0 is (-3, 0)
+      s.m_nDirection = 2;
+      s.m_nSpread = 10;
+    }));
+    ASSERT_EQ(Scene().m_Shots.size(), 1u);
+    const cShot& s = Scene().m_Shots.front();
+    seen.insert(static_cast<int>(std::lround(std::atan2(-s.m_dVy, -s.m_dVx) * 180 / std::numbers::pi)));
+  }
+  std::set<int> all;
+  for (int a = -10; a <= 10; ++a) all.insert(a);
+  EXPECT_EQ(seen, all);
+}
+
 TEST_F(ShotTest, ARangeOfTenHalfBlocksEndsInTheSameFrameAtEveryLevel) {
-  for (int level : {1, 10}) {
-    SCOPED_TRACE(level);
-    g_Stage.SetHitLevel(level);
+  const struct { int level, rate; } settings[] = {{1, 60}, {10, 60}, {1, 30}};  // the frame rate changes no count
+  for (const auto [level, rate] : settings) {
+    SCOPED_TRACE(testing::Message() << "level " << level << ", " << rate << " frames a second");
+    shottest::SetStageTiming(level, rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     const cEdShot p = Payload([](cEdShot& s) {
@@ -365,27 +429,36 @@ TEST_F(ShotTest, AimAtTheHeroTurnsOnceAfterItsDistance) {
 // it reaches (516, 400) after four frames, centre (204, 88); the hero stands straight
 // below, so steps 4 and 5 head down at (0, 4). Then the hero stands straight right of the
 // shot (at (516, 408), centre (204, 96)), and steps 6 and 7 head right. From step 8 on
-// the homing is over: the hero, now straight above, no longer pulls.
+// the homing is over: the hero, now straight above, no longer pulls. At eight sub-steps a
+// frame the shot flies 0.5 a step (exact in doubles, so that no centre falls a pixel
+// short), a half block is 32 steps, still four frames, and steps 32 to 63 steer, eight a
+// frame: the same path. The frame rate changes nothing.
 TEST_F(ShotTest, HomingOnTheHeroRunsFromItsStartToItsEndDistance) {
   cPlayer& hero = g_Players[0];
-  Place(hero, 204 + 304, 188 + 304, 32, 32, stagetest::HERO);
-  hero.CalcScreenRect();
   const cEdShot p = Payload([](cEdShot& s) {
     s.m_nSpeed = 40;
     s.m_nMotion = STEER_HOME_HERO;
     s.m_nMotionValues[0] = 1;
     s.m_nMotionValues[1] = 2;
   });
-  cShot& s = Add(user_, p, 500, 400, 4, 0);
   const std::vector<std::pair<int, int>> path = {{504, 400}, {508, 400}, {512, 400}, {516, 400}, {516, 404},
                                                  {516, 408}, {520, 408}, {524, 408}, {528, 408}, {532, 408}};
-  for (std::size_t f = 0; f < path.size(); ++f) {
-    if (f == 6) Place(hero, 304 + 304, 96 + 304, 32, 32, stagetest::HERO);  // right of the shot
-    if (f == 8) Place(hero, 212 + 304, 36 + 304, 32, 32, stagetest::HERO);  // above it
-    hero.CalcScreenRect();
-    Frame();
-    EXPECT_EQ(s.m_dX, path[f].first) << "frame " << f + 1;
-    EXPECT_EQ(s.m_dY, path[f].second) << "frame " << f + 1;
+  const struct { int level, rate; } settings[] = {{1, 60}, {8, 60}, {1, 30}};
+  for (const auto [level, rate] : settings) {
+    SCOPED_TRACE(testing::Message() << "level " << level << ", " << rate << " frames a second");
+    shottest::SetStageTiming(level, rate);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    Place(hero, 204 + 304, 188 + 304, 32, 32, stagetest::HERO);
+    cShot& s = Add(user_, p, 500, 400, 4, 0);
+    for (std::size_t f = 0; f < path.size(); ++f) {
+      if (f == 6) Place(hero, 304 + 304, 96 + 304, 32, 32, stagetest::HERO);  // right of the shot
+      if (f == 8) Place(hero, 212 + 304, 36 + 304, 32, 32, stagetest::HERO);  // above it
+      hero.CalcScreenRect();
+      Frame();
+      EXPECT_NEAR(s.m_dX, path[f].first, 1e-9) << "frame " << f + 1;
+      EXPECT_NEAR(s.m_dY, path[f].second, 1e-9) << "frame " << f + 1;
+    }
   }
 }
 
@@ -401,14 +474,24 @@ TEST_F(ShotTest, TheNearestCharacterOfASideIsAimedAtOnceOrHomedOnAnew) {
     const char* name;
     int kind, param1, param2;
     std::vector<std::pair<int, int>> path;
+    int level = 1, rate = 60;
   };
   const std::vector<Case> cases = {
       {"aim once", STEER_AIM_NEAREST, 3, 0, {{500, 404}, {500, 408}, {500, 412}, {500, 416}}},
       {"home (5)", STEER_HOME_NEAREST, 999, 3, {{500, 404}, {500, 408}, {504, 408}, {508, 408}}},
       {"home (7)", STEER_HOME_NEAREST_ANY, 999, 3, {{500, 404}, {500, 408}, {504, 408}, {508, 408}}},
+      // Eight sub-steps a frame: 0.5 a step (exact in doubles, so that no centre falls a
+      // pixel short), eight steps a frame, the same way.
+      {"aim once, eight sub-steps", STEER_AIM_NEAREST, 3, 0, {{500, 404}, {500, 408}, {500, 412}, {500, 416}}, 8},
+      {"home (5), eight sub-steps", STEER_HOME_NEAREST, 999, 3, {{500, 404}, {500, 408}, {504, 408}, {508, 408}}, 8},
+      // clang-format off
+      {"home (7), 30 frames a second", STEER_HOME_NEAREST_ANY, 999, 3,
+       {{500, 404}, {500, 408}, {504, 408}, {508, 408}}, 1, 30},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    shottest::SetStageTiming(c.level, c.rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     for (auto& side : Scene().m_SideActors) side.clear();
@@ -435,25 +518,30 @@ TEST_F(ShotTest, TheNearestCharacterOfASideIsAimedAtOnceOrHomedOnAnew) {
     for (std::size_t f = 0; f < c.path.size(); ++f) {
       if (f == 2) below.m_bDead = 1;
       Frame();
-      EXPECT_EQ(s.m_dX, c.path[f].first) << "frame " << f + 1;
-      EXPECT_EQ(s.m_dY, c.path[f].second) << "frame " << f + 1;
+      EXPECT_NEAR(s.m_dX, c.path[f].first, 1e-9) << "frame " << f + 1;
+      EXPECT_NEAR(s.m_dY, c.path[f].second, 1e-9) << "frame " << f + 1;
     }
   }
 }
 
 // An accelerating shot homing on the hero takes the course once, in its first homing
-// step, and then homes only through its acceleration, re-aimed every step. Speed 2, and
-// an acceleration of 12 (120 tenths) a second: 12 / 60 = 0.2 a step along the aim. Each
-// step the velocity gains the acceleration and the move adds it once more.
-// Step 1: the hero straight below: velocity (0, 2), acceleration (0, 0.2); velocity
+// step, and then homes only through its acceleration, re-aimed every step. Speed 2 a
+// frame, and an acceleration of 12 (120 tenths) a second: 12 / 60 = 0.2 a step along the
+// aim. Each step the velocity gains the acceleration and the move adds it once more.
+// Frame 1: the hero straight below: velocity (0, 2), acceleration (0, 0.2); velocity
 //   2.2, the move 2.4: y 402.4.
-// Step 2: still below: the velocity stays, 2.4, the move 2.6: y 405.
-// Step 3: the hero straight right of the shot's centre (188, 93): the acceleration turns
+// Frame 2: still below: the velocity stays, 2.4, the move 2.6: y 405.
+// Frame 3: the hero straight right of the shot's centre (188, 93): the acceleration turns
 //   to (0.2, 0) while the velocity keeps (0, 2.4): x 500 + 0.2 + 0.2, y 407.4.
+// At ten sub-steps a frame the speed is 0.2 a step and the acceleration 1.2 / 10 / 60 =
+// 0.002; step k of the flight moves 0.2 + 0.002 k + 0.002 down while the hero is below:
+// 2 + 0.11 + 0.02 = 2.13 in frame 1 (velocity 0.22), 2 + 0.31 + 0.02 = 2.33 in frame 2
+// (y 404.46, velocity 0.24). Beside the shot the hero would not stay level with its
+// centre through the frame's ten steps, so in frame 3 it stands straight above: the
+// acceleration turns to (0, -0.002) and the velocity, kept, loses 0.02: y gains 2.4 -
+// 0.11 - 0.02 = 2.27.
 TEST_F(ShotTest, AnAcceleratingHomingShotHomesThroughItsAcceleration) {
   cPlayer& hero = g_Players[0];
-  Place(hero, 188 + 304, 188 + 304, 32, 32, stagetest::HERO);
-  hero.CalcScreenRect();
   const cEdShot p = Payload([](cEdShot& q) {
     q.m_nSpeed = 20;
     q.m_nMotion = STEER_HOME_HERO;
@@ -461,43 +549,75 @@ TEST_F(ShotTest, AnAcceleratingHomingShotHomesThroughItsAcceleration) {
     q.m_bAccelerate = 1;
     q.m_nAccel = 120;
   });
-  cShot& s = Add(user_, p, 500, 400, 2, 0);
   struct Step {
     double x, y, vx, vy;
   };
-  const Step steps[] = {{500, 402.4, 0, 2.2}, {500, 405, 0, 2.4}, {500.4, 407.4, 0.2, 2.4}};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i + 1);
-    if (i == 2) {
-      Place(hero, 288 + 304, 93 + 304, 32, 32, stagetest::HERO);
-      hero.CalcScreenRect();
+  const struct Case {
+    int level, rate;
+    int heroX, heroY;  // the hero's centre on the screen in frame 3
+    Step steps[3];
+  } cases[] = {
+      {1, 60, 288, 93, {{500, 402.4, 0, 2.2}, {500, 405, 0, 2.4}, {500.4, 407.4, 0.2, 2.4}}},
+      {10, 60, 188, 20, {{500, 402.13, 0, 0.22}, {500, 404.46, 0, 0.24}, {500, 406.73, 0, 0.22}}},
+      {1, 30, 288, 93, {{500, 402.4, 0, 2.2}, {500, 405, 0, 2.4}, {500.4, 407.4, 0.2, 2.4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.rate << " frames a second");
+    shottest::SetStageTiming(c.level, c.rate);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    Place(hero, 188 + 304, 188 + 304, 32, 32, stagetest::HERO);
+    hero.CalcScreenRect();
+    cShot& s = Add(user_, p, 500, 400, 2, 0);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i + 1);
+      if (i == 2) {
+        Place(hero, c.heroX + 304, c.heroY + 304, 32, 32, stagetest::HERO);
+        hero.CalcScreenRect();
+      }
+      Frame();
+      EXPECT_NEAR(s.m_dX, c.steps[i].x, 1e-9);
+      EXPECT_NEAR(s.m_dY, c.steps[i].y, 1e-9);
+      EXPECT_NEAR(s.m_dVx, c.steps[i].vx, 1e-9);
+      EXPECT_NEAR(s.m_dVy, c.steps[i].vy, 1e-9);
     }
-    Frame();
-    EXPECT_NEAR(s.m_dX, steps[i].x, 1e-9);
-    EXPECT_NEAR(s.m_dY, steps[i].y, 1e-9);
-    EXPECT_NEAR(s.m_dVx, steps[i].vx, 1e-9);
-    EXPECT_NEAR(s.m_dVy, steps[i].vy, 1e-9);
   }
 }
 
 // A falling shot flies straight for 1 half block (4 steps at 4 pixels) and then falls,
 // its vertical speed (-2, up) the start of the fall, gravity 0.4 a step pulling it down,
-// while it keeps going right at 4.
+// while it keeps going right at 4 a frame.
+// Flying: y 398, 396, 394, 392. Falling from step 5: -2 + 0.4 = -1.6, then -1.2, -0.8,
+// -0.4, 0, 0.4: y 390.4, 389.2, 388.4, 388, 388, 388.4.
+// At ten sub-steps a frame: 0.4 and -0.2 a step, the fall from step 41 (a half block is
+// 40 steps), gravity 0.4 / 10^2 = 0.004 a step: fallen n steps, y = 392 - 0.2 n +
+// 0.002 n (n + 1): 390.22, 388.84, 387.86, 387.28, 387.1, 387.32 after 10, 20, ... 60.
 TEST_F(ShotTest, AFallingShotStartsItsFallAfterItsDistance) {
   const cEdShot p = Payload([](cEdShot& q) {
     q.m_nSpeed = 40;
     q.m_nMotion = STEER_FALL;
     q.m_nMotionValues[0] = 1;
   });
-  cShot& s = Add(user_, p, 500, 400, 4, -2);
-  // Flying: y 398, 396, 394, 392. Falling from step 5: -2 + 0.4 = -1.6, then -1.2, -0.8,
-  // -0.4, 0, 0.4: y 390.4, 389.2, 388.4, 388, 388, 388.4.
-  const double ys[] = {398, 396, 394, 392, 390.4, 389.2, 388.4, 388, 388, 388.4};
-  for (int f = 0; f < 10; ++f) {
-    Frame();
-    EXPECT_NEAR(s.m_dY, ys[f], 1e-9) << "frame " << f + 1;
-    EXPECT_EQ(s.m_dX, 504 + 4 * f) << "frame " << f + 1;
-    EXPECT_EQ(s.m_bFlying, f < 4 ? 1 : 0) << "frame " << f + 1;
+  const struct Case {
+    int level, rate;
+    double ys[10];  // after frames 1 to 10
+  } cases[] = {
+      {1, 60, {398, 396, 394, 392, 390.4, 389.2, 388.4, 388, 388, 388.4}},
+      {10, 60, {398, 396, 394, 392, 390.22, 388.84, 387.86, 387.28, 387.1, 387.32}},
+      {1, 30, {398, 396, 394, 392, 390.4, 389.2, 388.4, 388, 388, 388.4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.rate << " frames a second");
+    shottest::SetStageTiming(c.level, c.rate);
+    Scene().m_Shots.clear();
+    for (auto& side : Scene().m_SideShots) side.clear();
+    cShot& s = Add(user_, p, 500, 400, 4, -2);
+    for (int f = 0; f < 10; ++f) {
+      Frame();
+      EXPECT_NEAR(s.m_dY, c.ys[f], 1e-9) << "frame " << f + 1;
+      EXPECT_NEAR(s.m_dX, 504 + 4 * f, 1e-9) << "frame " << f + 1;
+      EXPECT_EQ(s.m_bFlying, f < 4 ? 1 : 0) << "frame " << f + 1;
+    }
   }
 }
 
@@ -712,12 +832,17 @@ TEST_F(ShotTest, AWaveWeavesAcrossTheTravel) {
     double vx, vy;
     int shooterFacing;
     double crossX, crossY;  // the displacement per unit of sin(10 t degrees)
+    int level = 1, rate = 60;
   };
   const Case cases[] = {
       {"right", 2, 0, 0, 0, -16},
       {"left", -2, 0, 1, 0, -16},
       {"down, shooter facing left", 0, 2, 0, -16, 0},
       {"down, shooter facing right", 0, 2, 1, 16, 0},
+      // Ten sub-steps a frame follow the same curve in finer steps; the frame rate changes
+      // nothing.
+      {"right, ten sub-steps", 2, 0, 0, 0, -16, 10},
+      {"down, shooter facing left, 30 frames a second", 0, 2, 0, -16, 0, 1, 30},
   };
   const cEdShot p = Payload([](cEdShot& s) {
     s.m_nMotion = STEER_WAVE;
@@ -726,6 +851,7 @@ TEST_F(ShotTest, AWaveWeavesAcrossTheTravel) {
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    shottest::SetStageTiming(c.level, c.rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     user_.m_nFacing = c.shooterFacing;
@@ -762,6 +888,7 @@ TEST_F(ShotTest, LifeAndRangeEndAShotAfterTheirSteps) {
     double vx, vy;
     double x1, y1;  // after frame 1
     int lastFrame;  // the last frame it is there after
+    int rate = 60;
   };
   const Case cases[] = {
       // Life 0: gone in its first update, before it moves.
@@ -783,10 +910,21 @@ TEST_F(ShotTest, LifeAndRangeEndAShotAfterTheirSteps) {
       // sub-steps: 16.97 a frame, trunc(16 / 8.49) = 1 step, under a frame. The frame's
       // two steps cover D along |vx| + |vy|: 12 x (16 / 2) / 24 = 4 a step on each axis.
       {"range under a frame, diagonal", 2, false, true, 0, 2, 12, -12, 508, 392, 1},
+      // Ten sub-steps a frame: life 1 is 60 steps, still six frames.
+      {"life 1, level 10", 10, true, false, 1, 0, 4, 0, 504, 400, 6},
+      // Within the body at 4 a frame: sp = 0.4 a step, trunc(10 x 0.4) is not more than the
+      // body, so the range is the frame's 10 steps at full speed.
+      {"range within the body, slow, level 10", 10, false, true, 0, 1, 4, 0, 504, 400, 1},
+      // 1.697 a step: trunc(16 / 1.697) = 9 steps, under the frame's 10, which cover D at
+      // 12 x (16 / 10) / 24 = 0.8 a step on each axis.
+      {"range under a frame, diagonal, level 10", 10, false, true, 0, 2, 12, -12, 508, 392, 1},
+      // The frame rate changes no count.
+      {"life 1, 30 frames a second", 1, true, false, 1, 0, 4, 0, 504, 400, 6, 30},
+      {"range under a frame, diagonal, level 2, 30 frames a second", 2, false, true, 0, 2, 12, -12, 508, 392, 1, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_Stage.SetHitLevel(c.level);
+    shottest::SetStageTiming(c.level, c.rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     const cEdShot p = Payload([&](cEdShot& s) {
@@ -811,27 +949,47 @@ TEST_F(ShotTest, LifeAndRangeEndAShotAfterTheirSteps) {
 
 // With "stop at the end of the range", a shot is held where its range ends: no own speed
 // and no steering any more, only the scroll carries it when it moves with the view.
-// Range 2 half blocks, D = 16: four steps at 4 pixels.
+// Range 2 half blocks, D = 16: four frames at 4 pixels a frame (40 steps of 0.4 at ten
+// sub-steps), then six frames held. The view scrolls 2 pixels a frame. The project's old
+// scroll rule carries no shot in flight, but a held one that moves with the view still.
 TEST_F(ShotTest, AShotStoppingAtItsRangeIsHeldThereAndCarriedOnlyByTheScroll) {
-  for (bool bSync : {false, true}) {
-    SCOPED_TRACE(bSync ? "moves with the view" : "still");
+  struct Case {
+    const char* name;
+    bool bSync;
+    int oldRule;
+    double flightCarry, heldCarry;  // pixels a frame the scroll adds
+    int level = 1, rate = 60;
+  };
+  const Case cases[] = {
+      {"still", false, 0, 0, 0},
+      {"moves with the view", true, 0, 2, 2},
+      {"moves with the view, old scroll rule", true, 1, 0, 2},
+      {"still, old scroll rule", false, 1, 0, 0},
+      {"moves with the view, ten sub-steps", true, 0, 2, 2, 10},
+      {"old scroll rule, ten sub-steps", true, 1, 0, 2, 10},
+      {"moves with the view, 30 frames a second", true, 0, 2, 2, 1, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shottest::SetStageTiming(c.level, c.rate);
+    g_System.m_bScrollMoveRule = c.oldRule;
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
-    Scene().m_ScrollX.m_dSpeed = 2;
+    Scene().m_ScrollX.m_dSpeed = 2.0 / c.level;  // a step's share of 2 pixels a frame
     const cEdShot p = Payload([&](cEdShot& s) {
       s.m_bRangeLimit = 1;
       s.m_nRange = 2;
       s.m_bStopAtLimit = 1;
-      s.m_bScrollSync = bSync;
+      s.m_bScrollSync = c.bSync;
       s.m_nMotion = STEER_WAVE;  // a wave of speed 0: straight on
     });
     cShot& s = Add(user_, p, 500, 400, 4, 0);
-    const double carry = bSync ? 2 : 0;
     for (int f = 1; f <= 4; ++f) Frame();
-    EXPECT_EQ(s.m_dX, 500 + 4 * (4 + carry));
+    const double x4 = 500 + 4 * (4 + c.flightCarry);
+    EXPECT_NEAR(s.m_dX, x4, 1e-9);
     for (int f = 5; f <= 10; ++f) Frame();
     ASSERT_EQ(Scene().m_Shots.size(), 1u);
-    EXPECT_EQ(s.m_dX, 500 + 16 + 10 * carry);
+    EXPECT_NEAR(s.m_dX, x4 + 6 * c.heldCarry, 1e-9);
     EXPECT_EQ(s.m_dY, 400);
     EXPECT_EQ(s.m_dVx, 0.0);
     EXPECT_EQ(s.m_Shot.m_nMotion, STEER_NONE);
@@ -848,15 +1006,24 @@ TEST_F(ShotTest, TheAccelerationLiesAlongTheVelocity) {
     double vx, vy;
     int repeat;
     double ax, ay;
+    int rate = 60;
   };
   const Case cases[] = {
-      {1, 0, 0, 0, 0, 0},        {1, 0, 3, 0, 0, 0.1},     {1, 0, -3, 0, 0, -0.1},
-      {1, -3, 0, 0, -0.1, 0},    {1, 3, 4, 0, 0.06, 0.08},  // along (3, 4) / 5
-      {2, 3, 4, 0, 0.015, 0.02}, {1, 3, 0, 2, 0.2, 0},      // repeat 2 adds 2 x 30 tenths: 12 a second
+      {1, 0, 0, 0, 0, 0},
+      {1, 0, 3, 0, 0, 0.1},
+      {1, 0, -3, 0, 0, -0.1},
+      {1, -3, 0, 0, -0.1, 0},
+      {1, 3, 4, 0, 0.06, 0.08},  // along (3, 4) / 5
+      {2, 3, 4, 0, 0.015, 0.02},
+      {1, 3, 0, 2, 0.2, 0},  // repeat 2 adds 2 x 30 tenths: 12 a second
+      // Level 10: 6 / 10 = 0.6, then 0.6 / 10 / 60 = 0.001 a step along (3, 4) / 5.
+      {10, 3, 4, 0, 0.0006, 0.0008},
+      {1, 3, 4, 0, 0.06, 0.08, 30},  // the frame rate changes nothing
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.level << ": (" << c.vx << ", " << c.vy << ") #" << c.repeat);
-    g_Stage.SetHitLevel(c.level);
+    SCOPED_TRACE(testing::Message() << c.level << ": (" << c.vx << ", " << c.vy << ") #" << c.repeat << ", " << c.rate
+                                    << " frames a second");
+    shottest::SetStageTiming(c.level, c.rate);
     SHOTSPAWN rec;
     rec.dVx = c.vx;
     rec.dVy = c.vy;
@@ -977,6 +1144,7 @@ TEST_F(ShotTest, DirectionsResolveByFacingAndPlaceColumnsAndSpreads) {
     int formation, direction, facing, input;
     Element expected;
     int size = 1;
+    int level = 1, rate = 60;
   };
   const Case cases[] = {
       {"column, ahead, facing right", 1, 0, 1, 0, {432, 416, 3, 0}},
@@ -1010,10 +1178,15 @@ TEST_F(ShotTest, DirectionsResolveByFacingAndPlaceColumnsAndSpreads) {
       {"spread, down-right", 2, 11, 0, 0, {424, 424, k, k}},
       {"row, up-right", 0, 10, 0, 0, {424, 391, k, -k}},
       {"row, down-right", 0, 11, 0, 0, {424, 424, k, k}},
+      // Ten sub-steps a frame: the same place, a tenth of the speed a step; the frame rate
+      // changes nothing.
+      {"column, up-left, ten sub-steps", 1, 8, 0, 0, {385, 416, -k / 10, -k / 10}, 1, 10},
+      {"spread, down-right, 30 frames a second", 2, 11, 0, 0, {424, 424, k, k}, 1, 1, 30},
   };
   cFlowRuntime flow;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    shottest::SetStageTiming(c.level, c.rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     user_.m_nFacing = c.facing;
@@ -1055,6 +1228,7 @@ TEST_F(ShotTest, AimAtATargetTheScrollCarriesTakesTheScrollOffTheVelocity) {
     int angle;      // of the velocity
     double speed;   // pixels a frame
     int lastFrame;  // the range ends after it
+    int rate = 60;
   };
   const Case cases[] = {
       // 3 (83, 40) / r - (2, 0) = (0.7025, 1.3024): trunc(180 + 61.66) = 241, speed 1.4798:
@@ -1065,6 +1239,11 @@ TEST_F(ShotTest, AimAtATargetTheScrollCarriesTakesTheScrollOffTheVelocity) {
       // Two sub-steps a frame: 1.5 a step, (1.3513 - 2, 0.6512): trunc(180 + 134.89) = 314,
       // 0.9192 a step (1.8384 a frame): 52 steps, 26 frames.
       {"scrolling right, two sub-steps", 2, 2, 0, false, true, false, 314, 1.8384048213867599, 26},
+      // Ten sub-steps, the view 2 pixels a frame: 0.3 (83, 40) / r - (0.2, 0) a step, a
+      // tenth of the first case's, so the same angle and speed a frame; trunc(48 / 0.14798)
+      // = 324 steps, the range ending in frame 33.
+      {"scrolling right, ten sub-steps", 10, 0.2, 0, false, true, false, 241, 1.4798196321339445, 32},
+      {"scrolling right, 30 frames a second", 1, 2, 0, false, true, false, 241, 1.4798196321339445, 32, 30},
       // Otherwise the plain aim, rounded, trunc(180 + 25.73 + 0.5) = 206, at speed 3: 16 steps.
       {"the shot moves with the view", 1, 2, 0, false, true, true, 206, 3, 16},
       {"the target stays behind", 1, 2, 0, false, false, false, 206, 3, 16},
@@ -1081,7 +1260,7 @@ TEST_F(ShotTest, AimAtATargetTheScrollCarriesTakesTheScrollOffTheVelocity) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_Stage.SetHitLevel(c.level);
+    shottest::SetStageTiming(c.level, c.rate);
     Scene().m_Shots.clear();
     for (auto& side : Scene().m_SideShots) side.clear();
     Scene().m_ScrollX.m_dSpeed = c.scrollX;
@@ -1101,7 +1280,7 @@ TEST_F(ShotTest, AimAtATargetTheScrollCarriesTakesTheScrollOffTheVelocity) {
 
   // A repeat aims with its own speed, 30 + 10 tenths: 4 (83, 40) / r - (2, 0) =
   // (1.6034, 1.7366), trunc(180 + 47.28) = 227 at 2.3636.
-  g_Stage.SetHitLevel(1);
+  shottest::SetStageTiming(1, 60);
   Scene().m_Shots.clear();
   for (auto& side : Scene().m_SideShots) side.clear();
   Scene().m_ScrollX.m_dSpeed = 2;
