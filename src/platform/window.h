@@ -120,6 +120,8 @@ class MainWindow {
   void setActive(bool on);
 
  private:
+  void followKeys();
+
   WindowToken token_ = 0;
   SDL_Window* window_ = nullptr;
   bool shown_ = false;

@@ -1,9 +1,12 @@
 // Window tests on a virtual display (run by run-on-display.sh) that watch the X events
 // themselves. Apart from WindowTest.cpp: Xlib's names (Window, None, Status) clash with
 // its fixtures.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <future>
+#include <utility>
 #include <vector>
 
 #include "platform/TestHooks.h"
@@ -13,9 +16,12 @@
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "test_support/RealDisplay.h"
+#include "test_support/WaitFor.h"
 
 // Last: their macros (None, Status, True) would rewrite our headers.
 #include <SDL_syswm.h>
+#include <X11/XF86keysym.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
@@ -109,63 +115,233 @@ TEST(WindowOnDisplay, AnEventThatMeetsAClosedDialogWindowEndsNothing) {
   plat::this_thread::resetQueue();
 }
 
-// The window system sends key events while the window thread is busy (a present waiting
-// for the display): they wait in the connection until SDL reads them. A turn reads them
-// before its present, so the frames the game runs while that present waits see the key
-// as it is.
-TEST(WindowOnDisplay, AReleaseTheDisplaySentIsInTheKeyTableBeforeTheNextPresent) {
-  if (!test_support::UseRealDisplay()) GTEST_SKIP() << test_support::kNoRealDisplay;
-  ASSERT_TRUE(plat::videoInit());
-  {
-    plat::MainWindow win;
-    ASSERT_TRUE(win.create(640, 480, 100, 100, [](plat::WindowToken, const plat::Msg&) -> std::intptr_t { return 0; }));
-    win.show(plat::ShowMode::Normal);
+// A main window on the display, its X window and a connection of the test's own that
+// sends to it what a keyboard would.
+class ShownMainWindow {
+ public:
+  ShownMainWindow() {
+    if (!win_.create(640, 480, 100, 100, [](plat::WindowToken, const plat::Msg&) -> std::intptr_t { return 0; }))
+      return;
+    win_.show(plat::ShowMode::Normal);
     while (plat::pumpOne(false) == plat::Pump::Handled) {}
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(win.sdlWindow(), &info) && info.subsystem == SDL_SYSWM_X11);
-    Display* x = info.info.x11.display;  // SDL's own connection: its events come to SDL
-    const ::Window xw = info.info.x11.window;
-    // Z as the server sends it; once the round trip is back, the event waits in the
-    // connection, unread by SDL.
-    auto sendZ = [x, xw](bool down) {
-      XEvent e{};
-      e.xkey.type = down ? KeyPress : KeyRelease;
-      e.xkey.display = x;
-      e.xkey.window = xw;
-      e.xkey.root = DefaultRootWindow(x);
-      e.xkey.keycode = XKeysymToKeycode(x, XK_z);
-      e.xkey.same_screen = True;
-      XSendEvent(x, xw, False, down ? KeyPressMask : KeyReleaseMask, &e);
-      XSync(x, False);
-    };
-    // One frame of the game thread: begins its reading of the keys and reads Z once.
-    auto frameReadsZ = [] {
-      return std::async(std::launch::async,
-                        [] {
-                          plat::input::beginFrameKeys();
-                          return plat::input::keyDown('Z');
-                        })
-          .get();
-    };
-    plat::input::InputProbe::reset();
-    sendZ(true);
-    while (plat::pumpOne(false) == plat::Pump::Handled) {}
-    ASSERT_TRUE(frameReadsZ()) << "the press did not reach the key table";
-    sendZ(false);
-    // The present waits until a frame of the game thread has read the keys.
-    std::vector<bool> reads;
-    plat::setPresentHook([&] { reads.push_back(frameReadsZ()); });
-    plat::pumpOne(false);
+    if (SDL_GetWindowWMInfo(win_.sdlWindow(), &info) && info.subsystem == SDL_SYSWM_X11) window_ = info.info.x11.window;
+    keyboard_ = XOpenDisplay(nullptr);
+  }
+  ~ShownMainWindow() {
+    if (keyboard_) XCloseDisplay(keyboard_);
     plat::setPresentHook(nullptr);
-    ASSERT_FALSE(reads.empty());
-    EXPECT_FALSE(reads.front()) << "Z still down while the turn's present waited";
+    plat::setEventTap(nullptr);
     plat::input::InputProbe::reset();
     plat::resetPresenterForTests();
-    win.discard();
+    win_.discard();
+  }
+  bool ok() const { return window_ != 0 && keyboard_ != nullptr; }
+  Display* keyboard() const { return keyboard_; }
+  // A key's press or release, by keysym or key code, as the server sends it to the
+  // window's clients; back from the round trip, it waits in their connections.
+  void key(bool down, unsigned keycode) {
+    XEvent e{};
+    e.xkey.type = down ? KeyPress : KeyRelease;
+    e.xkey.display = keyboard_;
+    e.xkey.window = window_;
+    e.xkey.root = DefaultRootWindow(keyboard_);
+    e.xkey.keycode = keycode;
+    e.xkey.same_screen = True;
+    XSendEvent(keyboard_, window_, False, down ? KeyPressMask : KeyReleaseMask, &e);
+    XSync(keyboard_, False);
+  }
+  void key(bool down, KeySym keysym) { key(down, static_cast<unsigned>(XKeysymToKeycode(keyboard_, keysym))); }
+  void focusOut(int mode) {
+    XEvent e{};
+    e.xfocus.type = FocusOut;
+    e.xfocus.display = keyboard_;
+    e.xfocus.window = window_;
+    e.xfocus.mode = mode;
+    e.xfocus.detail = NotifyNonlinear;
+    XSendEvent(keyboard_, window_, False, FocusChangeMask, &e);
+    XSync(keyboard_, False);
+  }
+  // The keys down as the window gets the keyboard back: none.
+  void noKeysDown() {
+    XEvent e{};
+    e.xkeymap.type = KeymapNotify;
+    e.xkeymap.display = keyboard_;
+    e.xkeymap.window = window_;
+    XSendEvent(keyboard_, window_, False, KeymapStateMask, &e);
+    XSync(keyboard_, False);
+  }
+
+ private:
+  plat::MainWindow win_;
+  ::Window window_ = 0;
+  Display* keyboard_ = nullptr;
+};
+
+// One frame of the game thread: begins its reading of the keys and reads one key once.
+bool FrameReadsKey(std::uint8_t vk) {
+  return std::async(std::launch::async,
+                    [vk] {
+                      plat::input::beginFrameKeys();
+                      return plat::input::keyDown(vk);
+                    })
+      .get();
+}
+
+// The window system sends key and focus events while the window thread is busy (a
+// present waiting for the display): they are in the key table before that present ends,
+// so the frames the game runs meanwhile read each key as it is, and SDL's copies, taken
+// from its queue afterwards, change nothing.
+TEST(WindowOnDisplay, KeysTheDisplaySendsAreInTheKeyTableWhileAPresentWaits) {
+  if (!test_support::UseRealDisplay()) GTEST_SKIP() << test_support::kNoRealDisplay;
+  ASSERT_TRUE(plat::videoInit());
+  {
+    ShownMainWindow win;
+    ASSERT_TRUE(win.ok()) << "not an X11 display";
+    enum Event { PressZ, ReleaseZ, LoseFocus, Grab, NoKeysDown };
+    auto send = [&win](Event e) {
+      switch (e) {
+        case PressZ:
+        case ReleaseZ: win.key(e == PressZ, static_cast<KeySym>(XK_z)); break;
+        case LoseFocus: win.focusOut(NotifyNormal); break;
+        case Grab: win.focusOut(NotifyGrab); break;
+        case NoKeysDown: win.noKeysDown(); break;
+      }
+    };
+    struct Case {
+      const char* what;
+      bool heldBefore;                   // Z down, and seen by a frame, before the turn
+      std::vector<Event> beforeTurn;     // sent before the turn begins
+      std::vector<Event> duringPresent;  // sent while the turn's present waits
+      bool firstFrame;                   // what the frame after them reads
+      bool laterFrames;                  // what the frames after it read, and those after the turn
+    };
+    const Case cases[] = {
+        {"a release sent before the turn", true, {ReleaseZ}, {}, false, false},
+        {"a release sent during the present", true, {}, {ReleaseZ}, false, false},
+        // Down in one frame; SDL's press and release, taken after the present, are not a
+        // second tap.
+        {"a tap during the present", false, {}, {PressZ, ReleaseZ}, true, false},
+        // The press again is the key's auto-repeat: the one release lets go of it.
+        {"a held key's repeat and its release", true, {}, {PressZ, ReleaseZ}, false, false},
+        {"a focus loss", true, {}, {LoseFocus}, false, false},
+        // Another program's hot key holds the keyboard for a moment: the key stays down...
+        {"a grab", true, {}, {Grab}, true, true},
+        // ...unless it was let go meanwhile, which the keys down on the window's return tell.
+        {"a grab the key was let go in", true, {}, {Grab, NoKeysDown}, false, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      plat::input::InputProbe::reset();
+      if (c.heldBefore) {
+        send(PressZ);
+        ASSERT_TRUE(test_support::WaitFor([] { return FrameReadsKey('Z'); }));
+      }
+      for (Event e : c.beforeTurn) send(e);
+      // The present waits until the events have reached the key table, told by a key
+      // pressed after them, and two frames have read Z.
+      std::vector<bool> reads;
+      bool arrived = false;
+      plat::setPresentHook([&] {
+        if (!reads.empty() || arrived) return;
+        for (Event e : c.duringPresent) send(e);
+        win.key(true, static_cast<KeySym>(XK_x));
+        arrived = test_support::WaitFor([] { return plat::input::keyDown('X'); });
+        reads = {FrameReadsKey('Z'), FrameReadsKey('Z')};
+      });
+      plat::pumpOne(false);
+      plat::setPresentHook(nullptr);
+      ASSERT_TRUE(arrived) << "the events did not reach the key table while the present waited";
+      EXPECT_EQ(reads, (std::vector<bool>{c.firstFrame, c.laterFrames}));
+      while (plat::pumpOne(false) == plat::Pump::Handled) {}
+      EXPECT_EQ(FrameReadsKey('Z'), c.laterFrames) << "after SDL took its copies";
+      win.key(false, static_cast<KeySym>(XK_x));
+      win.key(false, static_cast<KeySym>(XK_z));
+    }
   }
   plat::videoQuit();
   plat::this_thread::resetQueue();
+}
+
+// The key reader places every key as SDL does: for each key code of the display, its
+// virtual-key code is that of SDL's own event. Also on a keymap that gave keys other
+// keysyms: a Caps Lock made a Control is that Control (a key that is no character goes
+// by its keysym), an F1 made an Escape stays F1 (a character's keysym moves no key), and
+// the mute key made a Q is the letter Q (letters follow the keymap).
+TEST(WindowOnDisplay, TheKeyReaderPlacesEveryKeyAsSdlDoes) {
+  if (!test_support::UseRealDisplay()) GTEST_SKIP() << test_support::kNoRealDisplay;
+  struct Remap {
+    KeySym from, to;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Remap> remaps;  // made before SDL starts, which reads the keymap then
+  };
+  const Case cases[] = {
+      {"the display's keymap", {}},
+      {"Caps Lock made Control, F1 made Escape, mute made Q",
+       {{XK_Caps_Lock, XK_Control_L}, {XK_F1, XK_Escape}, {XF86XK_AudioMute, XK_q}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr) << "no X display";
+    // The keymap is the server's, for every test after this one: put back at the end.
+    struct KeymapChange {
+      Display* x;
+      std::vector<std::pair<KeyCode, std::vector<KeySym>>> before;
+      ~KeymapChange() {
+        for (auto& [keycode, keysyms] : before)
+          XChangeKeyboardMapping(x, keycode, static_cast<int>(keysyms.size()), keysyms.data(), 1);
+        XCloseDisplay(x);
+      }
+    } change{x, {}};
+    for (const Remap& r : c.remaps) {
+      const KeyCode kc = XKeysymToKeycode(x, r.from);
+      ASSERT_NE(kc, 0) << XKeysymToString(r.from);
+      int perKey = 0;
+      KeySym* old = XGetKeyboardMapping(x, kc, 1, &perKey);
+      change.before.emplace_back(kc, std::vector<KeySym>(old, old + perKey));
+      XFree(old);
+      std::vector<KeySym> now(static_cast<std::size_t>(perKey), r.to);
+      XChangeKeyboardMapping(x, kc, perKey, now.data(), 1);
+    }
+    XSync(x, False);
+    ASSERT_TRUE(plat::videoInit());
+    {
+      ShownMainWindow win;
+      ASSERT_TRUE(win.ok()) << "not an X11 display";
+      std::uint8_t sdlVk = 0;
+      plat::setEventTap([&sdlVk](const void* e) {
+        const auto& ev = *static_cast<const SDL_Event*>(e);
+        if (ev.type == SDL_KEYDOWN) sdlVk = plat::input::virtualKeyOf(ev);
+      });
+      int minKeycode = 0, maxKeycode = 0;
+      XDisplayKeycodes(x, &minKeycode, &maxKeycode);
+      int placed = 0;
+      for (int kc = minKeycode; kc <= maxKeycode; ++kc) {
+        sdlVk = 0;
+        win.key(true, static_cast<unsigned>(kc));
+        win.key(false, static_cast<unsigned>(kc));
+        while (plat::pumpOne(false) == plat::Pump::Handled) {}
+        const int sc = plat::input::keyReaderScancodeForTests(static_cast<unsigned>(kc));
+        ASSERT_GE(sc, 0) << "no key reader runs";
+        SDL_Event ours{};
+        ours.type = SDL_KEYDOWN;
+        ours.key.keysym.scancode = static_cast<SDL_Scancode>(sc);
+        ours.key.keysym.sym = SDL_GetKeyFromScancode(ours.key.keysym.scancode);
+        const std::uint8_t readerVk = sc == SDL_SCANCODE_UNKNOWN ? 0 : plat::input::virtualKeyOf(ours);
+        EXPECT_EQ(readerVk, sdlVk) << "key code " << kc << " (" << XKeysymToString(XkbKeycodeToKeysym(x, kc, 0, 0))
+                                   << ")";
+        if (sdlVk != 0) ++placed;
+      }
+      // The letters, digits, function and editing keys at least: the display had a keyboard.
+      EXPECT_GT(placed, 80);
+    }
+    plat::videoQuit();
+    plat::this_thread::resetQueue();
+  }
 }
 
 }  // namespace
