@@ -32,7 +32,4 @@ std::uint32_t hostWindowIdForTests();
 namespace plat::input {
 // Whether text input (a dialog's edit box) is on.
 bool textInputActiveForTests();
-// The SDL scancode the running key reader (key_reader.h) gives an X key code; -1 when
-// no reader runs.
-int keyReaderScancodeForTests(unsigned keycode);
 }  // namespace plat::input

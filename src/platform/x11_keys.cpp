@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <thread>
 
-#include "platform/TestHooks.h"
 #include "platform/key_reader.h"
 
 // Last: their macros (None, Status, Bool) would rewrite our headers.
@@ -293,10 +292,6 @@ void stopKeyReader(SDL_Window* window) {
   r->thread.join();
   reader::takeKeys(false);
   closeReader(r);
-}
-
-int keyReaderScancodeForTests(unsigned keycode) {
-  return g_reader && keycode < 256 ? static_cast<int>(g_reader->scancodeOf[keycode]) : -1;
 }
 
 }  // namespace input

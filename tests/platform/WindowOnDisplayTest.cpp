@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <future>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -231,33 +232,48 @@ TEST(WindowOnDisplay, KeysTheDisplaySendsAreInTheKeyTableWhileAPresentWaits) {
         // ...unless it was let go meanwhile, which the keys down on the window's return tell.
         {"a grab the key was let go in", true, {}, {Grab, NoKeysDown}, false, false},
     };
+    auto pumpAll = [] {
+      while (plat::pumpOne(false) == plat::Pump::Handled) {}
+    };
+    // The events, then a press of X after them: once X is down, they are in the key table.
+    auto sendMarked = [&](const std::vector<Event>& events) {
+      for (Event e : events) send(e);
+      win.key(true, static_cast<KeySym>(XK_x));
+    };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       plat::input::InputProbe::reset();
       if (c.heldBefore) {
         send(PressZ);
-        ASSERT_TRUE(test_support::WaitFor([] { return FrameReadsKey('Z'); }));
+        ASSERT_TRUE(test_support::WaitFor([&] {
+          pumpAll();
+          return FrameReadsKey('Z');
+        }));
       }
-      for (Event e : c.beforeTurn) send(e);
-      // The present waits until the events have reached the key table, told by a key
-      // pressed after them, and two frames have read Z.
+      if (c.duringPresent.empty()) sendMarked(c.beforeTurn);
+      else
+        for (Event e : c.beforeTurn) send(e);
+      // The present waits until the events have reached the key table and two frames of
+      // the game have read Z.
       std::vector<bool> reads;
-      bool arrived = false;
+      bool arrived = false, presented = false;
       plat::setPresentHook([&] {
-        if (!reads.empty() || arrived) return;
-        for (Event e : c.duringPresent) send(e);
-        win.key(true, static_cast<KeySym>(XK_x));
+        if (std::exchange(presented, true)) return;
+        if (!c.duringPresent.empty()) sendMarked(c.duringPresent);
         arrived = test_support::WaitFor([] { return plat::input::keyDown('X'); });
         reads = {FrameReadsKey('Z'), FrameReadsKey('Z')};
       });
       plat::pumpOne(false);
       plat::setPresentHook(nullptr);
-      ASSERT_TRUE(arrived) << "the events did not reach the key table while the present waited";
-      EXPECT_EQ(reads, (std::vector<bool>{c.firstFrame, c.laterFrames}));
-      while (plat::pumpOne(false) == plat::Pump::Handled) {}
-      EXPECT_EQ(FrameReadsKey('Z'), c.laterFrames) << "after SDL took its copies";
+      EXPECT_TRUE(arrived) << "the events did not reach the key table while the present waited";
+      if (arrived) {
+        EXPECT_EQ(reads, (std::vector<bool>{c.firstFrame, c.laterFrames}));
+        pumpAll();
+        EXPECT_EQ(FrameReadsKey('Z'), c.laterFrames) << "after SDL took its copies";
+      }
       win.key(false, static_cast<KeySym>(XK_x));
       win.key(false, static_cast<KeySym>(XK_z));
+      pumpAll();
     }
   }
   plat::videoQuit();
@@ -308,32 +324,55 @@ TEST(WindowOnDisplay, TheKeyReaderPlacesEveryKeyAsSdlDoes) {
       XChangeKeyboardMapping(x, kc, perKey, now.data(), 1);
     }
     XSync(x, False);
+    // The marks, X and C, where the display's keymap has them.
+    const unsigned markX = XKeysymToKeycode(x, XK_x), markC = XKeysymToKeycode(x, XK_c);
     ASSERT_TRUE(plat::videoInit());
     {
       ShownMainWindow win;
       ASSERT_TRUE(win.ok()) << "not an X11 display";
       std::uint8_t sdlVk = 0;
-      plat::setEventTap([&sdlVk](const void* e) {
+      bool watching = false;
+      plat::setEventTap([&](const void* e) {
         const auto& ev = *static_cast<const SDL_Event*>(e);
-        if (ev.type == SDL_KEYDOWN) sdlVk = plat::input::virtualKeyOf(ev);
+        if (watching && ev.type == SDL_KEYDOWN) sdlVk = plat::input::virtualKeyOf(ev);
       });
+      // A left or right Shift, Control or Alt holds the code of both as well.
+      auto withGeneric = [](std::uint8_t vk) {
+        std::set<int> codes;
+        if (vk != 0) codes.insert(vk);
+        if (vk == plat::vk::LShift || vk == plat::vk::RShift) codes.insert(plat::vk::Shift);
+        if (vk == plat::vk::LControl || vk == plat::vk::RControl) codes.insert(plat::vk::Control);
+        if (vk == plat::vk::LMenu || vk == plat::vk::RMenu) codes.insert(plat::vk::Menu);
+        return codes;
+      };
       int minKeycode = 0, maxKeycode = 0;
       XDisplayKeycodes(x, &minKeycode, &maxKeycode);
       int placed = 0;
       for (int kc = minKeycode; kc <= maxKeycode; ++kc) {
+        SCOPED_TRACE(testing::Message() << "key code " << kc << " ("
+                                        << XKeysymToString(XkbKeycodeToKeysym(x, static_cast<KeyCode>(kc), 0, 0))
+                                        << ")");
+        plat::input::InputProbe::reset();
+        // The key's tap goes to SDL and to the reader. X held after it tells when the
+        // reader has taken the tap, which the next frame then reads.
+        const bool isX = static_cast<unsigned>(kc) == markX;
+        const unsigned mark = isX ? markC : markX;
+        const std::uint8_t markVk = isX ? 'C' : 'X';
         sdlVk = 0;
+        watching = true;
         win.key(true, static_cast<unsigned>(kc));
         win.key(false, static_cast<unsigned>(kc));
         while (plat::pumpOne(false) == plat::Pump::Handled) {}
-        const int sc = plat::input::keyReaderScancodeForTests(static_cast<unsigned>(kc));
-        ASSERT_GE(sc, 0) << "no key reader runs";
-        SDL_Event ours{};
-        ours.type = SDL_KEYDOWN;
-        ours.key.keysym.scancode = static_cast<SDL_Scancode>(sc);
-        ours.key.keysym.sym = SDL_GetKeyFromScancode(ours.key.keysym.scancode);
-        const std::uint8_t readerVk = sc == SDL_SCANCODE_UNKNOWN ? 0 : plat::input::virtualKeyOf(ours);
-        EXPECT_EQ(readerVk, sdlVk) << "key code " << kc << " (" << XKeysymToString(XkbKeycodeToKeysym(x, kc, 0, 0))
-                                   << ")";
+        watching = false;
+        win.key(true, mark);
+        ASSERT_TRUE(test_support::WaitFor([markVk] { return plat::input::keyDown(markVk); })) << "no key reader runs";
+        plat::input::beginFrameKeys();
+        std::set<int> readerCodes;
+        for (int vk = 1; vk < 256; ++vk)
+          if (vk != markVk && plat::input::keyDown(static_cast<std::uint16_t>(vk))) readerCodes.insert(vk);
+        win.key(false, mark);
+        while (plat::pumpOne(false) == plat::Pump::Handled) {}
+        EXPECT_EQ(readerCodes, withGeneric(sdlVk));
         if (sdlVk != 0) ++placed;
       }
       // The letters, digits, function and editing keys at least: the display had a keyboard.
