@@ -145,7 +145,8 @@ class SdlSource final : public PumpSource {
       post(w->token(), Msg{wm::Close, 0, 0});
     input::refreshJoysticks();
     // What the window system has sent is queued now, so its keys are in the key table
-    // (see input.h) before the present, which may wait long for the display.
+    // (see input.h) before the present, which may wait long for the display; the key
+    // reader, where one runs, has them earlier still.
     SDL_PumpEvents();
     std::function<void()> hook;
     {

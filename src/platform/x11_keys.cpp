@@ -183,7 +183,11 @@ struct Reader {
   KeycodeTable scancodeOf{};
   std::thread thread;
 };
-Reader* g_reader = nullptr;  // window thread only
+// Window thread only: the running reader, and the window a reader could not start for
+// (not tried again on every turn).
+Reader* g_reader = nullptr;
+SDL_Window* g_refusedWindow = nullptr;
+Window g_refusedXWindow = 0;
 
 void take(const Reader& r, const XEvent& e) {
   switch (e.type) {
@@ -271,19 +275,29 @@ void followKeyWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  if (g_reader && g_reader->sdlWindow == window && g_reader->window == info.info.x11.window) return;
+  const Window xWindow = info.info.x11.window;
+  if (g_reader && g_reader->sdlWindow == window && g_reader->window == xWindow) return;
+  if (!g_reader && g_refusedWindow == window && g_refusedXWindow == xWindow) return;
   stopKeyReader();
-  Reader* r = openReader(info.info.x11.display, info.info.x11.window);
-  if (!r) return;
+  Reader* r = openReader(info.info.x11.display, xWindow);
+  if (!r) {
+    g_refusedWindow = window;
+    g_refusedXWindow = xWindow;
+    return;
+  }
   r->sdlWindow = window;
-  // SDL's watch leaves the keys to the reader from here. Its events so far are applied:
-  // they came through the watch as SDL queued them, on this thread.
+  // SDL's watch leaves the keys to the reader from here. A new main window starts it while
+  // hidden, with no key on its way to SDL.
   reader::takeKeys(true);
   r->thread = std::thread([r] { readLoop(*r); });
   g_reader = r;
 }
 
 void stopKeyReader(SDL_Window* window) {
+  if (!window || window == g_refusedWindow) {
+    g_refusedWindow = nullptr;
+    g_refusedXWindow = 0;
+  }
   Reader* r = g_reader;
   if (!r || (window && r->sdlWindow != window)) return;
   g_reader = nullptr;
