@@ -283,8 +283,9 @@ void applyToKeyTable(const SDL_Event& e) {
 // frames until the pump got to it.
 int SDLCALL onQueued(void*, SDL_Event* e) {
   if (!changesKeyTable(*e)) return 0;
-  const bool keyboards = e->type == SDL_KEYDOWN || e->type == SDL_KEYUP || e->type == SDL_WINDOWEVENT;
-  if (!(keyboards && g_keysFromReader.load())) applyToKeyTable(*e);
+  // Keys and focus losses (the window events that change the table) are the reader's.
+  const bool readersPart = e->type == SDL_KEYDOWN || e->type == SDL_KEYUP || e->type == SDL_WINDOWEVENT;
+  if (!readersPart || !g_keysFromReader.load()) applyToKeyTable(*e);
   return 0;
 }
 
@@ -510,7 +511,8 @@ void keyboardState(const std::bitset<SDL_NUM_SCANCODES>& down) {
     const auto s = static_cast<SDL_Scancode>(sc);
     // A key let go while another program had the keyboard (a grab) sent its release there.
     if (g_scanHeld[sc] != 0 && !down[s]) onKey(s, g_keyOfScancode[sc], false, false);
-    // A modifier held as the window came back counts, as SDL's own state does.
+    // A modifier held as the window came back counts, as SDL's focus gain makes it; any
+    // other key waits for its next press.
     const bool modifier = (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI);
     if (modifier && down[s] && g_scanHeld[sc] == 0) onKey(s, g_keyOfScancode[sc], true, false);
   }

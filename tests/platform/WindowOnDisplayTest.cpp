@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <future>
+#include <initializer_list>
 #include <set>
 #include <utility>
 #include <vector>
@@ -164,12 +165,16 @@ class ShownMainWindow {
     XSendEvent(keyboard_, window_, False, FocusChangeMask, &e);
     XSync(keyboard_, False);
   }
-  // The keys down as the window gets the keyboard back: none.
-  void noKeysDown() {
+  // The keys down as the window gets the keyboard back.
+  void keysDown(std::initializer_list<KeySym> keysyms) {
     XEvent e{};
     e.xkeymap.type = KeymapNotify;
     e.xkeymap.display = keyboard_;
     e.xkeymap.window = window_;
+    for (KeySym k : keysyms) {
+      const KeyCode kc = XKeysymToKeycode(keyboard_, k);
+      e.xkeymap.key_vector[kc / 8] = static_cast<char>(e.xkeymap.key_vector[kc / 8] | (1 << (kc % 8)));
+    }
     XSendEvent(keyboard_, window_, False, KeymapStateMask, &e);
     XSync(keyboard_, False);
   }
@@ -200,14 +205,15 @@ TEST(WindowOnDisplay, KeysTheDisplaySendsAreInTheKeyTableWhileAPresentWaits) {
   {
     ShownMainWindow win;
     ASSERT_TRUE(win.ok()) << "not an X11 display";
-    enum Event { PressZ, ReleaseZ, LoseFocus, Grab, NoKeysDown };
+    enum Event { PressZ, ReleaseZ, LoseFocus, Grab, NoKeysDown, ShiftAndZDown };
     auto send = [&win](Event e) {
       switch (e) {
         case PressZ:
         case ReleaseZ: win.key(e == PressZ, static_cast<KeySym>(XK_z)); break;
         case LoseFocus: win.focusOut(NotifyNormal); break;
         case Grab: win.focusOut(NotifyGrab); break;
-        case NoKeysDown: win.noKeysDown(); break;
+        case NoKeysDown: win.keysDown({}); break;
+        case ShiftAndZDown: win.keysDown({XK_Shift_L, XK_z}); break;
       }
     };
     struct Case {
@@ -217,6 +223,7 @@ TEST(WindowOnDisplay, KeysTheDisplaySendsAreInTheKeyTableWhileAPresentWaits) {
       std::vector<Event> duringPresent;  // sent while the turn's present waits
       bool firstFrame;                   // what the frame after them reads
       bool laterFrames;                  // what the frames after it read, and those after the turn
+      std::uint8_t read = 'Z';           // the key the frames read
     };
     const Case cases[] = {
         {"a release sent before the turn", true, {ReleaseZ}, {}, false, false},
@@ -231,6 +238,10 @@ TEST(WindowOnDisplay, KeysTheDisplaySendsAreInTheKeyTableWhileAPresentWaits) {
         {"a grab", true, {}, {Grab}, true, true},
         // ...unless it was let go meanwhile, which the keys down on the window's return tell.
         {"a grab the key was let go in", true, {}, {Grab, NoKeysDown}, false, false},
+        // Of the keys down as the window comes back (another window had the keyboard), a
+        // modifier counts as held; another key waits for its next press.
+        {"a Shift down on the window's return", false, {}, {ShiftAndZDown}, true, true, plat::vk::Shift},
+        {"a letter down on the window's return", false, {}, {ShiftAndZDown}, false, false},
     };
     auto pumpAll = [] {
       while (plat::pumpOne(false) == plat::Pump::Handled) {}
@@ -254,14 +265,14 @@ TEST(WindowOnDisplay, KeysTheDisplaySendsAreInTheKeyTableWhileAPresentWaits) {
       else
         for (Event e : c.beforeTurn) send(e);
       // The present waits until the events have reached the key table and two frames of
-      // the game have read Z.
+      // the game have read the key.
       std::vector<bool> reads;
       bool arrived = false, presented = false;
       plat::setPresentHook([&] {
         if (std::exchange(presented, true)) return;
         if (!c.duringPresent.empty()) sendMarked(c.duringPresent);
         arrived = test_support::WaitFor([] { return plat::input::keyDown('X'); });
-        reads = {FrameReadsKey('Z'), FrameReadsKey('Z')};
+        reads = {FrameReadsKey(c.read), FrameReadsKey(c.read)};
       });
       plat::pumpOne(false);
       plat::setPresentHook(nullptr);
@@ -269,7 +280,7 @@ TEST(WindowOnDisplay, KeysTheDisplaySendsAreInTheKeyTableWhileAPresentWaits) {
       if (arrived) {
         EXPECT_EQ(reads, (std::vector<bool>{c.firstFrame, c.laterFrames}));
         pumpAll();
-        EXPECT_EQ(FrameReadsKey('Z'), c.laterFrames) << "after SDL took its copies";
+        EXPECT_EQ(FrameReadsKey(c.read), c.laterFrames) << "after SDL took its copies";
       }
       win.key(false, static_cast<KeySym>(XK_x));
       win.key(false, static_cast<KeySym>(XK_z));
