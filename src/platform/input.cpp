@@ -1,11 +1,13 @@
 #include "platform/input.h"
 #include "platform/TestHooks.h"
+#include "platform/key_reader.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <mutex>
 #include <string>
 
@@ -134,6 +136,10 @@ std::atomic<bool> g_scriptHeld[256];
 std::atomic<bool> g_composing{false};
 std::atomic<KeyLayout> g_layoutOverride{KeyLayout::Auto};
 std::atomic<KeyLayout> g_detectedLayout{KeyLayout::Us};
+// While the key reader runs, the keyboard's events and the focus loss reach the table
+// from it alone: SDL's copies of them, later and on another thread, would apply them twice
+// or out of their order.
+std::atomic<bool> g_keysFromReader{false};
 
 // Held by every change of the key table: SDL's event watch (on the thread that queues the
 // event), the direct feed, the key script and the tests' probe. Readers need no lock.
@@ -141,6 +147,9 @@ std::mutex g_tableMutex;
 // Under g_tableMutex.
 std::uint8_t g_scanHeld[SDL_NUM_SCANCODES];  // code a pressed scancode set, 0 when up
 bool g_mouseHeld[8];
+// SDL's key of each scancode, as its key events carry it: the key reader's events carry
+// only the scancode.
+SDL_Keycode g_keyOfScancode[SDL_NUM_SCANCODES];
 
 // Window thread only.
 bool g_joystickSubsystem = false;
@@ -191,9 +200,12 @@ KeyLayout currentLayout() {
   return o == KeyLayout::Auto ? g_detectedLayout.load() : o;
 }
 
+// Under g_tableMutex.
 void detectLayout() {
   g_detectedLayout.store(SDL_GetKeyFromScancode(SDL_SCANCODE_LEFTBRACKET) == SDLK_AT ? KeyLayout::Jp106
                                                                                      : KeyLayout::Us);
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+    g_keyOfScancode[sc] = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
 }
 
 // Letters and digits follow the layout's characters (as Windows letter codes do);
@@ -205,12 +217,12 @@ std::uint8_t codeForKey(SDL_Scancode sc, SDL_Keycode key) {
   return (currentLayout() == KeyLayout::Jp106 ? kJpTable : kUsTable)[sc];
 }
 
-void onKey(const SDL_KeyboardEvent& e) {
-  const SDL_Scancode sc = e.keysym.scancode;
+// Under g_tableMutex.
+void onKey(SDL_Scancode sc, SDL_Keycode key, bool down, bool repeat) {
   if (sc < 0 || sc >= SDL_NUM_SCANCODES) return;
-  if (e.state == SDL_PRESSED) {
-    if (e.repeat || g_scanHeld[sc] != 0) return;
-    const std::uint8_t code = codeForKey(sc, e.keysym.sym);
+  if (down) {
+    if (repeat || g_scanHeld[sc] != 0) return;
+    const std::uint8_t code = codeForKey(sc, key);
     if (code == 0) return;
     g_scanHeld[sc] = code;
     press(code);
@@ -254,7 +266,9 @@ void applyToKeyTable(const SDL_Event& e) {
   std::lock_guard lk(g_tableMutex);
   switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: onKey(e.key); break;
+    case SDL_KEYUP:
+      onKey(e.key.keysym.scancode, e.key.keysym.sym, e.key.state == SDL_PRESSED, e.key.repeat != 0);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: onMouseButton(e.button); break;
     case SDL_WINDOWEVENT: clearKeys(); break;
@@ -268,7 +282,10 @@ void applyToKeyTable(const SDL_Event& e) {
 // wait long on a busy display: a key let go meanwhile would stay down for the game's
 // frames until the pump got to it.
 int SDLCALL onQueued(void*, SDL_Event* e) {
-  if (changesKeyTable(*e)) applyToKeyTable(*e);
+  if (!changesKeyTable(*e)) return 0;
+  // Keys and focus losses (the window events that change the table) are the reader's.
+  const bool readersPart = e->type == SDL_KEYDOWN || e->type == SDL_KEYUP || e->type == SDL_WINDOWEVENT;
+  if (!readersPart || !g_keysFromReader.load()) applyToKeyTable(*e);
   return 0;
 }
 
@@ -336,13 +353,17 @@ void init() {
   if (!g_joystickSubsystem) g_joystickSubsystem = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
   SDL_StopTextInput();
   g_composing.store(false);
-  detectLayout();
+  {
+    std::lock_guard lk(g_tableMutex);
+    detectLayout();
+  }
   // One watch, however often init runs.
   SDL_DelEventWatch(&onQueued, nullptr);
   SDL_AddEventWatch(&onQueued, nullptr);
 }
 
 void shutdown() {
+  stopKeyReader();
   SDL_DelEventWatch(&onQueued, nullptr);
   for (Slot& s : g_slots) closeSlot(s);
   if (g_joystickSubsystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -466,6 +487,38 @@ bool readJoystick(unsigned index, JoyState& out) {
 }
 
 bool imeComposing() { return g_composing.load(); }
+
+// ---------------------------------------------------------------------------------------
+// The key reader's side
+
+namespace reader {
+
+void takeKeys(bool on) { g_keysFromReader.store(on); }
+
+void key(SDL_Scancode sc, bool down) {
+  std::lock_guard lk(g_tableMutex);
+  if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) onKey(sc, g_keyOfScancode[sc], down, false);
+}
+
+void focusLost() {
+  std::lock_guard lk(g_tableMutex);
+  clearKeys();
+}
+
+void keyboardState(const std::bitset<SDL_NUM_SCANCODES>& down) {
+  std::lock_guard lk(g_tableMutex);
+  for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc) {
+    const auto s = static_cast<SDL_Scancode>(sc);
+    // A key let go while another program had the keyboard (a grab) sent its release there.
+    if (g_scanHeld[sc] != 0 && !down[s]) onKey(s, g_keyOfScancode[sc], false, false);
+    // A modifier held as the window came back counts, as SDL's focus gain makes it; any
+    // other key waits for its next press.
+    const bool modifier = (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI);
+    if (modifier && down[s] && g_scanHeld[sc] == 0) onKey(s, g_keyOfScancode[sc], true, false);
+  }
+}
+
+}  // namespace reader
 
 // ---------------------------------------------------------------------------------------
 

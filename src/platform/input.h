@@ -1,9 +1,11 @@
 // Keyboard, mouse buttons, joysticks and text input.
 //
 // Keys and mouse buttons enter the key table as SDL queues their events (an event watch
-// that init() installs), so a present that holds the window thread's pump does not hold
-// them back; the pump then feeds each event it takes through feedPolledEvent() for the
-// rest (joysticks, text input). The tables are atomics, so the game thread and its
+// that init() installs); on an X display the main window's keys and focus losses come
+// instead from the key reader (key_reader.h), a thread of their own that reads them as the
+// display sends them. Either way a present that holds the window thread's pump does not
+// hold them back. The pump then feeds each event it takes through feedPolledEvent() for
+// the rest (joysticks, text input). The tables are atomics, so the game thread and its
 // workers read the state "now" with no pump of their own. A press is kept until the
 // next frame has seen it: the game reads once a frame and would miss a quick tap
 // otherwise. Keys use Windows virtual-key numbering because the key configuration file
@@ -48,10 +50,11 @@ namespace input {
 // Once, after SDL_Init(SDL_INIT_VIDEO) and before the first event is pumped: starts
 // the joystick subsystem (joysticks are read even without focus), switches text input
 // off (an active input method would otherwise swallow the game keys), looks up the
-// keyboard layout and starts taking key events as SDL queues them.
+// keyboard layout and starts taking key events as SDL queues them (those of the main
+// window from its key reader, once there is one).
 void init();
-// Closes the joysticks, stops the event watch and clears every table; the last call
-// before SDL_Quit.
+// Stops the key reader, closes the joysticks, stops the event watch and clears every
+// table; the last call before SDL_Quit.
 void shutdown();
 // Every event taken from SDL's queue, before anything else handles it: joystick plug,
 // unplug and motion, text editing. The key table took its part (keys, mouse buttons,

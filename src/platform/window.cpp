@@ -11,6 +11,7 @@
 
 #include "platform/cp932.h"
 #include "platform/input.h"
+#include "platform/key_reader.h"
 #include "platform/presenter.h"
 #include "platform/signals.h"
 #include "platform/sys.h"
@@ -144,7 +145,8 @@ class SdlSource final : public PumpSource {
       post(w->token(), Msg{wm::Close, 0, 0});
     input::refreshJoysticks();
     // What the window system has sent is queued now, so its keys are in the key table
-    // (see input.h) before the present, which may wait long for the display.
+    // (see input.h) before the present, which may wait long for the display; the key
+    // reader, where one runs, has them earlier still.
     SDL_PumpEvents();
     std::function<void()> hook;
     {
@@ -350,6 +352,7 @@ void MainWindow::discard() {
   token_ = 0;
   if (window_ && g_videoUp.load()) {
     Presenter::instance().detachWindow();
+    input::stopKeyReader(window_);
     destroyWindow(window_);
   }
   window_ = nullptr;
@@ -376,6 +379,7 @@ bool MainWindow::create(int clientW, int clientH, int x, int y, WindowProc proc)
     std::lock_guard lk(h.mutex);
     h.windows.push_back(this);
   }
+  followKeys();
   send(token_, Msg{wm::Create, 0, 0});
   return true;
 }
@@ -437,6 +441,7 @@ void MainWindow::destroy() {
   token_ = 0;
   if (window_) {
     Presenter::instance().detachWindow();
+    input::stopKeyReader(window_);
     destroyWindow(window_);
   }
   window_ = nullptr;
@@ -457,7 +462,9 @@ void MainWindow::setActive(bool on) {
 }
 
 void MainWindow::presentPending() {
-  if (window_) Presenter::instance().presentPending(window_);
+  if (!window_) return;
+  Presenter::instance().presentPending(window_);
+  followKeys();
 }
 
 void MainWindow::repaintFrame() {
@@ -465,7 +472,15 @@ void MainWindow::repaintFrame() {
 }
 
 void MainWindow::prepareRenderer() {
-  if (window_) Presenter::instance().attachWindow(window_);
+  if (!window_) return;
+  Presenter::instance().attachWindow(window_);
+  followKeys();
+}
+
+// The first main window's keys come from the key reader where there is one. A renderer
+// may have made the window anew, under another window-system id: the reader follows it.
+void MainWindow::followKeys() {
+  if (window_ && primary() == this) input::followKeyWindow(window_);
 }
 
 }  // namespace plat

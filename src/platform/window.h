@@ -2,7 +2,8 @@
 //
 // The window thread is the thread that calls videoInit (the process's main thread, as
 // SDL requires); videoInit starts the input module, whose tables every SDL event passes
-// through first (the key table as SDL queues the event, see input.h). Its pump
+// through first (the key table as SDL queues the event, or from the key reader of the
+// main window, see input.h). Its pump
 // (plat::pumpOne) serves, in each turn: the joystick snapshot, the window system's
 // events into SDL's queue and the present hook, sends, posted messages, then SDL events,
 // which become the window messages the game handles:
@@ -120,6 +121,8 @@ class MainWindow {
   void setActive(bool on);
 
  private:
+  void followKeys();
+
   WindowToken token_ = 0;
   SDL_Window* window_ = nullptr;
   bool shown_ = false;

@@ -26,6 +26,10 @@ std::array<std::atomic<unsigned long>, kClosedKept> g_closed{};
 std::atomic<std::size_t> g_nextClosed{0};
 // Any thread that reads a connection may report an error.
 std::atomic<XErrorHandler> g_previous{nullptr};
+// The key reader's connection (x11_keys.cpp): a window that went before the reader named
+// it is the reader's to notice, not the process's end.
+std::atomic<Display*> g_quiet{nullptr};
+std::atomic<unsigned> g_quietErrors{0};
 
 bool closedByUs(unsigned long window) {
   if (window == 0) return false;
@@ -35,6 +39,10 @@ bool closedByUs(unsigned long window) {
 }
 
 int onXError(Display* display, XErrorEvent* e) {
+  if (display != nullptr && display == g_quiet.load()) {
+    g_quietErrors.fetch_add(1);
+    return 0;
+  }
   // Nothing is lost: the close that came first woke the thread itself.
   if (e->error_code == BadWindow && e->request_code == X_SendEvent && closedByUs(e->resourceid)) return 0;
   const XErrorHandler previous = g_previous.load();
@@ -51,6 +59,9 @@ void installXErrorHandler() {
   const XErrorHandler current = XSetErrorHandler(&onXError);
   if (current != &onXError) g_previous.store(current);
 }
+
+void quietXErrorsOf(Display* display) { g_quiet.store(display); }
+unsigned quietXErrors() { return g_quietErrors.load(); }
 }  // namespace detail
 
 void destroyWindow(SDL_Window* window) {
