@@ -159,13 +159,26 @@ TEST_F(ActivationTest, AnItemBlockGivesItsItemOnceASecondWhileStoodOn) {
   cell.m_nItemPalette = 1;
   cell.m_nItemIndex = 2;
 
-  for (int step = 1; step <= 60; ++step) EXPECT_EQ(Scene().ApplyItemBlock(Hero()), 0);
-  EXPECT_EQ(SoundsOf(21), 1);
-  ASSERT_EQ(Scene().m_Popups.size(), 1u);  // the item's icon over the hero
-  EXPECT_EQ(Scene().m_Popups.back().m_nKind, POPUP_ITEM_ICON);
-  EXPECT_EQ(Scene().m_Popups.back().m_nGraphicIndex, 7);
-  Scene().ApplyItemBlock(Hero());  // sixty sub-steps of one frame each: one second
-  EXPECT_EQ(SoundsOf(21), 2);
+  // The wait is one second at 60 frames a second, counted in sub-steps whatever the
+  // stage's own rate: 60 x 1 at one sub-step a frame, 60 x 10 at ten.
+  struct Case {
+    int nHitLevel, nRate, nWaitSteps;
+  };
+  const Case cases[] = {{1, 60, 60}, {10, 30, 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
+    Hero().m_nItemBlockCooldown = 0;
+    sounds_.clear();
+    Scene().m_Popups.clear();
+    for (int step = 1; step <= c.nWaitSteps; ++step) EXPECT_EQ(Scene().ApplyItemBlock(Hero()), 0);
+    EXPECT_EQ(SoundsOf(21), 1);
+    ASSERT_EQ(Scene().m_Popups.size(), 1u);  // the item's icon over the hero
+    EXPECT_EQ(Scene().m_Popups.back().m_nKind, POPUP_ITEM_ICON);
+    EXPECT_EQ(Scene().m_Popups.back().m_nGraphicIndex, 7);
+    Scene().ApplyItemBlock(Hero());
+    EXPECT_EQ(SoundsOf(21), 2);
+  }
 
   // Leaving the ground ends the wait.
   Hero().m_bAirborne = 1;
@@ -248,6 +261,33 @@ TEST_F(ActivationTest, CharactersRunInRangeWokenByTheirGroupOrInTheAir) {
     Scene().ActivateObjects();
     EXPECT_EQ(seen.m_bInRange, latched);
     EXPECT_EQ(seen.m_bActive, latched);
+  }
+}
+
+// A definition's activation range names the axes of the view that a character must lie
+// within to run: 0 both, 1 only across, 2 only down, 3 neither. The view is the stage's
+// top-left 640 x 480; one character of each range stands right of it, one below it.
+TEST_F(ActivationTest, TheActivationRangeTestsTheAxesItNames) {
+  struct Case {
+    int nRange;
+    int rightInRange, belowInRange;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nRange);
+    g_Charas.clear();
+    cEdChara def;
+    def.Reset();
+    def.m_nOperator = 1;
+    def.m_nActivationRange = static_cast<std::uint8_t>(c.nRange);
+    for (auto [column, row] : {std::pair{30, 5}, {5, 20}}) {
+      cChara& chara = g_Charas.emplace_back();
+      chara.Init(static_cast<int>(g_Charas.size()), def, nullptr, 0, 0, 0);
+      chara.PlaceAtTile(column, row);
+    }
+    Scene().ActivateObjects();
+    EXPECT_EQ(g_Charas.front().m_bInRange, c.rightInRange);
+    EXPECT_EQ(g_Charas.back().m_bInRange, c.belowInRange);
   }
 }
 

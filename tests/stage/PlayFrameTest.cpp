@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/SceneManager.h"
 #include "base/Timer.h"
 #include "records/FrontendLinks.h"
 #include "records/KeyLog.h"
@@ -121,6 +122,34 @@ TEST_F(PlayFrameTest, ATimeOutKillsTheHeroInItsFrameWithoutLogicButNotASecondTim
   for (int frame = 0; frame < 60; ++frame) s.Play();
   EXPECT_EQ(sounds_.All(), std::vector<int>{});
   EXPECT_EQ(s.m_nStepCount, nSteps + 60 * g_SubSteps);
+}
+
+// A dead hero lies still for one second of the stage's displayed frames, however many
+// sub-steps each runs: its death is over in the frame that takes its count past the frame
+// rate (the 61st at 60, the 31st at 30), and with no life left the game is over. An
+// unpaced stage (rate 0) ends it in the first frame.
+TEST_F(PlayFrameTest, TheDeadHeroLiesStillForOneSecondOfTheStagesFrames) {
+  struct Case {
+    int nHitLevel, nRate, nFrames;
+  };
+  const Case cases[] = {{1, 60, 61}, {10, 60, 61}, {1, 30, 31}, {10, 50, 51}, {1, 0, 1}};
+  g_SceneManager.m_nMenuChoice = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
+    g_PlayRecord.m_nLives = 0;
+    Scene().m_nPhase = STAGE_PHASE_PLAY;
+    cPlayer& hero = g_Players[0];
+    hero.m_bDead = 1;
+    hero.m_nDeathFrames = 0;
+    int n = 0;
+    while (Scene().m_nPhase == STAGE_PHASE_PLAY && n < 200) {
+      Scene().Play();
+      ++n;
+    }
+    EXPECT_EQ(n, c.nFrames);
+    EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_OVER);
+  }
 }
 
 TEST_F(PlayFrameTest, NoSubStepsDrawsWithoutMovingAnything) {

@@ -11,14 +11,18 @@
 #include "base/AppMessages.h"
 #include "base/Failure.h"
 #include "base/Random.h"
+#include "base/TestHooks.h"
+#include "base/Timer.h"
 #include "base/SceneManager.h"
 #include "records/KeyLog.h"
 #include "records/PlayRecord.h"
+#include "platform/clock.h"
 #include "platform/messaging.h"
 #include "platform/msgbox.h"
 #include "stage/ActorPhysics.h"
 #include "stage/StageLinks.h"
 #include "stage/StageFixture.h"
+#include "test_support/Graphics.h"
 
 namespace {
 
@@ -337,6 +341,47 @@ TEST_F(StageSetupTest, CaptionsShowSeventyNineFramesEach) {
     EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_PLAY);
     EXPECT_EQ(Scene().m_nPhaseFrames, 0);
   }
+}
+
+// The frame clock paces the game at the stage's own rate from its set-up until its
+// fade-out ends. The clock's period is 1000 / rate whole milliseconds after a frame is let
+// through: 33 at 30, 20 at 50, 16 at 60; rate 0 lets every frame through at once.
+TEST_F(StageSetupTest, TheStagesFrameRatePacesTheFrameClockUntilItsFadeOutEnds) {
+  plat::FakeClock clock(5000);
+  plat::installClock(&clock);
+  // Milliseconds from one frame let through to the next (a bound of 2 s stops a clock
+  // that never lets one through).
+  auto period = [&clock] {
+    ResetTimersForTests();
+    EXPECT_TRUE(LimitFrameRate(g_SceneManager.m_nFrameRate));
+    int ms = 0;
+    while (!LimitFrameRate(g_SceneManager.m_nFrameRate) && ms < 2000) {
+      clock.advance(1);
+      ++ms;
+    }
+    return ms;
+  };
+  struct Case {
+    int nRate, nPeriod;
+  };
+  const Case cases[] = {{30, 33}, {50, 20}, {0, 0}};
+  test_support::Graphics graphics;  // the fade-out runs on the display
+  ASSERT_TRUE(graphics.Open(true, false));
+  g_SceneManager.m_nFadeSpeed = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nRate);
+    g_SceneManager.m_nFrameRate = 60;
+    g_Stage.m_nFrameRate = c.nRate;
+    SetUpStage();
+    EXPECT_EQ(period(), c.nPeriod);
+    // Leaving the stage hands the rest of the game back to 60 frames a second.
+    Scene().m_nPhase = STAGE_PHASE_FADE_OUT;
+    for (int frame = 0; frame < 100 && Scene().m_nPhase == STAGE_PHASE_FADE_OUT; ++frame) Scene().FadeOut();
+    EXPECT_EQ(Scene().m_nPhase, SCENE_PHASE_BEFORE_INIT);
+    EXPECT_EQ(period(), 16);
+  }
+  ResetTimersForTests();
+  plat::installClock(nullptr);
 }
 
 TEST_F(StageSetupTest, MusicIsRequestedUnlessTheRunningTrackIsKept) {
