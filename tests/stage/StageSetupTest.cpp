@@ -319,16 +319,22 @@ TEST_F(StageSetupTest, HitScheduleSpreadsTheChecksOverTheSubSteps) {
             (std::vector<std::int32_t>{1, 0, 1, 0, 0}));
 }
 
+// The captions count displayed frames, whatever the stage's sub-steps and frame rate.
 TEST_F(StageSetupTest, CaptionsShowSeventyNineFramesEach) {
   struct Case {
     int bStage, bStart, nMenuChoice;
     int nFrames;  // StageStart calls until play
+    int nHitLevel = 1, nRate = 60;
   };
-  const Case cases[] = {{0, 0, 2, 1}, {1, 0, 2, 80}, {0, 1, 2, 80}, {1, 1, 2, 159}, {1, 1, 4, 80}, {0, 0, 4, 80}};
+  const Case cases[] = {{0, 0, 2, 1},  {1, 0, 2, 80}, {0, 1, 2, 80},          {1, 1, 2, 159},
+                        {1, 1, 4, 80}, {0, 0, 4, 80}, {1, 1, 2, 159, 10, 30}, {1, 1, 4, 80, 10, 30}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bStage << c.bStart << " choice " << c.nMenuChoice);
+    SCOPED_TRACE(testing::Message() << c.bStage << c.bStart << " choice " << c.nMenuChoice << " level " << c.nHitLevel
+                                    << " rate " << c.nRate);
     g_Stage.m_bShowStart1 = c.bStage;
     g_Stage.m_bShowStart2 = c.bStart;
+    g_Stage.m_nHitLevel = c.nHitLevel;
+    g_Stage.m_nFrameRate = c.nRate;
     g_SceneManager.m_nMenuChoice = c.nMenuChoice;
     SetUpStage();
     Scene().m_nPhase = STAGE_PHASE_START;
