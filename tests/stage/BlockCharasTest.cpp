@@ -340,26 +340,34 @@ TEST_P(BlockCharasTest, AFastFallDeepIntoAPlatformLandsOnIt) {
 
 // A fast fall into a platform's upper half lands on it only when the walker was above
 // the platform a sub-step before; one level with it (the same saved top) meets its side
-// and is pushed aside, 1.5 pixels clear. The platform stands at (640, 480); the walker
-// falls 3 pixels with its right 12 columns inside the platform's.
+// and is pushed aside, 1.5 pixels clear. Fast is more than 2 pixels a frame: 2 a sub-step
+// at one sub-step a frame, 0.2 at ten, whatever the frame rate; a slower fall meets the
+// side too. The platform stands at (640, 480); the walker falls with its right 12 columns
+// inside the platform's.
 TEST_P(BlockCharasTest, AFastFallLandsOnlyWhenItWasAboveThePlatform) {
   struct Case {
     const char* name;
     double savedY;  // the walker's top before the fall
+    double fall;
     double x, y;
     int right, riding;
+    int nHitLevel = 1, nRate = 60;
   } cases[] = {
-      {"a row above", 479, 620, 480 - 32, 0, 1},
-      {"level with it", 480, 640 - 32 - 0.5, 483, 1, 0},
+      {"a row above", 479, 3, 620, 480 - 32, 0, 1},
+      {"level with it", 480, 3, 640 - 32 - 0.5, 483, 1, 0},
+      {"a row above, too slow", 479, 0.3, 640 - 32 - 0.5, 479 + 0.3, 1, 0},
+      {"a row above at ten sub-steps", 479, 0.3, 620, 480 - 32, 0, 1, 10, 30},
+      {"a row above at ten sub-steps, too slow", 479, 0.2, 640 - 32 - 0.5, 479 + 0.2, 1, 0, 10, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SetRates(c.nHitLevel, c.nRate);
     AddBlock(Px(10), Px(5));
     Place(Hero(), 620, c.savedY, 32, 32, HERO);
     Hero().m_nSerial = 100;
     Hero().m_bOnBlockChara = 0;
     NextStep({&Hero()});
-    MoveBy(Hero(), 0, 3);
+    MoveBy(Hero(), 0, c.fall);
     EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
     EXPECT_DOUBLE_EQ(Hero().m_dX, c.x);
     EXPECT_DOUBLE_EQ(Hero().m_dY, c.y);
