@@ -1,6 +1,7 @@
 // A running stage for the stage-play tests: a stage scene with its scroll axes laid out
-// for a stage of the given size, the per-stage constants of a hit-test level, one player,
-// empty object lists and block map, and every global the tests change put back after.
+// for a stage of the given size, the per-stage constants of a hit-test level and a frame
+// rate, one player, empty object lists and block map, and every global the tests change
+// put back after.
 #pragma once
 #include <gtest/gtest.h>
 
