@@ -264,7 +264,11 @@ TEST_P(BlockCharasTest, AFlyerIsPushedOutOnEachSideButNotDraggedByAPusherMovingA
 // A press meeting a walker's head pushes it down below the press, falling with the
 // press's speed; a press that rises does so only when the walker's place below is free
 // (no block of the map, no other block character). The walker stands at (640, 490), the
-// press's bottom at 493, so the walker goes to y = 494.
+// press's bottom at 493, so the walker goes to y = 494. A press over the head's corner
+// counts as over the head when its overlap with the upper half is wider than tall by more
+// than 0.4 pixels a frame (0.4 a sub-step at one sub-step a frame, 0.04 at ten, at any
+// frame rate): from x = 667.7 it covers 4.3 columns and 4 rows, 0.3 more, and otherwise
+// meets the walker's side, which it pushes to 667.7 - 32 - 0.5.
 TEST_P(BlockCharasTest, APressPushesAWalkerDownUnlessItRisesAndTheWayIsBlocked) {
   struct Case {
     const char* name;
@@ -273,6 +277,8 @@ TEST_P(BlockCharasTest, APressPushesAWalkerDownUnlessItRisesAndTheWayIsBlocked) 
     bool bSidePusher;  // a block character at the walker's right, 4 columns in
     double x, y;
     int up, jumping;
+    double pressX = Px(10);
+    int nHitLevel = 1, nRate = 60;
   };
   const Case cases[] = {
       {"coming down", 1, false, false, 640, 494, 1, 1},
@@ -283,13 +289,16 @@ TEST_P(BlockCharasTest, APressPushesAWalkerDownUnlessItRisesAndTheWayIsBlocked) 
       // leaves 1.5 pixels: x = 668 - 32 - 0.5.
       {"rising, a pusher beside", -1, false, true, 635.5, 490, 0, 0},
       {"coming down, a pusher beside", 1, false, true, 635.5, 494, 1, 1},
+      {"coming down on the corner", 1, false, false, 667.7 - 32 - 0.5, 490, 0, 0, 667.7},
+      {"coming down on the corner at ten sub-steps", 1, false, false, 640, 494, 1, 1, 667.7, 10, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SetRates(c.nHitLevel, c.nRate);
     MakeMap(c.bFloor ? std::initializer_list<std::pair<int, int>>{{10, 6}}
                      : std::initializer_list<std::pair<int, int>>{});
     const std::size_t nBefore = g_Charas.size();
-    cChara& press = AddBlock(Px(10), 462);
+    cChara& press = AddBlock(c.pressX, 462);
     press.m_dVelY = c.pressVelY;
     if (c.bSidePusher) AddBlock(668, 500);
     Place(Hero(), Px(10), 490, 32, 32, HERO);
