@@ -353,8 +353,18 @@ TEST_F(StageSetupTest, CaptionsShowSeventyNineFramesEach) {
 // fade-out ends. The clock's period is 1000 / rate whole milliseconds after a frame is let
 // through: 33 at 30, 20 at 50, 16 at 60; rate 0 lets every frame through at once.
 TEST_F(StageSetupTest, TheStagesFrameRatePacesTheFrameClockUntilItsFadeOutEnds) {
+  test_support::Graphics graphics;  // the fade-out runs on the display
+  ASSERT_TRUE(graphics.Open(true, false));
+  g_SceneManager.m_nFadeSpeed = 10;
   plat::FakeClock clock(5000);
-  plat::installClock(&clock);
+  // The clock and the frame timers put back however the test ends.
+  struct Installed {
+    explicit Installed(plat::ClockSource* c) { plat::installClock(c); }
+    ~Installed() {
+      ResetTimersForTests();
+      plat::installClock(nullptr);
+    }
+  } installed(&clock);
   // Milliseconds from one frame let through to the next (a bound of 2 s stops a clock
   // that never lets one through).
   auto period = [&clock] {
@@ -370,10 +380,7 @@ TEST_F(StageSetupTest, TheStagesFrameRatePacesTheFrameClockUntilItsFadeOutEnds) 
   struct Case {
     int nRate, nPeriod;
   };
-  const Case cases[] = {{30, 33}, {50, 20}, {0, 0}};
-  test_support::Graphics graphics;  // the fade-out runs on the display
-  ASSERT_TRUE(graphics.Open(true, false));
-  g_SceneManager.m_nFadeSpeed = 10;
+  const Case cases[] = {{30, 33}, {50, 20}, {0, 0}, {-5, 0}};  // a damaged negative rate as 0
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nRate);
     g_SceneManager.m_nFrameRate = 60;
@@ -386,8 +393,6 @@ TEST_F(StageSetupTest, TheStagesFrameRatePacesTheFrameClockUntilItsFadeOutEnds) 
     EXPECT_EQ(Scene().m_nPhase, SCENE_PHASE_BEFORE_INIT);
     EXPECT_EQ(period(), 16);
   }
-  ResetTimersForTests();
-  plat::installClock(nullptr);
 }
 
 TEST_F(StageSetupTest, MusicIsRequestedUnlessTheRunningTrackIsKept) {
