@@ -305,7 +305,8 @@ void cStageScene::SetStage(unsigned nFlags) {
     std::memcpy(g_WorkPalette, g_Palette, sizeof(g_WorkPalette));
     DDSetPaletteEntries(0, 256, g_WorkPalette);
   }
-  g_SceneManager.m_nFrameRate = std::max(g_Stage.m_nFrameRate, 1);
+  // Rate 0 runs the frames unpaced; a negative rate from a damaged file does the same.
+  g_SceneManager.m_nFrameRate = std::max(g_Stage.m_nFrameRate, 0);
 
   FireStartTriggers();
   // Which objects exist and show is known before the first frame: the fade-in and the

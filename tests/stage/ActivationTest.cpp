@@ -76,13 +76,12 @@ double HeroRise(double vel, double g, double G) {
 }
 
 TEST_F(ActivationTest, EachSpecialBlockKindActsOnThePlayerStandingOnIt) {
-  g_Stage.SetHitLevel(2);  // two sub-steps a frame
-  const double g = g_Stage.m_dStepGravity;
   struct Case {
     int kind, amount;
-    double stepX, pushX;          // before
-    double wantStepX, wantPushX;  // after one sub-step
-    int wantFootSteps, wantNoJump;
+    double stepX, pushX;            // before
+    double wantStepX, wantPushX;    // after one sub-step
+    int wantFootSteps, wantNoJump;  // sub-steps of the frame's effect still to come
+    int nHitLevel = 2, nRate = 60;  // two sub-steps a frame
   } cases[] = {
       // clang-format off
       {3, 50, 2.0, 1.0, 1.0, 1.0, 1, 0},     // speed x 0.5
@@ -90,11 +89,16 @@ TEST_F(ActivationTest, EachSpecialBlockKindActsOnThePlayerStandingOnIt) {
       {5, 10, 0.0, -1.0, 0.5, 0.0, 1, 0},
       {4, 10, 0.0, -1.0, -0.5, -1.0, 1, 0},  // a walk along the floor's way stays
       {2, 0, 2.0, 1.0, 2.0, 1.0, 0, 1},      // no jumping here, nothing else
-      // clang-format on
       {0, 0, 2.0, 1.0, 2.0, 1.0, 0, 0},
+      // Ten sub-steps a frame at 30 frames a second: a factor acts in full every
+      // sub-step, a speed of 10 tenths a frame is shared by ten.
+      {3, 50, 2.0, 1.0, 1.0, 1.0, 9, 0, 10, 30},
+      {5, 10, 0.0, -1.0, 0.1, 0.0, 9, 0, 10, 30},
+      // clang-format on
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
     StandOnSpecialBlock(c.kind, c.amount);
     Hero().m_bOnNoJumpBlock = c.kind == 2 ? 0 : 1;  // every other kind clears the flag
     Hero().m_nFootSteps = 0;
@@ -109,20 +113,27 @@ TEST_F(ActivationTest, EachSpecialBlockKindActsOnThePlayerStandingOnIt) {
     EXPECT_DOUBLE_EQ(Hero().m_dVelY, 0.0);
   }
 
-  // A floor effect lasts one frame: in the second sub-step it acts again and then ends,
-  // pressing the player onto the floor; the next sub-step renews it.
-  StandOnSpecialBlock(4, 10);
-  Hero().m_nFootSteps = 0;
-  Hero().m_dStepX = 0.0;
-  Hero().m_dVelY = 0.0;
-  for (double want : {-0.5, -1.0}) {
+  // A floor effect lasts one frame: it acts in each of its sub-steps and then ends,
+  // pressing the player onto the floor; the next sub-step renews it. 10 tenths a frame
+  // take the player 1 pixel a frame whatever the sub-steps.
+  for (auto [nLevel, nRate] : {std::pair{2, 60}, {10, 30}}) {
+    SCOPED_TRACE(testing::Message() << "level " << nLevel << ", rate " << nRate);
+    SetRates(nLevel, nRate);
+    StandOnSpecialBlock(4, 10);
+    Hero().m_nFootSteps = 0;
+    Hero().m_dStepX = 0.0;
+    Hero().m_dVelY = 0.0;
+    for (int step = 1; step <= nLevel; ++step) {
+      EXPECT_DOUBLE_EQ(Hero().m_dVelY, 0.0) << step;
+      Scene().ApplyFootBlock(Hero());
+    }
+    EXPECT_NEAR(Hero().m_dStepX, -1.0, 1e-12);
+    EXPECT_EQ(Hero().m_nFootSteps, 0);
+    EXPECT_DOUBLE_EQ(Hero().m_dVelY, 1.0);
     Scene().ApplyFootBlock(Hero());
-    EXPECT_DOUBLE_EQ(Hero().m_dStepX, want);
+    EXPECT_EQ(Hero().m_nFootSteps, nLevel - 1);
   }
-  EXPECT_EQ(Hero().m_nFootSteps, 0);
-  EXPECT_DOUBLE_EQ(Hero().m_dVelY, 1.0);
-  Scene().ApplyFootBlock(Hero());
-  EXPECT_EQ(Hero().m_nFootSteps, 1);
+  const double g = g_Stage.m_dStepGravity;
 
   // The spring launches at the speed of its height (low byte, half blocks) at every
   // landing, with its sound; a flying player feels no floor.
@@ -159,13 +170,26 @@ TEST_F(ActivationTest, AnItemBlockGivesItsItemOnceASecondWhileStoodOn) {
   cell.m_nItemPalette = 1;
   cell.m_nItemIndex = 2;
 
-  for (int step = 1; step <= 60; ++step) EXPECT_EQ(Scene().ApplyItemBlock(Hero()), 0);
-  EXPECT_EQ(SoundsOf(21), 1);
-  ASSERT_EQ(Scene().m_Popups.size(), 1u);  // the item's icon over the hero
-  EXPECT_EQ(Scene().m_Popups.back().m_nKind, POPUP_ITEM_ICON);
-  EXPECT_EQ(Scene().m_Popups.back().m_nGraphicIndex, 7);
-  Scene().ApplyItemBlock(Hero());  // sixty sub-steps of one frame each: one second
-  EXPECT_EQ(SoundsOf(21), 2);
+  // The wait is one second at 60 frames a second, counted in sub-steps whatever the
+  // stage's own rate: 60 x 1 at one sub-step a frame, 60 x 10 at ten.
+  struct Case {
+    int nHitLevel, nRate, nWaitSteps;
+  };
+  const Case cases[] = {{1, 60, 60}, {10, 30, 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
+    Hero().m_nItemBlockCooldown = 0;
+    sounds_.clear();
+    Scene().m_Popups.clear();
+    for (int step = 1; step <= c.nWaitSteps; ++step) EXPECT_EQ(Scene().ApplyItemBlock(Hero()), 0);
+    EXPECT_EQ(SoundsOf(21), 1);
+    ASSERT_EQ(Scene().m_Popups.size(), 1u);  // the item's icon over the hero
+    EXPECT_EQ(Scene().m_Popups.back().m_nKind, POPUP_ITEM_ICON);
+    EXPECT_EQ(Scene().m_Popups.back().m_nGraphicIndex, 7);
+    Scene().ApplyItemBlock(Hero());
+    EXPECT_EQ(SoundsOf(21), 2);
+  }
 
   // Leaving the ground ends the wait.
   Hero().m_bAirborne = 1;
@@ -248,6 +272,33 @@ TEST_F(ActivationTest, CharactersRunInRangeWokenByTheirGroupOrInTheAir) {
     Scene().ActivateObjects();
     EXPECT_EQ(seen.m_bInRange, latched);
     EXPECT_EQ(seen.m_bActive, latched);
+  }
+}
+
+// A definition's activation range names the axes of the view that a character must lie
+// within to run: 0 both, 1 only across, 2 only down, 3 neither. The view is the stage's
+// top-left 640 x 480; one character of each range stands right of it, one below it.
+TEST_F(ActivationTest, TheActivationRangeTestsTheAxesItNames) {
+  struct Case {
+    int nRange;
+    int rightInRange, belowInRange;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nRange);
+    g_Charas.clear();
+    cEdChara def;
+    def.Reset();
+    def.m_nOperator = 1;
+    def.m_nActivationRange = static_cast<std::uint8_t>(c.nRange);
+    for (auto [column, row] : {std::pair{30, 5}, {5, 20}}) {
+      cChara& chara = g_Charas.emplace_back();
+      chara.Init(static_cast<int>(g_Charas.size()), def, nullptr, 0, 0, 0);
+      chara.PlaceAtTile(column, row);
+    }
+    Scene().ActivateObjects();
+    EXPECT_EQ(g_Charas.front().m_bInRange, c.rightInRange);
+    EXPECT_EQ(g_Charas.back().m_bInRange, c.belowInRange);
   }
 }
 

@@ -172,36 +172,47 @@ TEST_F(ActorDamageTest, HpAndSpChangesWithTheirGauges) {
   EXPECT_DOUBLE_EQ(a.m_SpGauge.m_dDamage, -30.0);  // the change asked for
 }
 
+// The stage's hit times are frames, counted in sub-steps: m a frame, whatever the frame
+// rate. The hero is invincible 2 frames and remembers an attacker 5; a character
+// remembers one 7 frames and is not invincible.
 TEST_F(ActorDamageTest, InvincibilityAfterHitsCountsSubStepsPerAttacker) {
-  g_Stage.SetHitLevel(2);
   g_Stage.m_HitTimes[0] = 5;  // hero: same attacker
   g_Stage.m_HitTimes[1] = 2;  // hero: any attacker
   g_Stage.m_HitTimes[2] = 7;
   g_Stage.m_HitTimes[3] = 0;
-  cChara hero;
-  hero.m_nKind = 0;
-  hero.StartInvincibilityFrom(11);
-  EXPECT_EQ(hero.m_nInvincibleSteps, 4);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_TRUE(hero.IsInvincibleAgainst(12));
-    hero.TickInvincibility();
-  }
-  EXPECT_FALSE(hero.IsInvincible());
-  EXPECT_FALSE(hero.IsInvincibleAgainst(12));  // another attacker may hit again
-  for (int i = 4; i < 10; ++i) {
-    EXPECT_TRUE(hero.IsInvincibleAgainst(11)) << i;
-    hero.TickInvincibility();
-  }
-  EXPECT_FALSE(hero.IsInvincibleAgainst(11));
-  EXPECT_TRUE(hero.m_HitMemory.empty());
-  EXPECT_EQ(hero.m_nInvincibleSteps, 0);
+  struct Case {
+    int nHitLevel, nRate;
+    int nInvincible, nMemory, nCharaMemory;  // sub-steps
+  };
+  const Case cases[] = {{2, 60, 4, 10, 14}, {10, 30, 20, 50, 70}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << k.nHitLevel << ", rate " << k.nRate);
+    SetRates(k.nHitLevel, k.nRate);
+    cChara hero;
+    hero.m_nKind = 0;
+    hero.StartInvincibilityFrom(11);
+    EXPECT_EQ(hero.m_nInvincibleSteps, k.nInvincible);
+    for (int i = 0; i < k.nInvincible; ++i) {
+      EXPECT_TRUE(hero.IsInvincibleAgainst(12));
+      hero.TickInvincibility();
+    }
+    EXPECT_FALSE(hero.IsInvincible());
+    EXPECT_FALSE(hero.IsInvincibleAgainst(12));  // another attacker may hit again
+    for (int i = k.nInvincible; i < k.nMemory; ++i) {
+      EXPECT_TRUE(hero.IsInvincibleAgainst(11)) << i;
+      hero.TickInvincibility();
+    }
+    EXPECT_FALSE(hero.IsInvincibleAgainst(11));
+    EXPECT_TRUE(hero.m_HitMemory.empty());
+    EXPECT_EQ(hero.m_nInvincibleSteps, 0);
 
-  cChara c;
-  c.m_nKind = 1;
-  c.StartInvincibilityFrom(3);
-  EXPECT_FALSE(c.IsInvincible());
-  EXPECT_TRUE(c.IsInvincibleAgainst(3));
-  EXPECT_EQ(c.m_HitMemory.front().m_nStepsLeft, 14);
+    cChara c;
+    c.m_nKind = 1;
+    c.StartInvincibilityFrom(3);
+    EXPECT_FALSE(c.IsInvincible());
+    EXPECT_TRUE(c.IsInvincibleAgainst(3));
+    EXPECT_EQ(c.m_HitMemory.front().m_nStepsLeft, k.nCharaMemory);
+  }
 }
 
 TEST_F(ActorDamageTest, DeathUnlinksScoresAndStartsTheDeathEffect) {

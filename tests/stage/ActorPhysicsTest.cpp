@@ -79,24 +79,42 @@ TEST_F(ActorPhysicsTest, StagesWithoutGravityGiveFiniteJumps) {
   EXPECT_GE(b.JumpFrames(2), 1);
 }
 
+// The body's bottom starts 64.7 pixels above the floor cell. Gravity 0.4 a frame squared
+// is 0.4 / m^2 a sub-step squared at m sub-steps a frame, up to the cap of 6 pixels a
+// sub-step. At m = 1: 15 steps reach the cap and cover 0.4 x 120 = 48 pixels, then 6 a
+// step: the bottom enters the floor cell in step 18. At m = 10: 0.004 n (n + 1) / 2
+// reaches 64.7 first at n = 180 (65.16; 64.44 at 179), far below the cap. The frame rate
+// plays no part. It snaps back above the floor keeping the fraction of where it was:
+// Px(4) + 0.3 after a fall of 66, Px(4) + 0.46 after one of 65.16.
 TEST_F(ActorPhysicsTest, ACharacterFallsAtTheSpeedCapAndLandsKeepingTheFraction) {
-  MakeMap({{3, 5}});
-  g_Charas.emplace_back();
-  cChara& c = g_Charas.back();
-  Place(c, Px(3), Px(2) + 0.3, 32, 32, CHARA);
-  // 0.4 more a step up to the cap of 6: 15 steps cover 48 pixels, then 6 a step; the
-  // bottom enters the floor cell in step 18 and snaps back above it.
-  int nSteps = 0;
-  while (!c.m_bContactDown && nSteps < 40) {
-    EXPECT_EQ(FallStep(c), 0);
-    ++nSteps;
-    if (nSteps == 17) { EXPECT_DOUBLE_EQ(c.m_dVelY, 6.0); }
+  struct Case {
+    int nHitLevel, nRate, nSteps;
+    double dVelBeforeLanding, dLandedY;
+  };
+  const Case cases[] = {{1, 60, 18, 6.0, Px(4) + 0.3}, {10, 30, 180, 0.004 * 179, Px(4) + 0.46}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << k.nHitLevel << ", rate " << k.nRate);
+    SetRates(k.nHitLevel, k.nRate);
+    MakeMap({{3, 5}});
+    g_Charas.clear();
+    triggers_.clear();
+    g_Charas.emplace_back();
+    cChara& c = g_Charas.back();
+    Place(c, Px(3), Px(2) + 0.3, 32, 32, CHARA);
+    int nSteps = 0;
+    double dVel = 0;
+    while (!c.m_bContactDown && nSteps < 400) {
+      dVel = c.m_dVelY;
+      EXPECT_EQ(FallStep(c), 0);
+      ++nSteps;
+    }
+    EXPECT_EQ(nSteps, k.nSteps);
+    EXPECT_NEAR(dVel, k.dVelBeforeLanding, 1e-9);
+    EXPECT_NEAR(c.m_dY, k.dLandedY, 1e-9);
+    EXPECT_EQ(c.m_dVelY, 0.0);
+    EXPECT_EQ(TriggersOf(c), (std::vector<int>{9, 13, 15}));
+    EXPECT_TRUE(c.IsSupported());
   }
-  EXPECT_EQ(nSteps, 18);
-  EXPECT_NEAR(c.m_dY, Px(4) + 0.3, 1e-9);
-  EXPECT_EQ(c.m_dVelY, 0.0);
-  EXPECT_EQ(TriggersOf(c), (std::vector<int>{9, 13, 15}));
-  EXPECT_TRUE(c.IsSupported());
 }
 
 TEST_F(ActorPhysicsTest, AJumpRisesUntilTheCeilingAndIsRefusedInTheAir) {
@@ -222,17 +240,23 @@ TEST_F(ActorPhysicsTest, GravityFrictionAndKnockBackDecay) {
   struct Gate {
     int bFlying, bRiding, bCancelled;
     double dKnockY;
-    double dGain;
+    double dGain;  // in steps of gravity
   };
-  for (const Gate& g : {Gate{0, 0, 0, 0, 0.4}, Gate{1, 0, 0, 0, 0}, Gate{0, 1, 0, 0, 0}, Gate{0, 0, 1, 0, 0},
-                        Gate{0, 0, 0, -1, 0}, Gate{0, 0, 0, 1, 0.4}}) {
-    c.m_bFlying = g.bFlying;
-    c.m_bOnBlockChara = g.bRiding;
-    c.m_bMoveCancelled = g.bCancelled;
-    c.m_dKnockY = g.dKnockY;
-    c.m_dVelY = 1;
-    c.ApplyGravity();
-    EXPECT_DOUBLE_EQ(c.m_dVelY, 1 + g.dGain);
+  // Gravity 0.4 a frame squared gains 0.4 / m^2 a sub-step at m sub-steps a frame, at
+  // any frame rate: 0.4 at one, 0.004 at ten.
+  for (auto [nLevel, nRate, dGravity] : {std::tuple{1, 60, 0.4}, {10, 30, 0.004}}) {
+    SCOPED_TRACE(testing::Message() << "level " << nLevel << ", rate " << nRate);
+    SetRates(nLevel, nRate);
+    for (const Gate& g : {Gate{0, 0, 0, 0, 1}, Gate{1, 0, 0, 0, 0}, Gate{0, 1, 0, 0, 0}, Gate{0, 0, 1, 0, 0},
+                          Gate{0, 0, 0, -1, 0}, Gate{0, 0, 0, 1, 1}}) {
+      c.m_bFlying = g.bFlying;
+      c.m_bOnBlockChara = g.bRiding;
+      c.m_bMoveCancelled = g.bCancelled;
+      c.m_dKnockY = g.dKnockY;
+      c.m_dVelY = 1;
+      c.ApplyGravity();
+      EXPECT_DOUBLE_EQ(c.m_dVelY, 1 + g.dGain * dGravity);
+    }
   }
   c.m_dBrake = 0.3;
   for (auto [v, bOn, after] :

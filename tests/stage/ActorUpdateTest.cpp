@@ -79,22 +79,36 @@ TEST_F(ActorUpdateTest, AFreshPressJumpsOnceWithItsSoundAndAShortPressCutsTheRis
 // (6 half blocks) from the fast speed on, the low one (2) up to the slow speed, between
 // them trunc((6 - 2) x speed / fast + 2), so that just above the slow speed it is already 3.
 // Speeds are given in tenths of a pixel a frame: at level 3, 30 and 9 are 1.0 and 0.3
-// pixels a sub-step. The take-off speed for h pixels is (-g - sqrt(g (g + 8 h))) / 2
-// with g = 0.4 / 9, times 0.99 - 0.4 x 0.025 = 0.98 for the hero.
+// pixels a sub-step, at level 10 0.3 and 0.09, whatever the frame rate. The take-off
+// speed for h pixels is (-g - sqrt(g (g + 8 h))) / 2 with g = 0.4 / m^2 (m sub-steps a
+// frame), times 0.99 - 0.4 x 0.025 = 0.98 for the hero.
 TEST_F(ActorUpdateTest, InTheSpeedModeTheJumpsHeightFollowsTheRunningSpeed) {
   command_.m_Params = {2, 30, 6, 9, 2};
   struct Case {
     double pushX;
     int nHeight;  // half blocks
     double speed;
+    int nHitLevel = 3, nRate = 60;
   };
   const Case cases[] = {
-      {1.0, 6, -2.884623845057378},  {-1.5, 6, -2.884623845057378},  {0.8, 5, -2.635201850276547},
-      {0.5, 4, -2.359315619288333},  {-0.45, 3, -2.046174215798652}, {0.31, 3, -2.046174215798652},
-      {0.3, 2, -1.6747383689744895}, {0.0, 2, -1.6747383689744895},
+      {1.0, 6, -2.884623845057378},
+      {-1.5, 6, -2.884623845057378},
+      {0.8, 5, -2.635201850276547},
+      {0.5, 4, -2.359315619288333},
+      {-0.45, 3, -2.046174215798652},
+      {0.31, 3, -2.046174215798652},
+      {0.3, 2, -1.6747383689744895},
+      {0.0, 2, -1.6747383689744895},
+      // Ten sub-steps at 30 frames a second: g = 0.004.
+      {0.3, 6, -0.8607912066989648, 10, 30},
+      {0.15, 4, -0.7031936569218565, 10, 30},  // trunc(4 x 0.5 + 2)
+      {-0.1, 3, -0.6092469516134856, 10, 30},  // trunc(4 x 0.33 + 2)
+      {0.09, 2, -0.4978090108894037, 10, 30},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "push " << c.pushX << ", " << c.nHeight << " half blocks");
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate << ", push " << c.pushX << ", "
+                                    << c.nHeight << " half blocks");
+    SetRates(c.nHitLevel, c.nRate);
     cPlayer& hero = g_Players[0];
     hero.m_dPushX = c.pushX;
     hero.m_dVelY = 0;
@@ -127,16 +141,36 @@ TEST_F(ActorUpdateTest, AKeyHeldLongerThanAFrameStartsNoJump) {
 }
 
 TEST_F(ActorUpdateTest, FromABlockCharacterTheJumpWaitsForTheFramesLastSubStepAndIsFaster) {
-  cPlayer& hero = g_Players[0];
-  hero.m_bOnBlockChara = 1;
-  for (int i = 1; i <= g_SubSteps; ++i) {
-    Scene().m_nSubStep = i;
-    Step(true);
-    if (i < g_SubSteps) { EXPECT_EQ(hero.m_dVelY, 0.0) << i; }
+  struct Case {
+    int nHitLevel, nRate, nLastSubStep;
+  };
+  for (const Case& c : {Case{3, 60, 3}, Case{10, 30, 10}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
+    cPlayer& hero = g_Players[0];
+    hero.m_bOnBlockChara = 1;
+    hero.m_bJumping = hero.m_bJumpRising = 0;
+    hero.m_nJumpHold = 0;
+    hero.m_bJumpReady = 1;
+    hero.m_dVelY = 0;
+    runtime_.m_bStarted = 0;
+    runtime_.m_dSpeed = -4.0;
+    pad_.m_wButtons = 0;
+    pad_.RecordCommandHistory();
+    sounds_.Clear();
+    // The key goes down in this frame: its history is taken once, before the sub-steps.
+    pad_.m_wButtons = 1;
+    pad_.RecordCommandHistory();
+    for (int i = 1; i <= c.nLastSubStep; ++i) {
+      Scene().m_nSubStep = i;
+      hero.m_bJumpHandled = 0;
+      hero.Jump(runtime_);
+      if (i < c.nLastSubStep) { EXPECT_EQ(hero.m_dVelY, 0.0) << i; }
+    }
+    EXPECT_EQ(hero.m_dVelY, static_cast<double>(static_cast<float>(-4.0 * 1.02)));
+    EXPECT_EQ(hero.m_bOnBlockChara, 0);
+    EXPECT_EQ(sounds_.All(), std::vector<int>{19});
   }
-  EXPECT_EQ(hero.m_dVelY, static_cast<double>(static_cast<float>(-4.0 * 1.02)));
-  EXPECT_EQ(hero.m_bOnBlockChara, 0);
-  EXPECT_EQ(sounds_.All(), std::vector<int>{19});
 }
 
 TEST_F(ActorUpdateTest, UpdateCarriesWithTheScrollBrakesCountsGraceAndResetsAnUnusedJump) {

@@ -264,7 +264,11 @@ TEST_P(BlockCharasTest, AFlyerIsPushedOutOnEachSideButNotDraggedByAPusherMovingA
 // A press meeting a walker's head pushes it down below the press, falling with the
 // press's speed; a press that rises does so only when the walker's place below is free
 // (no block of the map, no other block character). The walker stands at (640, 490), the
-// press's bottom at 493, so the walker goes to y = 494.
+// press's bottom at 493, so the walker goes to y = 494. A press over the head's corner
+// counts as over the head when its overlap with the upper half is wider than tall by more
+// than 0.4 pixels a frame (0.4 a sub-step at one sub-step a frame, 0.04 at ten, at any
+// frame rate): from x = 667.7 it covers 4.3 columns and 4 rows, 0.3 more, and otherwise
+// meets the walker's side, which it pushes to 667.7 - 32 - 0.5.
 TEST_P(BlockCharasTest, APressPushesAWalkerDownUnlessItRisesAndTheWayIsBlocked) {
   struct Case {
     const char* name;
@@ -273,6 +277,8 @@ TEST_P(BlockCharasTest, APressPushesAWalkerDownUnlessItRisesAndTheWayIsBlocked) 
     bool bSidePusher;  // a block character at the walker's right, 4 columns in
     double x, y;
     int up, jumping;
+    double pressX = Px(10);
+    int nHitLevel = 1, nRate = 60;
   };
   const Case cases[] = {
       {"coming down", 1, false, false, 640, 494, 1, 1},
@@ -283,13 +289,16 @@ TEST_P(BlockCharasTest, APressPushesAWalkerDownUnlessItRisesAndTheWayIsBlocked) 
       // leaves 1.5 pixels: x = 668 - 32 - 0.5.
       {"rising, a pusher beside", -1, false, true, 635.5, 490, 0, 0},
       {"coming down, a pusher beside", 1, false, true, 635.5, 494, 1, 1},
+      {"coming down on the corner", 1, false, false, 667.7 - 32 - 0.5, 490, 0, 0, 667.7},
+      {"coming down on the corner at ten sub-steps", 1, false, false, 640, 494, 1, 1, 667.7, 10, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SetRates(c.nHitLevel, c.nRate);
     MakeMap(c.bFloor ? std::initializer_list<std::pair<int, int>>{{10, 6}}
                      : std::initializer_list<std::pair<int, int>>{});
     const std::size_t nBefore = g_Charas.size();
-    cChara& press = AddBlock(Px(10), 462);
+    cChara& press = AddBlock(c.pressX, 462);
     press.m_dVelY = c.pressVelY;
     if (c.bSidePusher) AddBlock(668, 500);
     Place(Hero(), Px(10), 490, 32, 32, HERO);
@@ -340,26 +349,34 @@ TEST_P(BlockCharasTest, AFastFallDeepIntoAPlatformLandsOnIt) {
 
 // A fast fall into a platform's upper half lands on it only when the walker was above
 // the platform a sub-step before; one level with it (the same saved top) meets its side
-// and is pushed aside, 1.5 pixels clear. The platform stands at (640, 480); the walker
-// falls 3 pixels with its right 12 columns inside the platform's.
+// and is pushed aside, 1.5 pixels clear. Fast is more than 2 pixels a frame: 2 a sub-step
+// at one sub-step a frame, 0.2 at ten, whatever the frame rate; a slower fall meets the
+// side too. The platform stands at (640, 480); the walker falls with its right 12 columns
+// inside the platform's.
 TEST_P(BlockCharasTest, AFastFallLandsOnlyWhenItWasAboveThePlatform) {
   struct Case {
     const char* name;
     double savedY;  // the walker's top before the fall
+    double fall;
     double x, y;
     int right, riding;
+    int nHitLevel = 1, nRate = 60;
   } cases[] = {
-      {"a row above", 479, 620, 480 - 32, 0, 1},
-      {"level with it", 480, 640 - 32 - 0.5, 483, 1, 0},
+      {"a row above", 479, 3, 620, 480 - 32, 0, 1},
+      {"level with it", 480, 3, 640 - 32 - 0.5, 483, 1, 0},
+      {"a row above, too slow", 479, 0.3, 640 - 32 - 0.5, 479 + 0.3, 1, 0},
+      {"a row above at ten sub-steps", 479, 0.3, 620, 480 - 32, 0, 1, 10, 30},
+      {"a row above at ten sub-steps, too slow", 479, 0.2, 640 - 32 - 0.5, 479 + 0.2, 1, 0, 10, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SetRates(c.nHitLevel, c.nRate);
     AddBlock(Px(10), Px(5));
     Place(Hero(), 620, c.savedY, 32, 32, HERO);
     Hero().m_nSerial = 100;
     Hero().m_bOnBlockChara = 0;
     NextStep({&Hero()});
-    MoveBy(Hero(), 0, 3);
+    MoveBy(Hero(), 0, c.fall);
     EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);
     EXPECT_DOUBLE_EQ(Hero().m_dX, c.x);
     EXPECT_DOUBLE_EQ(Hero().m_dY, c.y);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "stage/ActorPhysics.h"
@@ -479,29 +480,35 @@ TEST_F(BlockMapTest, LandingAndCeilingSnapToTheCellAndSetTheJumpState) {
   EXPECT_EQ(hero.m_pFootBlock, &Cell(4, 6));
 }
 
+// Eight frames are 8 m sub-steps at m sub-steps a frame, whatever the frame rate: 16 at
+// two, 80 at ten.
 TEST_F(BlockMapTest, WithoutAFloorAnActorBecomesAirborneAfterEightFrames) {
-  g_Stage.SetHitLevel(2);  // 16 sub-steps
   MakeMap();
   struct Case {
     int actor, riding;
     int airborne, leftGround;
   };
   const Case cases[] = {{CHARA, 0, 1, 0}, {HERO, 0, 1, 1}, {HERO, 1, 0, 0}, {CHARA, 1, 1, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.actor << " riding " << c.riding);
-    cTestActor other;
-    cActor& a = ActorFor(c.actor, other);
-    Place(a, Px(5), Px(5), 32, 32, KindOf(c.actor));
-    a.m_bAirborne = 0;
-    a.m_bOnBlockChara = c.riding;
-    a.m_pFootBlock = &Cell(0, 0);
-    for (int i = 0; i < 15; ++i) Scene().ProbeFloor(a);
-    EXPECT_EQ(a.m_pFootBlock, nullptr);
-    EXPECT_EQ(a.m_bAirborne, 0);
-    Scene().ProbeFloor(a);
-    EXPECT_EQ(a.m_nAirSteps, 16);
-    EXPECT_EQ(a.m_bAirborne, c.airborne);
-    EXPECT_EQ(a.m_bJumpRising, c.leftGround);
+  for (auto [nLevel, nRate, nSteps] : {std::tuple{2, 60, 16}, {10, 30, 80}}) {
+    SetRates(nLevel, nRate);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.actor << " riding " << c.riding << ", level " << nLevel << ", rate "
+                                      << nRate);
+      cTestActor other;
+      cActor& a = ActorFor(c.actor, other);
+      Place(a, Px(5), Px(5), 32, 32, KindOf(c.actor));
+      a.m_bAirborne = 0;
+      a.m_bJumpRising = 0;
+      a.m_bOnBlockChara = c.riding;
+      a.m_pFootBlock = &Cell(0, 0);
+      for (int i = 1; i < nSteps; ++i) Scene().ProbeFloor(a);
+      EXPECT_EQ(a.m_pFootBlock, nullptr);
+      EXPECT_EQ(a.m_bAirborne, 0);
+      Scene().ProbeFloor(a);
+      EXPECT_EQ(a.m_nAirSteps, nSteps);
+      EXPECT_EQ(a.m_bAirborne, c.airborne);
+      EXPECT_EQ(a.m_bJumpRising, c.leftGround);
+    }
   }
 }
 

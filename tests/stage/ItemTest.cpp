@@ -116,14 +116,19 @@ TEST_F(ItemTest, SummonItemPlacesByBodyOffsetAndMayLimitItsLife) {
     bool added;
     double expX;
     int expLife;
+    int nHitLevel = 1, nRate = 60;
   } cases[] = {
-      // 400 + 6 + 2; 5 tenths at one sub-step a frame are 30 steps.
-      {400, 300, 1, 5, true, 408, 5 * g_Stage.m_nSubSteps * 6},
+      // 400 + 6 + 2; 5 tenths are 30 frames at 60 a second, whatever the stage's rate:
+      // 30 sub-steps at one a frame, 300 at ten.
+      {400, 300, 1, 5, true, 408, 30},
+      {400, 300, 1, 5, true, 408, 300, 10, 30},
       {400, 300, 0, 5, true, 408, UNLIMITED_LIFE},
       {-9, 300, 0, 0, false, 0, 0},
   };
   std::int32_t counter = 3;
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
     cEdItem def;
     def.m_nOffsetX = 2;
     cEdShot payload;
@@ -137,7 +142,7 @@ TEST_F(ItemTest, SummonItemPlacesByBodyOffsetAndMayLimitItsLife) {
     EXPECT_DOUBLE_EQ(g_Items.back().m_dY, 304);
     EXPECT_EQ(g_Items.back().m_nLifeSteps, c.expLife);
   }
-  EXPECT_EQ(counter, 5);
+  EXPECT_EQ(counter, 6);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/SceneManager.h"
 #include "base/Timer.h"
 #include "records/FrontendLinks.h"
 #include "records/KeyLog.h"
@@ -61,6 +62,15 @@ class PlayFrameTest : public StageFixture {
  private:
 };
 
+// The stage's sub-steps a frame and frame rate that the timing tests run at: the
+// fixture's, and those of a stage whose frames run ten sub-steps at 30 frames a second.
+struct Rates {
+  int nHitLevel, nRate;
+};
+constexpr Rates kRates[] = {{1, 60}, {10, 30}};
+
+// Play time counts displayed frames and always takes 60 of them for a second, whatever
+// the stage's sub-steps and frame rate.
 TEST_F(PlayFrameTest, PlayTimeCountsFramesAsHundredthsAtSixtyFramesASecond) {
   struct Case {
     int framesBefore, timeBefore, framesAfter, timeAfter;
@@ -71,23 +81,34 @@ TEST_F(PlayFrameTest, PlayTimeCountsFramesAsHundredthsAtSixtyFramesASecond) {
       {359999, 599998, 360000, 599999},  // capped
       {360000, 599999, 360000, 599999},  // and no longer counted
   };
-  for (const Case& c : cases) {
-    Scene().m_nPlayFrames = c.framesBefore;
-    Scene().m_nPlayTime = c.timeBefore;
-    Scene().TickPlayTime();
-    EXPECT_EQ(Scene().m_nPlayFrames, c.framesAfter) << c.framesBefore;
-    EXPECT_EQ(Scene().m_nPlayTime, c.timeAfter) << c.framesBefore;
+  for (const Rates& r : kRates) {
+    SetRates(r.nHitLevel, r.nRate);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "level " << r.nHitLevel << ", rate " << r.nRate << ", " << c.framesBefore);
+      Scene().m_nPlayFrames = c.framesBefore;
+      Scene().m_nPlayTime = c.timeBefore;
+      Scene().TickPlayTime();
+      EXPECT_EQ(Scene().m_nPlayFrames, c.framesAfter);
+      EXPECT_EQ(Scene().m_nPlayTime, c.timeAfter);
+    }
   }
 }
 
+// The time limit loses a unit every 60 calls, one a displayed frame, whatever the stage's
+// own frame rate.
 TEST_F(PlayFrameTest, TheTimeLimitRunsDownOneUnitEverySixtyCalls) {
   cStageScene& s = Scene();
-  s.m_bNoTimeLimit = 0;
-  s.m_nTimeLeft = 2;
-  for (int call = 1; call <= 120; ++call) {
-    const int r = s.TickTimeLimit(-1);
-    EXPECT_EQ(r, call == 120 ? 1 : 0) << call;
-    EXPECT_EQ(s.m_nTimeLeft, call < 60 ? 2 : call < 120 ? 1 : 0) << call;
+  for (const Rates& rates : kRates) {
+    SCOPED_TRACE(testing::Message() << "level " << rates.nHitLevel << ", rate " << rates.nRate);
+    SetRates(rates.nHitLevel, rates.nRate);
+    CountFrames(0, 60);
+    s.m_bNoTimeLimit = 0;
+    s.m_nTimeLeft = 2;
+    for (int call = 1; call <= 120; ++call) {
+      const int r = s.TickTimeLimit(-1);
+      EXPECT_EQ(r, call == 120 ? 1 : 0) << call;
+      EXPECT_EQ(s.m_nTimeLeft, call < 60 ? 2 : call < 120 ? 1 : 0) << call;
+    }
   }
   // A gain stops at 999; no limit, no counting.
   s.m_nTimeLeft = 998;
@@ -100,27 +121,69 @@ TEST_F(PlayFrameTest, TheTimeLimitRunsDownOneUnitEverySixtyCalls) {
   EXPECT_EQ(s.m_nTimeLeft, 1);
 }
 
+// The last unit of time runs out in the 60th displayed frame: 59 frames of logic run
+// first, 59 sub-steps at one a frame, 590 at ten.
 TEST_F(PlayFrameTest, ATimeOutKillsTheHeroInItsFrameWithoutLogicButNotASecondTime) {
-  cStageScene& s = Scene();
-  s.m_bNoTimeLimit = 0;
-  s.m_nTimeLeft = 1;
-  cPlayer& hero = g_Players[0];
-  Place(hero, 480, 480, 16, 24, 0, 1);  // hovers: nothing else can kill it
-  for (int frame = 1; frame < 60; ++frame) s.Play();
-  EXPECT_EQ(hero.m_bDead, 0);
-  const int nSteps = s.m_nStepCount;
-  EXPECT_EQ(nSteps, 59 * g_SubSteps);
-  sounds_.Clear();
-  s.Play();
-  EXPECT_EQ(hero.m_bDead, 1);
-  EXPECT_EQ(sounds_.All(), std::vector<int>{syssound::PlayerDies});
-  EXPECT_EQ(s.m_nStepCount, nSteps);  // the frame ran no sub-step
-  // Already dead: the next run-out does nothing and the frames go on.
-  s.m_nTimeLeft = 1;
-  sounds_.Clear();
-  for (int frame = 0; frame < 60; ++frame) s.Play();
-  EXPECT_EQ(sounds_.All(), std::vector<int>{});
-  EXPECT_EQ(s.m_nStepCount, nSteps + 60 * g_SubSteps);
+  struct Case {
+    int nHitLevel, nRate, nStepsBefore, nStepsAfter;  // the second: 20 frames later
+  };
+  const Case cases[] = {{1, 60, 59, 79}, {10, 30, 590, 790}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
+    CountFrames(0, 60);
+    cStageScene& s = Scene();
+    s.m_nStepCount = s.m_nPlayFrames = 0;
+    s.m_bNoTimeLimit = 0;
+    s.m_nTimeLeft = 1;
+    cPlayer& hero = g_Players[0];
+    hero.m_bDead = 0;
+    Place(hero, 480, 480, 16, 24, 0, 1);  // hovers: nothing else can kill it
+    for (int frame = 1; frame < 60; ++frame) s.Play();
+    EXPECT_EQ(hero.m_bDead, 0);
+    EXPECT_EQ(s.m_nStepCount, c.nStepsBefore);
+    sounds_.Clear();
+    s.Play();
+    EXPECT_EQ(hero.m_bDead, 1);
+    EXPECT_EQ(sounds_.All(), std::vector<int>{syssound::PlayerDies});
+    EXPECT_EQ(s.m_nStepCount, c.nStepsBefore);  // the frame ran no sub-step
+    EXPECT_EQ(s.m_nPlayFrames, 60);
+    // Already dead: the next run-out does nothing and the frames go on (fewer of them
+    // than the second that ends the death).
+    s.m_nTimeLeft = 1;
+    sounds_.Clear();
+    for (int frame = 0; frame < 20; ++frame) s.Play();
+    EXPECT_EQ(sounds_.All(), std::vector<int>{});
+    EXPECT_EQ(s.m_nStepCount, c.nStepsAfter);
+  }
+}
+
+// A dead hero lies still for one second of the stage's displayed frames, however many
+// sub-steps each runs: its death is over in the frame that takes its count past the frame
+// rate (the 61st at 60, the 31st at 30), and with no life left the game is over. An
+// unpaced stage (rate 0) ends it in the first frame.
+TEST_F(PlayFrameTest, TheDeadHeroLiesStillForOneSecondOfTheStagesFrames) {
+  struct Case {
+    int nHitLevel, nRate, nFrames;
+  };
+  const Case cases[] = {{1, 60, 61}, {10, 60, 61}, {1, 30, 31}, {10, 50, 51}, {1, 0, 1}};
+  g_SceneManager.m_nMenuChoice = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
+    g_PlayRecord.m_nLives = 0;
+    Scene().m_nPhase = STAGE_PHASE_PLAY;
+    cPlayer& hero = g_Players[0];
+    hero.m_bDead = 1;
+    hero.m_nDeathFrames = 0;
+    int n = 0;
+    while (Scene().m_nPhase == STAGE_PHASE_PLAY && n < 200) {
+      Scene().Play();
+      ++n;
+    }
+    EXPECT_EQ(n, c.nFrames);
+    EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_GAME_OVER);
+  }
 }
 
 TEST_F(PlayFrameTest, NoSubStepsDrawsWithoutMovingAnything) {
@@ -157,22 +220,35 @@ TEST_F(PlayFrameTest, WhileTheHeroIsDeadCharactersStandStillAndKeepTheirLifetime
   EXPECT_EQ(g_Items.front().m_nLifeSteps, 97);
 }
 
+// A lifetime counts sub-steps: life n is used up in sub-step n and goes below zero, which
+// removes the object, in sub-step n + 1; at m sub-steps a frame that is in frame
+// (n + 1) / m rounded up.
 TEST_F(PlayFrameTest, ALifetimeBelowZeroRemovesTheCharacterAndTheItem) {
-  cChara& c = AddChara(600, 500, 0.0);
-  c.m_nLifeSteps = 1;
-  cItem item;
-  item.m_nLifeSteps = 0;
-  g_Items.push_back(item);
-  item.m_nLifeSteps = 1;
-  item.m_nSerial = 7;
-  g_Items.push_back(item);
-  Scene().Play();  // level 1: one sub-step
-  EXPECT_EQ(g_Charas.size(), 1u);
-  ASSERT_EQ(g_Items.size(), 1u);
-  EXPECT_EQ(g_Items.front().m_nSerial, 7);
-  Scene().Play();
-  EXPECT_TRUE(g_Charas.empty());
-  EXPECT_TRUE(g_Items.empty());
+  struct Case {
+    int nHitLevel, nRate, nLife, nFrame;
+  };
+  const Case cases[] = {
+      {1, 60, 0, 1},
+      {1, 60, 1, 2},
+      {10, 30, 9, 1},   // sub-step 10: the frame's last
+      {10, 30, 10, 2},  // sub-step 11: the next frame's first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.nHitLevel << ", rate " << c.nRate << ", life " << c.nLife);
+    SetRates(c.nHitLevel, c.nRate);
+    g_Charas.clear();
+    g_Items.clear();
+    AddChara(600, 500, 0.0).m_nLifeSteps = c.nLife;
+    cItem item;
+    item.m_nLifeSteps = c.nLife;
+    g_Items.push_back(item);
+    for (int frame = 1; frame < c.nFrame; ++frame) Scene().Play();
+    EXPECT_EQ(g_Charas.size(), 1u);
+    EXPECT_EQ(g_Items.size(), 1u);
+    Scene().Play();
+    EXPECT_TRUE(g_Charas.empty());
+    EXPECT_TRUE(g_Items.empty());
+  }
 }
 
 TEST_F(PlayFrameTest, ObjectsOutsideTheEraseRangeLeaveOnlyInTheFirstSubStep) {

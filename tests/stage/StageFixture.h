@@ -1,6 +1,7 @@
 // A running stage for the stage-play tests: a stage scene with its scroll axes laid out
-// for a stage of the given size, the per-stage constants of a hit-test level, one player,
-// empty object lists and block map, and every global the tests change put back after.
+// for a stage of the given size, the per-stage constants of a hit-test level and a frame
+// rate, one player, empty object lists and block map, and every global the tests change
+// put back after.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/SceneManager.h"
 #include "gamedata/Database.h"
 #include "gamedata/Stage.h"
 #include "gamedata/System.h"
@@ -68,7 +70,7 @@ class StageFixture : public test_support::LogCapture {
     LogCapture::SetUp();
     guard_.emplace();
     g_Stage.m_dGravity = 0.4;
-    g_Stage.SetHitLevel(1);
+    SetRates(1, 60);
     scene_ = std::make_unique<cStageScene>();
     g_StageScene = scene_.get();
     LayOut(40, 15);
@@ -88,6 +90,14 @@ class StageFixture : public test_support::LogCapture {
   void TearDown() override {
     guard_.reset();
     LogCapture::TearDown();
+  }
+
+  // The sub-steps a frame (from the hit-test level) and the frames a second of the stage,
+  // as its set-up hands them to stage play and to the frame clock.
+  static void SetRates(int nHitLevel, int nFrameRate) {
+    g_Stage.SetHitLevel(nHitLevel);
+    g_Stage.m_nFrameRate = nFrameRate;
+    g_SceneManager.m_nFrameRate = nFrameRate;
   }
 
   // Axes of a stage of w x h cells; the far extent is the whole map and the scroll

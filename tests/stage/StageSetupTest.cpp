@@ -11,14 +11,18 @@
 #include "base/AppMessages.h"
 #include "base/Failure.h"
 #include "base/Random.h"
+#include "base/TestHooks.h"
+#include "base/Timer.h"
 #include "base/SceneManager.h"
 #include "records/KeyLog.h"
 #include "records/PlayRecord.h"
+#include "platform/clock.h"
 #include "platform/messaging.h"
 #include "platform/msgbox.h"
 #include "stage/ActorPhysics.h"
 #include "stage/StageLinks.h"
 #include "stage/StageFixture.h"
+#include "test_support/Graphics.h"
 
 namespace {
 
@@ -315,16 +319,22 @@ TEST_F(StageSetupTest, HitScheduleSpreadsTheChecksOverTheSubSteps) {
             (std::vector<std::int32_t>{1, 0, 1, 0, 0}));
 }
 
+// The captions count displayed frames, whatever the stage's sub-steps and frame rate.
 TEST_F(StageSetupTest, CaptionsShowSeventyNineFramesEach) {
   struct Case {
     int bStage, bStart, nMenuChoice;
     int nFrames;  // StageStart calls until play
+    int nHitLevel = 1, nRate = 60;
   };
-  const Case cases[] = {{0, 0, 2, 1}, {1, 0, 2, 80}, {0, 1, 2, 80}, {1, 1, 2, 159}, {1, 1, 4, 80}, {0, 0, 4, 80}};
+  const Case cases[] = {{0, 0, 2, 1},  {1, 0, 2, 80}, {0, 1, 2, 80},          {1, 1, 2, 159},
+                        {1, 1, 4, 80}, {0, 0, 4, 80}, {1, 1, 2, 159, 10, 30}, {1, 1, 4, 80, 10, 30}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bStage << c.bStart << " choice " << c.nMenuChoice);
+    SCOPED_TRACE(testing::Message() << c.bStage << c.bStart << " choice " << c.nMenuChoice << " level " << c.nHitLevel
+                                    << " rate " << c.nRate);
     g_Stage.m_bShowStart1 = c.bStage;
     g_Stage.m_bShowStart2 = c.bStart;
+    g_Stage.m_nHitLevel = c.nHitLevel;
+    g_Stage.m_nFrameRate = c.nRate;
     g_SceneManager.m_nMenuChoice = c.nMenuChoice;
     SetUpStage();
     Scene().m_nPhase = STAGE_PHASE_START;
@@ -336,6 +346,52 @@ TEST_F(StageSetupTest, CaptionsShowSeventyNineFramesEach) {
     EXPECT_EQ(n, c.nFrames);
     EXPECT_EQ(Scene().m_nPhase, STAGE_PHASE_PLAY);
     EXPECT_EQ(Scene().m_nPhaseFrames, 0);
+  }
+}
+
+// The frame clock paces the game at the stage's own rate from its set-up until its
+// fade-out ends. The clock's period is 1000 / rate whole milliseconds after a frame is let
+// through: 33 at 30, 20 at 50, 16 at 60; rate 0 lets every frame through at once.
+TEST_F(StageSetupTest, TheStagesFrameRatePacesTheFrameClockUntilItsFadeOutEnds) {
+  test_support::Graphics graphics;  // the fade-out runs on the display
+  ASSERT_TRUE(graphics.Open(true, false));
+  g_SceneManager.m_nFadeSpeed = 10;
+  plat::FakeClock clock(5000);
+  // The clock and the frame timers put back however the test ends.
+  struct Installed {
+    explicit Installed(plat::ClockSource* c) { plat::installClock(c); }
+    ~Installed() {
+      ResetTimersForTests();
+      plat::installClock(nullptr);
+    }
+  } installed(&clock);
+  // Milliseconds from one frame let through to the next (a bound of 2 s stops a clock
+  // that never lets one through).
+  auto period = [&clock] {
+    ResetTimersForTests();
+    EXPECT_TRUE(LimitFrameRate(g_SceneManager.m_nFrameRate));
+    int ms = 0;
+    while (!LimitFrameRate(g_SceneManager.m_nFrameRate) && ms < 2000) {
+      clock.advance(1);
+      ++ms;
+    }
+    return ms;
+  };
+  struct Case {
+    int nRate, nPeriod;
+  };
+  const Case cases[] = {{30, 33}, {50, 20}, {0, 0}, {-5, 0}};  // a damaged negative rate as 0
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nRate);
+    g_SceneManager.m_nFrameRate = 60;
+    g_Stage.m_nFrameRate = c.nRate;
+    SetUpStage();
+    EXPECT_EQ(period(), c.nPeriod);
+    // Leaving the stage hands the rest of the game back to 60 frames a second.
+    Scene().m_nPhase = STAGE_PHASE_FADE_OUT;
+    for (int frame = 0; frame < 100 && Scene().m_nPhase == STAGE_PHASE_FADE_OUT; ++frame) Scene().FadeOut();
+    EXPECT_EQ(Scene().m_nPhase, SCENE_PHASE_BEFORE_INIT);
+    EXPECT_EQ(period(), 16);
   }
 }
 

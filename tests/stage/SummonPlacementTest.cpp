@@ -19,19 +19,21 @@ class SummonPlacementTest : public stagetest::StageFixture {
 };
 
 // A summoned character costs its score only without the no-score switch; with a life
-// switch it lives the payload's range in tenths of a second: 5 tenths at 2 sub-steps a
-// frame is 5 x 2 x 6 = 60 sub-steps. Each one placed takes the next serial.
+// switch it lives the payload's range in tenths of a second, six frames each at 60 frames
+// a second whatever the stage's rate: 5 tenths at 2 sub-steps a frame are 5 x 6 x 2 = 60
+// sub-steps, at 10 sub-steps 300. Each one placed takes the next serial.
 TEST_F(SummonPlacementTest, ASummonedCharacterTakesItsScoreAndLifeFromThePayload) {
-  g_Stage.SetHitLevel(2);
   cEdChara def;
   def.m_nScore = 300;
   struct Case {
     int bNoScore, bLife;
     int score, lifeSteps;
-  } cases[] = {{0, 0, 300, UNLIMITED_LIFE}, {1, 1, 0, 60}};
+    int nHitLevel, nRate;
+  } cases[] = {{0, 0, 300, UNLIMITED_LIFE, 2, 60}, {1, 1, 0, 60, 2, 60}, {1, 1, 0, 300, 10, 30}};
   std::int32_t nCounter = 40;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.bNoScore);
+    SCOPED_TRACE(testing::Message() << c.bNoScore << ", level " << c.nHitLevel << ", rate " << c.nRate);
+    SetRates(c.nHitLevel, c.nRate);
     g_Charas.clear();
     cEdShot payload;
     payload.m_nSetting57 = static_cast<std::uint8_t>(c.bNoScore);
@@ -43,8 +45,8 @@ TEST_F(SummonPlacementTest, ASummonedCharacterTakesItsScoreAndLifeFromThePayload
     EXPECT_EQ(g_Charas.front().m_nLifeSteps, c.lifeSteps);
     Scene().m_SideActors[3].clear();
   }
-  EXPECT_EQ(nCounter, 42);
-  EXPECT_EQ(g_Charas.front().m_nSerial, 41);
+  EXPECT_EQ(nCounter, 43);
+  EXPECT_EQ(g_Charas.front().m_nSerial, 42);
 }
 
 // The block goes to the cell under (x + 16.5, y + 16.5): x = 399.5 reaches 416, the first
