@@ -98,22 +98,6 @@ TEST_F(MessageDrive, AKeyMessageIgnoresTheKeyForTenFramesAndTheFlowGoesOnAfterIt
   }
 }
 
-// The frame that shows the hero's one message, well after its window has zoomed open in
-// the first play frame.
-std::optional<plat::bmp::Bitmap> MessageShown(const fs::path& game, const fs::path& work, const std::string& name,
-                                              const char* text) {
-  EXPECT_TRUE(e2e::GiveHeroFlow(game, {KeyMessage(text)}));
-  const e2e::DumpedRun run = e2e::RunDumped(game, work, name, "",
-                                            {.quitAt = "160",
-                                             .args = {"data\\stg4\\Stage01-1.stg4"},
-                                             .uiAnswers = {},
-                                             .env = {{"PELLMOOR_TRACE_FRAMES", "1"}}});
-  const int f0 = e2e::FrameStarting(run.trace, "play ");
-  EXPECT_GT(f0, 0) << name;
-  EXPECT_LT(f0 + 30, 160) << name;
-  return e2e::DumpedFrame(run, f0 + 30);
-}
-
 bool SamePicture(const plat::bmp::Bitmap& a, const plat::bmp::Bitmap& b) {
   if (a.width != b.width || a.height != b.height) return false;
   for (int y = 0; y < a.height; ++y)
@@ -122,23 +106,52 @@ bool SamePicture(const plat::bmp::Bitmap& a, const plat::bmp::Bitmap& b) {
   return true;
 }
 
+// The sample's first stage test-played with one message of the hero's own, each run on
+// the stage as the sample has it.
+class MessageLooks : public e2e::SampleGameTest {
+ protected:
+  void SetUp() override {
+    e2e::SampleGameTest::SetUp();
+    stage_ = game_ / "data" / "stg4" / "Stage01-1.stg4_001";
+    original_ = e2e::ReadFile(stage_);
+    ASSERT_FALSE(original_.empty());
+  }
+  // The frame that shows the message, well after its window zoomed open in the first
+  // play frame.
+  std::optional<plat::bmp::Bitmap> Shown(const std::string& name, const char* text) {
+    EXPECT_TRUE(e2e::WriteFile(stage_, original_));
+    EXPECT_TRUE(e2e::GiveHeroFlow(game_, {KeyMessage(text)}));
+    const e2e::DumpedRun run = e2e::RunDumped(game_, tmp_.path(), name, "",
+                                              {.quitAt = "160",
+                                               .args = {"data\\stg4\\Stage01-1.stg4"},
+                                               .uiAnswers = {},
+                                               .env = {{"PELLMOOR_TRACE_FRAMES", "1"}}});
+    const int f0 = e2e::FrameStarting(run.trace, "play ");
+    EXPECT_GT(f0, 0) << name;
+    EXPECT_LT(f0 + 30, 160) << name;
+    return e2e::DumpedFrame(run, f0 + 30);
+  }
+  fs::path stage_;
+  std::string original_;
+};
+
 // Texts lose their CRs as they are loaded: a message whose line ends are CR LF, as an
 // editor on Windows writes them, is measured and drawn exactly as the one with LF alone
 // (a CR kept would count as a character of the first line and widen the window).
-TEST_F(MessageDrive, AMessageWithCrLfLineEndsShowsAsOneWithLfAlone) {
-  const auto lf = MessageShown(game_, tmp_.path(), "lf", "Hello\nWorld");
-  const auto crlf = MessageShown(game_, tmp_.path(), "crlf", "Hello\r\nWorld");
+TEST_F(MessageLooks, AMessageWithCrLfLineEndsShowsAsOneWithLfAlone) {
+  const auto lf = Shown("lf", "Hello\nWorld");
+  const auto crlf = Shown("crlf", "Hello\r\nWorld");
   ASSERT_TRUE(lf && crlf);
   EXPECT_TRUE(SamePicture(*lf, *crlf));
 }
 
 // The project's centre setting reaches the message font at start-up: a narrow letter is
 // centred in its cell with it, and stands an eighth of the cell in without it.
-TEST_F(MessageDrive, TheProjectsCentreSettingPlacesTheLettersOfMessages) {
+TEST_F(MessageLooks, TheProjectsCentreSettingPlacesTheLettersOfMessages) {
   std::optional<plat::bmp::Bitmap> shown[2];
   for (int centre : {0, 1}) {
     ASSERT_TRUE(e2e::EditProjectSettings(game_, [centre](cEdSystem& s) { s.m_bCentreFont = centre; }));
-    shown[centre] = MessageShown(game_, tmp_.path(), "centre" + std::to_string(centre), "i");
+    shown[centre] = Shown("centre" + std::to_string(centre), "i");
   }
   ASSERT_TRUE(shown[0] && shown[1]);
   EXPECT_FALSE(SamePicture(*shown[0], *shown[1]));
