@@ -88,13 +88,18 @@ bool ClosedDuringStart() {
   return g_bClosedByUser;
 }
 
+constexpr int kDrawModeStopped = -1;
+constexpr int kDrawModeFailed = -2;
+
 // The drawing mode when "System.ini" leaves it to the user (Direct3D 2 or more): 1
-// Direct3D, 0 DirectDraw, -1 when the user ends the game instead, from the start-up
-// dialog and "user_data\Boot.dat".
+// Direct3D, 0 DirectDraw, kDrawModeStopped when the user ends the game instead,
+// kDrawModeFailed when the dialog could not be made; from the start-up dialog and
+// "user_data\Boot.dat".
 int ChooseDrawMode() {
   std::int32_t direct3D = 1;
   bool saveFailed = false;
-  if (!AskDrawMode(&direct3D, &saveFailed)) return -1;
+  const std::int32_t asked = AskDrawMode(&direct3D, &saveFailed);
+  if (asked <= 0) return asked == 0 ? kDrawModeStopped : kDrawModeFailed;
   if (saveFailed) {
     // Else the dialog would just come back at the next start. The game window takes no
     // sounds yet: the box alone tells it.
@@ -385,7 +390,10 @@ bool InitGame(const std::string& commandLine, int showCommand) {
   if (g_SystemIni.m_nDirect3D >= 2) {
     const int drawMode = ChooseDrawMode();
     if (drawMode < 0) {
-      ClosedDuringStart();  // notes a close of the game window, as against the dialog's own end
+      // Closing the dialog or choosing "ゲーム中止" there ends the game as the user asked,
+      // as a close of the game window does: no failure.
+      if (drawMode == kDrawModeStopped) g_bClosedByUser = true;
+      ClosedDuringStart();
       return false;
     }
     g_SystemIni.m_nDirect3D = drawMode == 1 ? 1 : 0;

@@ -15,7 +15,8 @@ extern bool g_bSoleInstance;
 // every failure has reported itself.
 bool InitGame(const std::string& commandLine, int showCommand);
 // Whether InitGame ended because the user closed the game window while a question of
-// start-up (the first-start question, the start-up dialog, a box) waited.
+// start-up (the first-start question, the start-up dialog, a box) waited, or ended the
+// game from the start-up dialog itself.
 bool StartClosedByUser();
 // Releases what InitGame made; tolerates a start-up that failed at any step.
 void UnInitGame();

@@ -101,7 +101,8 @@ int WinMain(const std::string& commandLine, int showCommand) {
   if (!InitGame(commandLine, showCommand)) {
     UnInitGame();
     ReleaseInstanceLock();
-    // A window closed while start-up waited for the user is the user's end, not a failure.
+    // A start-up the user ended (the window closed while it waited, the start-up dialog
+    // stopped) is the user's end, not a failure.
     const bool closed = StartClosedByUser();
     if (g_bFromEditor.load()) g_MainWindow.NotifyEditorExit(closed ? 1 : 0);
     return closed ? plat::this_thread::quitCode() : kStartFailed;

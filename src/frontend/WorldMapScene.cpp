@@ -453,7 +453,9 @@ void cWorldMapScene::FadeIn() {
   if (!DDFadeIn(g_WorkPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeSpeed, g_Palette, false)) return;
   CURSORSTATE& top = *g_MenuCursor.m_pTop;
   if (IsStageEntry(m_pEntry) && g_PlayRecord.m_bBackOnMap) {
-    // Back from the continue menu: he steps off the stage he gave up.
+    // Back from the continue menu: he steps off the stage he gave up. The flag counts
+    // for this one return; on a cell without a stage it waits for the next.
+    g_PlayRecord.m_bBackOnMap = 0;
     if (!IsCleared(m_pEntry)) {
       top.m_nColumn = std::clamp(g_PlayRecord.m_nPrevMapX, 0, std::max(g_WorldMap.m_nWidth - 1, 0));
       top.m_nRow = std::clamp(g_PlayRecord.m_nPrevMapY, 0, std::max(g_WorldMap.m_nHeight - 1, 0));
@@ -465,9 +467,9 @@ void cWorldMapScene::FadeIn() {
       LookUpPoint();
       m_PrevCursor = top;
     }
-  } else if (IsStageEntry(m_pEntry) && !AsksFirst(m_pEntry)) {
-    // The hero cannot step off a stage that is entered without a key: the game ends, as
-    // a failure, after the one box.
+  } else if (IsStageEntry(m_pEntry) && !IsCleared(m_pEntry)) {
+    // A game that begins (or goes on) on a stage not yet cleared plays it at once, asked
+    // first or not. He cannot step off it: the game ends, as a failure, after the one box.
     if (!LoadEntryStage()) {
       PostFailureClose();
       m_bEntryFailed = 1;
@@ -481,8 +483,6 @@ void cWorldMapScene::FadeIn() {
     m_nStep = WORLDMAP_STEP_ENTER;
     return;
   }
-  // The flag counts for one return to the map only.
-  g_PlayRecord.m_bBackOnMap = 0;
   m_nPhase = WORLDMAP_PHASE_MOVE;
 }
 

@@ -70,7 +70,9 @@ class cEdChara : public cRecord {
 
   std::int16_t m_nX = 0;  // cell of a placed character
   std::int16_t m_nY = 0;
-  std::int32_t m_nCarriedItem = -1;  // placed item the placement carries; -1 none
+  // Placed item the placement carries, -1 none. The record's own default is 0, as in the
+  // files: a placement made in code without an item says -1 itself.
+  std::int32_t m_nCarriedItem = 0;
   cVector<std::uint8_t> m_Inherit = cVector<std::uint8_t>(CHARA_INHERIT_COUNT, 0);
   cVector<cEdCondition> m_Conditions;
   cVector<cEdFlow> m_Flows;

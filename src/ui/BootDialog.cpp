@@ -85,7 +85,7 @@ std::int32_t AskDrawMode(std::int32_t* direct3D, bool* saveFailed) {
     cBootDialog* dialog = new (std::nothrow) cBootDialog();
     if (!dialog) {
       OutOfMemory();
-      return 0;
+      return -1;
     }
     const std::intptr_t result = dialog->DoModal(0);
     delete dialog;

@@ -37,6 +37,7 @@ std::intptr_t BootDialogProc(plat::WindowToken hWnd, const plat::Msg& msg);
 // The start-up step of the drawing mode, for a "Direct3D" setting of 2 or more: loads
 // "user_data\Boot.dat" (a missing file keeps the defaults), asks with the start-up
 // dialog unless told not to, and sets *direct3D to 1 for Direct3D, else 0. 0 when the
-// user stopped the game there (start-up then fails). A confirmed choice is saved;
+// user stopped the game there (closed it or chose "ゲーム中止"), -1 when the dialog could
+// not be made (the box has told it); start-up ends in both. A confirmed choice is saved;
 // *saveFailed tells that the save failed (its reason is the thread's last write error).
 std::int32_t AskDrawMode(std::int32_t* direct3D, bool* saveFailed);

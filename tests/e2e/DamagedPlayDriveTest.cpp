@@ -103,14 +103,15 @@ TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapGivesOneBoxAPressAndAQu
   // by "やっぱりやめる", by "ステージに挑む" and by cancel.
   const std::string keys =
       "60 Z press 6\n"                                                      // "はじめから"
-      "150 Z press 6\n170 Z press 6\n"                                      // the first stage, "やっぱりやめる"
-      "190 Z press 6\n200 UP press 6\n210 Z press 6\n"                      // again, "ステージに挑む"
-      "230 Z press 6\n250 X press 6\n"                                      // again, cancelled
-      "270 X press 6\n"                                                     // the map menu
-      "320 Z press 6\n330 DOWN press 6\n340 DOWN press 6\n350 Z press 6\n"  // "セーブ", slot 3
-      "360 UP press 6\n370 Z press 6\n";                                    // "セーブする"
+      "150 RIGHT press 6\n"                                                 // onto the first stage
+      "160 Z press 6\n180 Z press 6\n"                                      // the first stage, "やっぱりやめる"
+      "200 Z press 6\n210 UP press 6\n220 Z press 6\n"                      // again, "ステージに挑む"
+      "240 Z press 6\n260 X press 6\n"                                      // again, cancelled
+      "280 X press 6\n"                                                     // the map menu
+      "330 Z press 6\n340 DOWN press 6\n350 DOWN press 6\n360 Z press 6\n"  // "セーブ", slot 3
+      "370 UP press 6\n380 Z press 6\n";                                    // "セーブする"
   const e2e::DumpedRun run = e2e::RunDumped(game_, game_.parent_path(), "map", keys,
-                                            {.quitAt = "440", .args = {}, .uiAnswers = {"ok", "ok", "ok"}, .env = {}});
+                                            {.quitAt = "450", .args = {}, .uiAnswers = {"ok", "ok", "ok"}, .env = {}});
   const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
   ASSERT_EQ(3u, boxes.size());
   for (const std::string& box : boxes)
@@ -119,17 +120,18 @@ TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapGivesOneBoxAPressAndAQu
         << box;
   // A choice is read on the press's first frame; the stage is loaded on the next, and its
   // box comes before the question.
-  EXPECT_EQ((std::vector<int>{151, 191, 231}), e2e::FramesStarting(run.trace, "box "));
-  // Each question takes the next key: its answer's confirm, or the cancel.
+  EXPECT_EQ((std::vector<int>{161, 201, 241}), e2e::FramesStarting(run.trace, "box "));
+  // The step onto the point has the cursor's sound; each question takes the next key: its
+  // answer's confirm, or the cancel.
   std::vector<std::string> sounds;
   for (const std::string& l : run.trace)
-    if (l.find(" sound ") != std::string::npos && std::atoi(l.c_str()) >= 150 && std::atoi(l.c_str()) < 275)
+    if (l.find(" sound ") != std::string::npos && std::atoi(l.c_str()) >= 150 && std::atoi(l.c_str()) < 285)
       sounds.push_back(l.substr(0, l.find("vol")));
   const auto at = [](int frame, int sound) { return std::to_string(frame) + " " + e2e::SoundEvent(sound); };
   EXPECT_EQ(
-      (std::vector<std::string>{at(151, syssound::Confirm), at(170, syssound::Confirm), at(191, syssound::Confirm),
-                                at(200, syssound::Cursor), at(210, syssound::Confirm), at(231, syssound::Confirm),
-                                at(250, syssound::Cancel), at(270, syssound::MenuOpen)}),
+      (std::vector<std::string>{at(150, syssound::Cursor), at(161, syssound::Confirm), at(180, syssound::Confirm),
+                                at(201, syssound::Confirm), at(210, syssound::Cursor), at(220, syssound::Confirm),
+                                at(241, syssound::Confirm), at(260, syssound::Cancel), at(280, syssound::MenuOpen)}),
       sounds);
   EXPECT_TRUE(e2e::EventsStarting(run.trace, "stage start").empty());
   EXPECT_EQ(-1, e2e::FrameOf(run.trace, "scene 1 -> 4"));
@@ -138,7 +140,7 @@ TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapGivesOneBoxAPressAndAQu
   // after UP. The box of the two texts of 7 characters and the cursor's column is 8 x 16
   // pixels wide, centred on x 304: x 240; its rows at y 260 and 276.
   const auto accessory = plat::bmp::load(plat::fs::fromNative((game_ / "bmp" / "Accessory.bmp").string()));
-  const auto opened = e2e::DumpedFrame(run, 165), moved = e2e::DumpedFrame(run, 205);
+  const auto opened = e2e::DumpedFrame(run, 175), moved = e2e::DumpedFrame(run, 215);
   ASSERT_TRUE(accessory && opened && moved);
   EXPECT_TRUE(SmallCursorAt(*opened, *accessory, 240, 276));
   EXPECT_FALSE(SmallCursorAt(*opened, *accessory, 240, 260));
@@ -148,7 +150,7 @@ TEST_F(DamagedPlayDrive, ADamagedStoryStageChosenOnTheMapGivesOneBoxAPressAndAQu
   // The map still answers: its menu saves the game, which stands on the first point; the
   // failed entries wrote nothing.
   EXPECT_EQ(std::vector<std::string>{"write user_data/story/Story03.dat ok"}, e2e::EventsStarting(run.trace, "write "));
-  EXPECT_EQ(440, e2e::FrameOf(run.trace, "quit 0"));
+  EXPECT_EQ(450, e2e::FrameOf(run.trace, "quit 0"));
   cPlayRecord saved;
   ASSERT_TRUE(e2e::LoadStorySlot(game_, 3, saved));
   EXPECT_EQ(16, saved.m_nMapX);

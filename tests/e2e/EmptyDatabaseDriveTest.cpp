@@ -33,8 +33,10 @@ TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUs
       {"SwordType", nullptr}, {"Bmp_CharaExc", nullptr},
       {"Anime", nullptr},     {"Effect", nullptr},
       {"AnimeSet", inStage},  {"Bgm", u8"data/database/Bgm.dat にデータの誤りが見つかったため、ゲームを終了します！"}};
-  // "はじめから", the ask-first box of the first stage, "ステージに挑む"; then right held.
-  const std::string keys = "60 Z press 6\n150 Z press 6\n160 UP press 6\n170 Z press 6\n280 RIGHT down\n";
+  // "はじめから", a step onto the first stage, its ask-first box, "ステージに挑む"; then
+  // right held.
+  const std::string keys =
+      "60 Z press 6\n150 RIGHT press 6\n160 Z press 6\n170 UP press 6\n180 Z press 6\n290 RIGHT down\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const e2e::fs::path file = game_ / "data" / "database" / (std::string(c.file) + ".dat");
@@ -43,7 +45,7 @@ TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUs
     // The version, then a count of 0.
     ASSERT_TRUE(e2e::WriteFile(file, whole.substr(0, 4) + std::string(4, '\0')));
     const e2e::DrivenRun run = e2e::RunDriven(game_, game_.parent_path() / c.file, keys,
-                                              {.quitAt = "400", .args = {}, .uiAnswers = {"ok"}, .env = {}});
+                                              {.quitAt = "410", .args = {}, .uiAnswers = {"ok"}, .env = {}});
     ASSERT_TRUE(e2e::WriteFile(file, whole));
     const std::vector<std::string> boxes = e2e::EventsStarting(run.trace, "box ");
     if (!c.box) {
@@ -52,7 +54,7 @@ TEST_F(EmptyDatabaseDrive, AFileWithoutRecordsStartsAndPlaysUntilAnEntryOfItIsUs
       EXPECT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
       EXPECT_TRUE(boxes.empty()) << run.stderrText;
       EXPECT_GT(e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY)), 0);
-      EXPECT_EQ(400, e2e::FrameOf(run.trace, "quit 0"));
+      EXPECT_EQ(410, e2e::FrameOf(run.trace, "quit 0"));
     } else {
       EXPECT_EQ(std::optional<int>(1), run.exitCode) << run.stderrText;
       ASSERT_EQ(1u, boxes.size()) << run.stderrText;

@@ -384,7 +384,8 @@ TEST_F(GameEndDrive, AStoryClearReturnsToTheMapWithTheSwitchSetAndTheSlotSaved) 
       "260 UP press 6\n270 Z press 6\n280 X press 6\n"                      // saved; back to the menu
       "290 DOWN press 6\n300 Z press 6\n310 UP press 6\n320 Z press 6\n"    // "オートセーブ" on
       "330 X press 6\n"                                                     // back to the map
-      "390 Z press 6\n400 UP press 6\n410 Z press 6\n";                     // into the stage
+      "390 RIGHT press 6\n"                                                 // onto stage 1
+      "400 Z press 6\n410 UP press 6\n420 Z press 6\n";                     // into the stage
   const e2e::DrivenRun probe = Run({}, menu, 600);
   const int nEnd = e2e::FrameStarting(probe.trace, "stage end clear");
   ASSERT_GT(nEnd, 0) << probe.stderrText;

@@ -240,39 +240,43 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
        HELD,
        "a new game; the map's entry question does not open while Z is held",
        {Sound(0, Confirm), {ANY, "scene 0 -> 1"}}},
-      {620,
+      {620, "RIGHT", kShortPress, "a step onto the first stage, which asks first", {Sound(0, Cursor)}},
+      {630,
        "Z",
        HELD,
        "the entry question, opened in the next frame and not answered while Z is held",
        {Sound(1, Confirm)}},
-      {660, "UP", HELD, "the question's cursor", Sounds(Cursor, moves)},
-      {700, "X", HELD, "the question cancelled; the map menu does not open while X is held", {Sound(0, Cancel)}},
-      {750, "X", HELD, "the map menu, not left while X is held", {Sound(0, MenuOpen), {ANY, "scene 1 -> 2"}}},
-      {820, "Z", HELD, "the save slots, once", {Sound(0, Confirm)}},
-      {860, "DOWN", HELD, "the slots' cursor", Sounds(Cursor, moves)},
-      {900, "Z", HELD, "the save question, once", {Sound(0, Confirm)}},
-      {940, "UP", HELD, "the question's cursor on saving", Sounds(Cursor, moves)},
+      {670, "UP", HELD, "the question's cursor", Sounds(Cursor, moves)},
+      {710, "X", HELD, "the question cancelled; the map menu does not open while X is held", {Sound(0, Cancel)}},
+      // Off the stage: a map that opens again on a stage not cleared would play it at once.
+      {750, "LEFT", kShortPress, "a step back off the stage", {Sound(0, Cursor)}},
+      {770, "X", HELD, "the map menu, not left while X is held", {Sound(0, MenuOpen), {ANY, "scene 1 -> 2"}}},
+      {840, "Z", HELD, "the save slots, once", {Sound(0, Confirm)}},
+      {880, "DOWN", HELD, "the slots' cursor", Sounds(Cursor, moves)},
+      {920, "Z", HELD, "the save question, once", {Sound(0, Confirm)}},
+      {960, "UP", HELD, "the question's cursor on saving", Sounds(Cursor, moves)},
       // The slot's number is its row + 1: slot m + 1 after m moves from the first.
-      {980,
+      {1000,
        "Z",
        HELD,
        "saved, once; the slots again, whose question does not open while Z is held",
        {Sound(0, Saved), {0, "write user_data/story/Story0" + std::to_string(m + 1) + ".dat ok"}}},
-      {1020, "X", HELD, "the slots left for the menu, which stays while X is held", {Sound(0, Cancel)}},
-      {1060,
+      {1040, "X", HELD, "the slots left for the menu, which stays while X is held", {Sound(0, Cancel)}},
+      {1080,
        "X",
        HELD,
        "the map again, where the menu does not open while X is held",
        {Sound(0, Cancel), {ANY, "scene 2 -> 1"}}},
       // C and V count once a press, held or not; the sample ranks every quantity in story
       // mode, so V always has a next ranking to show.
-      {1120, "C", HELD, "the map's ranking panel shown, once", {Sound(0, RankingPanel)}},
-      {1160, "V", HELD, "the panel's next ranking, once", {Sound(0, RankingPanel)}},
-      {1200, "Z", kShortPress, "the entry question", {Sound(1, Confirm)}},
-      {1220, "UP", kShortPress, "on entering the stage", {Sound(0, Cursor)}},
+      {1140, "RIGHT", kShortPress, "onto the first stage again", {Sound(0, Cursor)}},
+      {1150, "C", HELD, "the map's ranking panel shown, once", {Sound(0, RankingPanel)}},
+      {1190, "V", HELD, "the panel's next ranking, once", {Sound(0, RankingPanel)}},
+      {1230, "Z", kShortPress, "the entry question", {Sound(1, Confirm)}},
+      {1250, "UP", kShortPress, "on entering the stage", {Sound(0, Cursor)}},
       // A short press: the map's last frames see the key let go, so the first menu of the
       // stage opens with nothing held before it.
-      {1240,
+      {1270,
        "Z",
        kShortPress,
        "the stage",
@@ -282,14 +286,14 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
         Phase(ANY, STAGE_PHASE_FADE_IN, STAGE_PHASE_START),
         Phase(ANY, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
       // The time runs out at play frame 180; the menu follows the hero's fall.
-      {1499,
+      {1529,
        "Z",
        HELD,
        "the continue menu, opened while Z is held: nothing is chosen",
        {Phase(ANY, STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE)}},
-      {1540, "DOWN", HELD, "the continue menu's cursor", Sounds(Cursor, moves)},
-      {1580, "UP", kShortPress, "on continuing", {Sound(0, Cursor)}},
-      {1600,
+      {1570, "DOWN", HELD, "the continue menu's cursor", Sounds(Cursor, moves)},
+      {1610, "UP", kShortPress, "on continuing", {Sound(0, Cursor)}},
+      {1630,
        "Z",
        HELD,
        "the stage again, once",
@@ -297,29 +301,29 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
         Phase(0, STAGE_PHASE_CONTINUE, STAGE_PHASE_START),
         {0, "stage start"},
         Phase(1, STAGE_PHASE_START, STAGE_PHASE_PLAY)}},
-      {1640,
+      {1670,
        "SPACE",
        HELD,
        "the pause menu, once",
        {Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
-      {1680, "DOWN", HELD, "the pause menu's cursor", Sounds(Cursor, moves)},
-      {1720, "DOWN", kShortPress, "on resuming", {Sound(0, Cursor)}},
-      {1740,
+      {1710, "DOWN", HELD, "the pause menu's cursor", Sounds(Cursor, moves)},
+      {1750, "DOWN", kShortPress, "on resuming", {Sound(0, Cursor)}},
+      {1770,
        "Z",
        HELD,
        "play resumed, once; the hero does not jump while Z is held",
        {Sound(0, Confirm), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
-      {1780,
+      {1810,
        "SPACE",
        kShortPress,
        "the pause menu",
        {Sound(0, MenuOpen), Phase(0, STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)}},
-      {1800,
+      {1830,
        "X",
        HELD,
        "play resumed by cancel, once",
        {Sound(0, Cancel), Phase(0, STAGE_PHASE_PAUSE, STAGE_PHASE_PLAY)}},
-      {1961,
+      {1991,
        "Z",
        HELD,
        "the game over, left with Z held into it; the title takes nothing while Z is held",
@@ -328,14 +332,14 @@ TEST_P(HeldKeyDrive, StoryMenusAndStageMenus) {
         Phase(ANY, STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT),
         {ANY, "scene 4 -> 0"}}},
   };
-  const std::vector<std::string> trace = Run(presses, 2010, {"ok", "text=ABC+ok"});
+  const std::vector<std::string> trace = Run(presses, 2040, {"ok", "text=ABC+ok"});
   ExpectWindows(presses, trace);
 
   // A menu that opens while the key is held: its first frame within the hold.
   const int nContinue = e2e::FrameOf(trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE)) + 1;
-  EXPECT_TRUE(nContinue >= 1499 && nContinue < 1499 + GetParam()) << "the continue menu opened at " << nContinue;
+  EXPECT_TRUE(nContinue >= 1529 && nContinue < 1529 + GetParam()) << "the continue menu opened at " << nContinue;
   const int nGameOver = e2e::FrameOf(trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_GAME_OVER)) + 1;
-  EXPECT_TRUE(nGameOver >= 1961 && nGameOver < 1961 + GetParam()) << "the game over opened at " << nGameOver;
+  EXPECT_TRUE(nGameOver >= 1991 && nGameOver < 1991 + GetParam()) << "the game over opened at " << nGameOver;
   // The game over takes button 1 down, held or not: it leaves in its first frame.
   EXPECT_EQ(nGameOver, e2e::FrameOf(trace, e2e::StagePhaseEvent(STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT)));
 

@@ -1,5 +1,6 @@
 // Messages through the player binary: the hero's flow shows text windows that hold the
-// game until the advance key, and a close request while one holds; the sample's ending,
+// game until the advance key, and a close request while one holds; the texts' CR LF line
+// ends and the project's centre setting as the window shows them; the sample's ending,
 // whose windows and credits each take a press of their own however long it is held.
 // Headless, on the fast clock.
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "e2e/FrameDump.h"
 #include "e2e/PlayerProcess.h"
 #include "e2e/SampleGameTest.h"
 #include "e2e/TinyStage.h"
 #include "gamedata/Stage.h"
+#include "gamedata/System.h"
 #include "gamedata/Vocabulary.h"
+#include "platform/bmp.h"
 #include "test_support/TempDir.h"
 
 namespace {
@@ -92,6 +96,65 @@ TEST_F(MessageDrive, AKeyMessageIgnoresTheKeyForTenFramesAndTheFlowGoesOnAfterIt
     EXPECT_FALSE(plays[i] > f0 && plays[i] <= f0 + 30) << plays[i];
     if (i >= 2 && plays[i - 1] > f0 + 30) { EXPECT_EQ(plays[i] - plays[i - 1], 1) << i; }
   }
+}
+
+bool SamePicture(const plat::bmp::Bitmap& a, const plat::bmp::Bitmap& b) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.rgbAt(x, y) != b.rgbAt(x, y)) return false;
+  return true;
+}
+
+// The sample's first stage test-played with one message of the hero's own, each run on
+// the stage as the sample has it.
+class MessageLooks : public e2e::SampleGameTest {
+ protected:
+  void SetUp() override {
+    e2e::SampleGameTest::SetUp();
+    stage_ = game_ / "data" / "stg4" / "Stage01-1.stg4_001";
+    original_ = e2e::ReadFile(stage_);
+    ASSERT_FALSE(original_.empty());
+  }
+  // The frame that shows the message, well after its window zoomed open in the first
+  // play frame.
+  std::optional<plat::bmp::Bitmap> Shown(const std::string& name, const char* text) {
+    EXPECT_TRUE(e2e::WriteFile(stage_, original_));
+    EXPECT_TRUE(e2e::GiveHeroFlow(game_, {KeyMessage(text)}));
+    const e2e::DumpedRun run = e2e::RunDumped(game_, tmp_.path(), name, "",
+                                              {.quitAt = "160",
+                                               .args = {"data\\stg4\\Stage01-1.stg4"},
+                                               .uiAnswers = {},
+                                               .env = {{"PELLMOOR_TRACE_FRAMES", "1"}}});
+    const int f0 = e2e::FrameStarting(run.trace, "play ");
+    EXPECT_GT(f0, 0) << name;
+    EXPECT_LT(f0 + 30, 160) << name;
+    return e2e::DumpedFrame(run, f0 + 30);
+  }
+  fs::path stage_;
+  std::string original_;
+};
+
+// Texts lose their CRs as they are loaded: a message whose line ends are CR LF, as an
+// editor on Windows writes them, is measured and drawn exactly as the one with LF alone
+// (a CR kept would count as a character of the first line and widen the window).
+TEST_F(MessageLooks, AMessageWithCrLfLineEndsShowsAsOneWithLfAlone) {
+  const auto lf = Shown("lf", "Hello\nWorld");
+  const auto crlf = Shown("crlf", "Hello\r\nWorld");
+  ASSERT_TRUE(lf && crlf);
+  EXPECT_TRUE(SamePicture(*lf, *crlf));
+}
+
+// The project's centre setting reaches the message font at start-up: a narrow letter is
+// centred in its cell with it, and stands an eighth of the cell in without it.
+TEST_F(MessageLooks, TheProjectsCentreSettingPlacesTheLettersOfMessages) {
+  std::optional<plat::bmp::Bitmap> shown[2];
+  for (int centre : {0, 1}) {
+    ASSERT_TRUE(e2e::EditProjectSettings(game_, [centre](cEdSystem& s) { s.m_bCentreFont = centre; }));
+    shown[centre] = Shown("centre" + std::to_string(centre), "i");
+  }
+  ASSERT_TRUE(shown[0] && shown[1]);
+  EXPECT_FALSE(SamePicture(*shown[0], *shown[1]));
 }
 
 // The sample's ending test-played: the hero walks along the hall to the star, whose first

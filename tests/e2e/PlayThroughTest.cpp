@@ -86,7 +86,7 @@ struct StageRoute {
 
 const StageRoute kRoute[] = {
     // Over the shot walker, up the steps, down to the goal.
-    {"data/stg4/Stage01-1.stg4_001", "RIGHT", 0, {{"RIGHT", -20, 440}}, {255, 290}, 0, 440, 100, 1, "Story1.rpl4_513"},
+    {"data/stg4/Stage01-1.stg4_001", "RIGHT", 1, {{"RIGHT", -20, 440}}, {255, 290}, 0, 440, 100, 1, "Story1.rpl4_513"},
     // Over the pit, off the spring over the wall, over the spikes.
     {"data/stg4/Stage02-1.stg4_001", "RIGHT", 4, {{"RIGHT", -20, 620}}, {113, 375}, 0, 620, 300, 1, nullptr},
     // The bridge scrolls on by itself, and whoever runs ahead is stopped by the screen's
@@ -123,8 +123,8 @@ constexpr const char* kName = "PLY";
 
 // A stage's score: what was shot and the coins.
 int Score(const StageRoute& r) { return r.nShot + 10 * r.nCoins; }
-// The map's start point, where the first stage is.
-constexpr int kStartX = 16, kStartY = 12;
+// The map's start cell, one cell west of the first stage.
+constexpr int kStartX = 15, kStartY = 12;
 
 // The result of a part left, the next part's first play frame comes this many frames later.
 constexpr int kPartToPlay = 120;

@@ -17,7 +17,6 @@
 #include "gamedata/Flow.h"
 #include "gamedata/System.h"
 #include "gamedata/Vocabulary.h"
-#include "gamedata/WorldMap.h"
 #include "platform/bmp.h"
 #include "platform/fs.h"
 #include "stage/StageScene.h"
@@ -26,6 +25,10 @@
 namespace {
 
 namespace fs = e2e::fs;
+
+// "はじめから"; a step right from the start cell onto the first stage, whose question
+// opens on confirm with "やっぱりやめる" chosen: up and confirm go in.
+const std::string kIntoFirstStage = "60 Z press 6\n150 RIGHT press 6\n160 Z press 6\n170 UP press 6\n180 Z press 6\n";
 
 // The events of the trace that tell the road through the stage scene: scene switches,
 // stage starts and phases, deaths and the end.
@@ -79,9 +82,9 @@ class StageMenusDrive : public e2e::SampleGameTest {
     }));
   }
 
-  // Story mode with limited lives, with or without the continue menu after a miss; the
-  // first map point leads into its stage without asking, so a return to the map that
-  // forgot where the hero came from would lead him in again at once.
+  // Story mode with limited lives, with or without the continue menu after a miss. The
+  // map's first stage is not cleared, so a return to the map that forgot where the hero
+  // came from would lead him in again at once.
   void SetUpStory(int nStartLives, int bContinueMenu) {
     const std::string system = plat::fs::fromNative((game_ / "data" / "System.dat").string());
     cEdSystem sys;
@@ -90,12 +93,6 @@ class StageMenusDrive : public e2e::SampleGameTest {
     sys.m_StartLives[GAME_MODE_STORY] = nStartLives;
     sys.m_bStoryContinueOnMiss = bContinueMenu;
     ASSERT_EQ(1, sys.SaveToFile(system));
-    const std::string worldMap = plat::fs::fromNative((game_ / "data" / "WorldMap.dat").string());
-    cEdWorldMap map;
-    ASSERT_EQ(1, map.LoadFromFile(worldMap));
-    ASSERT_FALSE(map.m_Points.empty());
-    map.m_Points[0].m_Entries[0].m_bAskFirst = 0;
-    ASSERT_EQ(1, map.SaveToFile(worldMap));
   }
 
   // A stage whose hero stands on a goal at once: the goal adds 350 to the score and
@@ -130,7 +127,7 @@ class StageMenusDrive : public e2e::SampleGameTest {
 TEST_F(StageMenusDrive, TheLastLifeLostEndsInGameOverAndTheTitle) {
   WriteTimedStage();
   SetUpStory(2, 0);
-  const e2e::DrivenRun run = Run("60 Z press 6\n900 Z press 6\n", 1000);
+  const e2e::DrivenRun run = Run(kIntoFirstStage + "960 Z press 6\n", 1060);
   const std::vector<std::string> expected = {"scene -1 -> 0",
                                              "scene 0 -> 1",
                                              "scene 1 -> 4",
@@ -148,7 +145,7 @@ TEST_F(StageMenusDrive, TheLastLifeLostEndsInGameOverAndTheTitle) {
                                              "quit 0"};
   EXPECT_EQ(expected, Road(run.trace));
   // The game over waits for the key, whatever the time.
-  EXPECT_EQ(900, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT)));
+  EXPECT_EQ(960, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_GAME_OVER, STAGE_PHASE_FADE_OUT)));
   // Each life lasts the 3 seconds of the limit: the hero dies in play frame 180.
   std::vector<int> deaths;
   int nPlay = 0;
@@ -166,14 +163,14 @@ TEST_F(StageMenusDrive, TheLastLifeLostEndsInGameOverAndTheTitle) {
 TEST_F(StageMenusDrive, TheContinueMenuRetriesOrGivesUpForTheMap) {
   WriteTimedStage();
   SetUpStory(3, 1);
-  const e2e::DrivenRun first = Run("60 Z press 6\n", 700);
+  const e2e::DrivenRun first = Run(kIntoFirstStage, 760);
   const int nMenu = e2e::FrameOf(first.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_CONTINUE));
   ASSERT_GT(nMenu, 0);
   // The menu stands as long as nothing is chosen.
   EXPECT_EQ(-1, e2e::FrameOf(first.trace, e2e::StagePhaseEvent(STAGE_PHASE_CONTINUE, STAGE_PHASE_START)));
 
   const int nContinue = nMenu + 20;
-  const std::string keys = "60 Z press 6\n" + std::to_string(nContinue) + " Z press 6\n";
+  const std::string keys = kIntoFirstStage + std::to_string(nContinue) + " Z press 6\n";
   const e2e::DrivenRun second = Run(keys, nContinue + 600);
   const int nMenu2 = [&] {
     int n = -1;
@@ -272,12 +269,12 @@ TEST_F(StageMenusDrive, ThePauseMenuStopsThePlayAndLeavesByEachOfItsRows) {
 TEST_F(StageMenusDrive, AStoryStageNotClearedBeforeOffersNoRetry) {
   WriteTimedStage();
   SetUpStory(3, 1);
-  const e2e::DrivenRun probe = Run("60 Z press 6\n", 300);
+  const e2e::DrivenRun probe = Run(kIntoFirstStage, 360);
   const int nPlay = e2e::FrameOf(probe.trace, e2e::StagePhaseEvent(STAGE_PHASE_START, STAGE_PHASE_PLAY));
   ASSERT_GT(nPlay, 0);
   const int nPause = nPlay + 30;
   const e2e::DrivenRun run =
-      Run("60 Z press 6\n" + std::to_string(nPause) + " SPACE press 6\n" + std::to_string(nPause + 10) +
+      Run(kIntoFirstStage + std::to_string(nPause) + " SPACE press 6\n" + std::to_string(nPause + 10) +
               " DOWN press 6\n" + std::to_string(nPause + 20) + " Z press 6\n",
           nPause + 100);
   EXPECT_EQ(nPause, e2e::FrameOf(run.trace, e2e::StagePhaseEvent(STAGE_PHASE_PLAY, STAGE_PHASE_PAUSE)));

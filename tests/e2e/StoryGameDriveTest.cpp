@@ -18,13 +18,15 @@ namespace {
 
 namespace fs = e2e::fs;
 
-// "はじめから"; the hero stands on stage 1's point, which asks first: confirm opens the
-// box with "やっぱりやめる" chosen, up and confirm go in.
+// "はじめから"; the hero starts one cell west of stage 1's point, which asks first: a
+// step right onto it, then confirm opens the box with "やっぱりやめる" chosen, up and
+// confirm go in.
 const std::string kNewGame = "60 Z press 6\n";
 std::string EnterMapStage(int n) {
   return std::to_string(n) + " Z press 6\n" + std::to_string(n + 10) + " UP press 6\n" + std::to_string(n + 20) +
          " Z press 6\n";
 }
+std::string EnterFirstStage(int n) { return std::to_string(n) + " RIGHT press 6\n" + EnterMapStage(n + 10); }
 
 class StoryGameDrive : public e2e::SampleGameTest {
  protected:
@@ -62,8 +64,8 @@ std::string SaveFromMap(int n, int nDown) {
 
 // Stage 1's entry says what its clear does next: back to the map as it stands (0), or
 // the map's second round (1): the round counted, every switch off (switch 0 too), the
-// hero on the start cell (stage 1's own cell here). The game, saved into slot 1 from the
-// map afterwards, tells.
+// hero on the start cell (one cell west of stage 1, which he would otherwise enter again
+// at once). The game, saved into slot 1 from the map afterwards, tells.
 TEST_F(StoryGameDrive, AClearThatStartsTheSecondRoundTurnsEverySwitchOff) {
   for (const int nAfterClear : {0, 1}) {
     SCOPED_TRACE(nAfterClear);
@@ -75,7 +77,7 @@ TEST_F(StoryGameDrive, AClearThatStartsTheSecondRoundTurnsEverySwitchOff) {
       ASSERT_EQ(1, map.SaveToFile(path));
     }
     fs::remove_all(game_ / "user_data" / "story");
-    std::string keys = kNewGame + EnterMapStage(150);
+    std::string keys = kNewGame + EnterFirstStage(150);
     const int nMap = BackOnMap(keys);
     ASSERT_GT(nMap, 0);
     const e2e::DrivenRun run = Run(keys + SaveFromMap(nMap + 60, 0), nMap + 200);
@@ -87,7 +89,7 @@ TEST_F(StoryGameDrive, AClearThatStartsTheSecondRoundTurnsEverySwitchOff) {
     ASSERT_GE(saved.m_Switches.Size(), 2);
     EXPECT_EQ(1 - nAfterClear, saved.m_Switches[0]);
     EXPECT_EQ(1 - nAfterClear, saved.m_Switches[1]) << "stage 1 cleared";
-    EXPECT_EQ(16, saved.m_nMapX);
+    EXPECT_EQ(nAfterClear ? 15 : 16, saved.m_nMapX);  // the start cell, or stage 1's
     EXPECT_EQ(12, saved.m_nMapY);
     // The game's score and the stage's best stay.
     EXPECT_EQ(300, saved.m_nTotalScore);
@@ -100,7 +102,7 @@ TEST_F(StoryGameDrive, AClearThatStartsTheSecondRoundTurnsEverySwitchOff) {
 // continued from slot 5 at the next start: that game is on the map (its "セーブ" opens
 // on slot 5 and writes its clear), and slot 2 stays as it was.
 TEST_F(StoryGameDrive, AGameSavedInTwoSlotsContinuesFromTheOneChosen) {
-  std::string keys = kNewGame + SaveFromMap(170, 1) + "270 X press 6\n280 X press 6\n" + EnterMapStage(340);
+  std::string keys = kNewGame + SaveFromMap(170, 1) + "270 X press 6\n280 X press 6\n" + EnterFirstStage(340);
   const int nMap = BackOnMap(keys);
   ASSERT_GT(nMap, 0);
   keys += SaveFromMap(nMap + 60, 3);

@@ -243,22 +243,27 @@ TEST_F(UserMachineStart, ACloseSignalSentAtTheLaunchClosesTheGame) {
 }
 
 // The user closes the game's window while the first-start question or the start-up
-// dialog waits: nothing is copied, no error follows, and the end is a success.
+// dialog waits, or ends the game from that dialog (its close box, "ゲーム中止"): nothing
+// is copied, no error follows, and the end is a success.
 TEST_F(UserMachineStart, ACloseWhileStartUpAsksEndsTheStartQuietly) {
   struct Case {
     const char* what;
     bool withData;
     const char* ini;
+    const char* answer;
   };
-  for (const Case& c : {Case{"first-start question", false, nullptr},
-                        Case{"start-up dialog", true, "Direct3D=2\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n"}}) {
+  const char* const askIni = "Direct3D=2\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n";
+  for (const Case& c :
+       {Case{"first-start question", false, nullptr, "quit"}, Case{"start-up dialog", true, askIni, "quit"},
+        Case{"start-up dialog closed", true, askIni, "close"},
+        Case{"start-up dialog stopped", true, askIni, "press=1001"}}) {
     SCOPED_TRACE(c.what);
     const path game = Work(c.what) / "game";
     ASSERT_TRUE(e2e::fs::create_directories(game));
     e2e::fs::copy(game_, game, e2e::fs::copy_options::recursive);
     if (c.withData) e2e::CopyDefaultToData(game);
     if (c.ini) std::ofstream(game / "System.ini", std::ios::binary | std::ios::trunc) << c.ini;
-    e2e::PlayerProcess player(game, Work(c.what) / "work", {.args = {}, .uiAnswers = {"quit"}, .env = {}});
+    e2e::PlayerProcess player(game, Work(c.what) / "work", {.args = {}, .uiAnswers = {c.answer}, .env = {}});
     EXPECT_EQ(std::optional<int>(0), player.Wait(30000)) << player.Stderr();
     EXPECT_EQ(c.withData, e2e::fs::exists(game / "data"));
     for (const auto& entry : e2e::fs::directory_iterator(game))

@@ -1,5 +1,5 @@
 // Story mode on the sample's world map, driven by key scripts through the real player on
-// the fast clock: the hero on the start point, the ask-first box, saving through the map
+// the fast clock: the hero on the start cell, the ask-first box, saving through the map
 // menu, the map's music going on across the menu, walking up to the gate, the title, and
 // a second start that continues from the saved slot; a stage file that is missing.
 #include <gtest/gtest.h>
@@ -96,32 +96,36 @@ class WorldMapDrive : public e2e::SampleGameTest {
 TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
   const MapRun run = Start(
       "60 Z press 6\n"                                                                  // "はじめから"
+      "140 RIGHT press 6\n"                                                             // onto the first stage
       "150 Z press 6\n160 X press 6\n"                                                  // the ask-first box, cancelled
-      "170 X press 6\n"                                                                 // the map menu
-      "220 Z press 6\n228 DOWN press 6\n236 DOWN press 6\n244 Z press 6\n"              // "セーブ", slot 3
-      "252 UP press 6\n260 Z press 6\n"                                                 // "セーブする"
-      "270 X press 6\n280 X press 6\n"                                                  // back to the map
-      "330 RIGHT press 6\n340 RIGHT press 6\n350 RIGHT press 6\n360 RIGHT press 6\n"    // up to the gate
-      "370 X press 6\n420 UP press 6\n430 Z press 6\n440 UP press 6\n450 Z press 6\n",  // "タイトルへ"
-      "520");
+      "170 LEFT press 6\n"                                                              // back to the start cell
+      "180 X press 6\n"                                                                 // the map menu
+      "230 Z press 6\n238 DOWN press 6\n246 DOWN press 6\n254 Z press 6\n"              // "セーブ", slot 3
+      "262 UP press 6\n270 Z press 6\n"                                                 // "セーブする"
+      "280 X press 6\n290 X press 6\n"                                                  // back to the map
+      "340 RIGHT press 6\n350 RIGHT press 6\n360 RIGHT press 6\n"                       // past the first stage
+      "370 RIGHT press 6\n380 RIGHT press 6\n"                                          // up to the gate
+      "390 X press 6\n440 UP press 6\n450 Z press 6\n460 UP press 6\n470 Z press 6\n",  // "タイトルへ"
+      "540");
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   const std::vector<std::string> expected = {
       "scene -1 -> 0", "bgm play bgm/Title.mid loop 1",        "scene 0 -> 1", "bgm play bgm/WorldMap.mid loop 1",
       "scene 1 -> 2",  "write user_data/story/Story03.dat ok", "scene 2 -> 1", "scene 1 -> 2",
       "scene 2 -> 0",  "bgm play bgm/Title.mid loop 1",        "bgm stop"};
   EXPECT_EQ(expected, Events(run.trace));
-  // The box opens the frame after the press and is cancelled; cancel on the map opens
-  // the menu with its own sound.
+  // Each step has the cursor's sound; the box opens the frame after the press and is
+  // cancelled; cancel on the map opens the menu with its own sound.
   std::vector<std::string> sounds;
   for (const std::string& l : run.trace)
-    if (l.find(" sound ") != std::string::npos && std::stoi(l) >= 150 && std::stoi(l) <= 175)
+    if (l.find(" sound ") != std::string::npos && std::stoi(l) >= 140 && std::stoi(l) <= 185)
       sounds.push_back(l.substr(0, l.find("vol")));
   EXPECT_EQ(
-      (std::vector<std::string>{"151 " + e2e::SoundEvent(syssound::Confirm), "160 " + e2e::SoundEvent(syssound::Cancel),
-                                "170 " + e2e::SoundEvent(syssound::MenuOpen)}),
+      (std::vector<std::string>{"140 " + e2e::SoundEvent(syssound::Cursor), "151 " + e2e::SoundEvent(syssound::Confirm),
+                                "160 " + e2e::SoundEvent(syssound::Cancel), "170 " + e2e::SoundEvent(syssound::Cursor),
+                                "180 " + e2e::SoundEvent(syssound::MenuOpen)}),
       sounds);
 
-  // The hero stands on the start point after the fade-in, facing down.
+  // The hero stands on the start cell after the fade-in, facing down.
   const int onMap = e2e::FrameOf(run.trace, "scene 0 -> 1");
   ASSERT_GT(onMap, 0);
   const auto first = FrameAt(run, onMap + 60);
@@ -144,22 +148,22 @@ TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
   EXPECT_GT(opaque[1], 100);
   EXPECT_TRUE(shown[0] || shown[1]);
 
-  // Three steps right, and the gate stops the fourth.
-  const auto beforeWalk = FrameAt(run, 325), walked = FrameAt(run, 355), stopped = FrameAt(run, 365);
+  // Four steps right, over the first stage, and the gate stops the fifth.
+  const auto beforeWalk = FrameAt(run, 335), walked = FrameAt(run, 375), stopped = FrameAt(run, 385);
   ASSERT_TRUE(beforeWalk && walked && stopped);
   EXPECT_TRUE(SameAroundHero(*first, *beforeWalk));
   EXPECT_FALSE(SameAroundHero(*beforeWalk, *walked));
   EXPECT_TRUE(SameAroundHero(*walked, *stopped));
 
-  // The slot holds the game as it stood on the start point.
+  // The slot holds the game as it stood on the start cell, facing left from the step back.
   cPlayRecord saved;
   ASSERT_TRUE(e2e::LoadStorySlot(game_, 3, saved));
-  EXPECT_EQ(16, saved.m_nMapX);
+  EXPECT_EQ(15, saved.m_nMapX);
   EXPECT_EQ(12, saved.m_nMapY);
   EXPECT_EQ(2, saved.m_nSlot);
-  EXPECT_EQ(0, saved.m_nMapFacing);
+  EXPECT_EQ(2, saved.m_nMapFacing);
 
-  // The next start continues from slot 3 on the same point.
+  // The next start continues from slot 3 on the same cell.
   const MapRun second = Start("60 DOWN press 6\n68 Z press 6\n76 DOWN press 6\n84 DOWN press 6\n92 Z press 6\n", "200");
   ASSERT_EQ(std::optional<int>(0), second.exitCode) << second.stderrText;
   const int continued = e2e::FrameOf(second.trace, "scene 0 -> 1");
@@ -172,7 +176,7 @@ TEST_F(WorldMapDrive, NewGameSavesOnTheMapAndContinuesThereAtTheNextStart) {
 
 TEST_F(WorldMapDrive, AStageFileThatIsMissingShowsTheBoxAndTheHeroStaysOnTheMap) {
   ASSERT_TRUE(fs::remove(game_ / "data" / "stg4" / "Stage01-1.stg4_001"));
-  const MapRun run = Start("60 Z press 6\n150 Z press 6\n", "260");
+  const MapRun run = Start("60 Z press 6\n140 RIGHT press 6\n150 Z press 6\n", "260");
   ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
   int boxes = 0;
   for (const std::string& l : run.trace)

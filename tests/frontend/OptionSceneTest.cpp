@@ -313,6 +313,19 @@ TEST_F(OptionScene8BitTest, EachPaletteStepIsLoadedAndACancelLoadsTheOneBefore) 
   EXPECT_EQ(g_BlendTable[100], 1);
 }
 
+// The menu's flashing colours go on turning while the options are shown: six frames of
+// the menu turn each group of four entries from 208 on by one, (1, 2, 3, 4) to (4, 1, 2, 3).
+TEST_F(OptionScene8BitTest, TheFlashingMenuColoursTurnWhileTheOptionsAreShown) {
+  ASSERT_EQ(scene_->m_nPhase, OPTION_PHASE_MENU);
+  g_System.m_bPaletteCycle = 1;
+  for (int i = 0; i < 32; ++i) g_WorkPalette[208 + i] = {std::uint8_t(i + 1), 0, 0, 0};
+  for (int frame = 0; frame < 6; ++frame) Frame();
+  ASSERT_EQ(scene_->m_nPhase, OPTION_PHASE_MENU);
+  EXPECT_EQ(g_WorkPalette[208].peRed, 4);
+  EXPECT_EQ(g_WorkPalette[209].peRed, 1);
+  EXPECT_EQ(g_WorkPalette[239].peRed, 31);
+}
+
 TEST_F(OptionSceneTest, OnlyEnabledItemsAreOfferedAndNoneMeansThePalette) {
   for (cEdMenuItem& item : g_System.m_OptionMenu) item.m_bEnabled = 0;
   g_System.m_OptionMenu[OPTION_VOLUME].m_bEnabled = g_System.m_OptionMenu[OPTION_BACK].m_bEnabled = 1;

@@ -141,6 +141,14 @@ class WorldMapSceneTest : public fe::SceneFixture<cWorldMapScene> {
     Start();
     ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   }
+  // A map that opens on a stage not cleared plays it at once: the hero starts on the cell
+  // west of the point and steps onto it.
+  void StepOntoPoint(int x, int y) {
+    PlaceHero(x - 1, y);
+    StartOnMap();
+    Step(cPad::DirRight);
+    ASSERT_EQ(Cell(), std::make_pair(x, y));
+  }
   // Runs the fade-out and gives the scene it leads to.
   std::int32_t Leave() {
     EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_OUT);
@@ -401,8 +409,8 @@ TEST_F(WorldMapSceneTest, ThePointsNameAndItsBestStandUnderTheHero) {
   ASSERT_GT(g_System.m_Texts.size(), 2u);
   g_System.m_Texts[2].clear();
   cEdMapPointEntry& entry = AddPoint(5, 5);
-  entry.m_bAskFirst = 1;  // standing on it after the fade-in enters nothing
   entry.m_nStage = 1;
+  g_PlayRecord.m_Switches[1] = 1;  // cleared: standing on it after the fade-in enters nothing
   entry.m_strText = "ab";
   entry.m_strStageFile = "data\\stg4\\s1-1.stg4";
   g_PlayRecord.SetStageName(entry.m_strStageFile);
@@ -462,8 +470,7 @@ TEST_F(WorldMapSceneTest, AskFirstBoxEntersTheStageOrStays) {
   missing.m_bAskFirst = 1;
   missing.m_nStage = 5;
   missing.m_strStageFile = "data\\stg4\\gone-1.stg4";
-  PlaceHero(5, 5);
-  StartOnMap();
+  StepOntoPoint(5, 5);
   EXPECT_EQ(g_PlayRecord.m_strStageName, "data\\stg4\\s1.");  // the point's key is chosen
 
   // "No" is preselected; confirming it stays on the point. The box of texts 10 and 11 (7
@@ -531,8 +538,7 @@ TEST_F(WorldMapSceneTest, StartLivesOfTheStageEntered) {
     g_System.m_UnlimitedLives[0] = c.unlimited;
     g_PlayRecord.m_nLives = 4;
     g_SceneManager.m_nScene = SCENE_WORLDMAP;
-    PlaceHero(5, 5);
-    StartOnMap();
+    StepOntoPoint(5, 5);
     Press();
     Frame();
     Frame(0, cPad::DirUp);
@@ -583,22 +589,38 @@ TEST_F(WorldMapSceneTest, WalkingOntoAStageOpensTheBoxAndNoStepsBack) {
   EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_ENTER_STAGE);
 }
 
+// A map that opens with the hero on a stage not yet cleared (a new game, a saved one, the
+// map menu closed there) plays it right after the fade-in, without a box, whether the
+// entry asks first or not; on a cleared one he stays on the map.
 TEST_F(WorldMapSceneTest, NewGameOnAStageEntersItAfterTheFadeIn) {
   cEdMapPointEntry& entry = AddPoint(5, 5);
   entry.m_nStage = 1;
   entry.m_strStageFile = WriteStage("s1");
-  PlaceHero(5, 5);
-  Start();
-  ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_OUT);
-  EXPECT_TRUE(g_Boxes.empty());
-  EXPECT_EQ(g_PlayRecord.m_nStage, 1);
-  EXPECT_EQ(g_PlayRecord.m_nPrevMapX, 5);
-  EXPECT_EQ(Leave(), SCENE_STAGE);
-
-  // An ask-first point keeps the hero on the map.
-  entry.m_bAskFirst = 1;
-  g_SceneManager.m_nScene = SCENE_WORLDMAP;
-  StartOnMap();
+  struct Case {
+    int askFirst, cleared;
+    bool enters;
+  };
+  for (const Case& c : {Case{0, 0, true}, Case{1, 0, true}, Case{0, 1, false}, Case{1, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << "ask first " << c.askFirst << ", cleared " << c.cleared);
+    entry.m_bAskFirst = c.askFirst;
+    g_PlayRecord.m_Switches[1] = c.cleared;
+    g_PlayRecord.m_nStage = 0;
+    g_PlayRecord.m_nPrevMapX = 0;
+    g_SceneManager.m_nScene = SCENE_WORLDMAP;
+    PlaceHero(5, 5);
+    Start();
+    EXPECT_TRUE(g_Boxes.empty());
+    if (!c.enters) {
+      EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
+      EXPECT_EQ(g_PlayRecord.m_nStage, 0);
+      continue;
+    }
+    ASSERT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_FADE_OUT);
+    EXPECT_EQ(g_PlayRecord.m_nStage, 1);
+    EXPECT_EQ(g_PlayRecord.m_nPrevMapX, 5);
+    EXPECT_EQ(Leave(), SCENE_STAGE);
+  }
+  g_PlayRecord.m_Switches[1] = 0;
 
   // A start stage that does not load closes the game once, on the map.
   entry.m_bAskFirst = 0;
@@ -630,6 +652,18 @@ TEST_F(WorldMapSceneTest, GivingUpAStagePutsTheHeroBackWhereHeCameFrom) {
     Frame();
     EXPECT_EQ(scene_->m_nPhase, WORLDMAP_PHASE_MOVE);
   }
+
+  // Back on a cell without a stage, the flag waits; the next map that opens on the stage
+  // takes it as the return from it and puts him back instead of playing it.
+  g_PlayRecord.m_Switches[2] = 0;
+  g_PlayRecord.m_bBackOnMap = 1;
+  PlaceHero(3, 3);
+  StartOnMap();
+  EXPECT_EQ(g_PlayRecord.m_bBackOnMap, 1);
+  PlaceHero(6, 5);
+  StartOnMap();
+  EXPECT_EQ(Cell(), std::make_pair(5, 4));
+  EXPECT_EQ(g_PlayRecord.m_bBackOnMap, 0);
 }
 
 TEST_F(WorldMapSceneTest, ReturnFromAStageSavesWhenAutoSaveIsOn) {
@@ -708,11 +742,10 @@ TEST_F(WorldMapSceneTest, RankingKeysOnAStagePoint) {
   entry.m_bAskFirst = 1;
   entry.m_nStage = 1;
   entry.m_strStageFile = "data\\stg4\\s1-1.stg4";
-  PlaceHero(5, 5);
   // Without rankings the C key only hides a panel left shown.
   g_System.m_GameModes[0].m_bRanks = 0;
   g_PlayRecord.m_bShowRanking = 1;
-  StartOnMap();
+  StepOntoPoint(5, 5);
   Press(cPad::MenuRankingPanel);
   EXPECT_EQ(g_PlayRecord.m_bShowRanking, 0);
   Press(cPad::MenuRankingPanel);

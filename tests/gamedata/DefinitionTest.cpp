@@ -676,7 +676,9 @@ TEST_F(DefinitionTest, ResetKeepsPositionAndLists) {
   c.Reset();
   EXPECT_EQ(c.m_nX, 3);
   EXPECT_EQ(c.m_Flows.size(), 2u);
-  EXPECT_EQ(c.m_nCarriedItem, -1);
+  // The carried item's default is 0, made or reset; only a placement says -1 (none).
+  EXPECT_EQ(c.m_nCarriedItem, 0);
+  EXPECT_EQ(cEdChara().m_nCarriedItem, 0);
   EXPECT_EQ(G(c.m_nOperator, c.m_nMaxHP, c.m_nImageSheet, c.m_nGroup35), G(1, 10, 1, 1));
   EXPECT_EQ(c.m_Inherit.size(), 37u);
   cEdItem i = ItemBase();

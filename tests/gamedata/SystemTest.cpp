@@ -183,8 +183,9 @@ TEST_F(SystemTest, UpgradedSwitches) {
       {188, &cEdSystem::m_bChallengeRestoreVars, 1}, {191, &cEdSystem::m_bStoryContinueOnMiss, 0},
       {191, &cEdSystem::m_bMapShowLives, 0},      {192, &cEdSystem::m_bTestRestoreVars, 1},
       {205, &cEdSystem::m_nFontFace, 60},         {214, &cEdSystem::m_bScrollMoveRule, 1},
-      {224, &cEdSystem::m_bChallengePauseMenu, 0}, {261, &cEdSystem::m_bKeepFootOnScale, 1},
-      {272, &cEdSystem::m_bEndCheckRule, 0},      {287, &cEdSystem::m_bInvincibleColor, 1},
+      {224, &cEdSystem::m_bStoryPauseMenu, 0},    {224, &cEdSystem::m_bChallengePauseMenu, 0},
+      {261, &cEdSystem::m_bKeepFootOnScale, 1},   {272, &cEdSystem::m_bEndCheckRule, 0},
+      {287, &cEdSystem::m_bInvincibleColor, 1},
       // clang-format on
   };
   for (const Case& c : cases) {

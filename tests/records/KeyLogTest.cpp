@@ -2,6 +2,7 @@
 #include "records/KeyLog.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,38 @@ TEST_F(KeyLogTest, ReplayFilesCarryStageLogAndRecord) {
   EXPECT_FALSE(plat::fs::exists("no_such_folder"));
   // Nor can a path longer than a path may be (one a save dialog may still return).
   EXPECT_EQ(log.SaveReplay("user_data\\rpl4\\" + std::string(300, 'a') + ".rpl4_513", stage, start, record), 0);
+}
+
+// The default character records of a replay, as it writes them: the two entries that pad
+// an empty stage palette and the play record's carried-over hero. Each ends with x and y
+// (i16 0 and 0), the carried item (i32, 0 by the record's default), the count of 37
+// take-from-base flags and the flags (all 0), no conditions and no flows.
+TEST_F(KeyLogTest, TheDefaultCharactersOfAReplayCarryItemZero) {
+  cEdStage stage, start;
+  stage.m_nWidth = 30;
+  stage.m_nHeight = 20;
+  start.MakeStartSnapshot(stage);
+  cPlayRecord record;
+  ResetPlayRecord(record);
+  ASSERT_EQ(record.m_CarryOver.Size(), 1);
+  cKeyLog log;
+  const std::string path = "user_data\\rpl4\\Pad." + ReplayExtension();
+  ASSERT_EQ(log.SaveReplay(path, stage, start, record), 1);
+  std::ifstream in("user_data/rpl4/Pad." + ReplayExtension(), std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(file.empty());
+  Bytes tail;
+  tail.u32(37).bytes(std::string(37, '\0')).u32(0).u32(0);
+  const auto count = [&file](const std::string& pattern) {
+    int n = 0;
+    for (std::size_t at = file.find(pattern); at != std::string::npos; at = file.find(pattern, at + 1)) ++n;
+    return n;
+  };
+  Bytes zero, none;
+  zero.i16(0).i16(0).i32(0).bytes(tail.s);
+  none.i16(0).i16(0).i32(-1).bytes(tail.s);
+  EXPECT_EQ(count(zero.s), 3);
+  EXPECT_EQ(count(none.s), 0);
 }
 
 TEST_F(KeyLogTest, OldReplaysHaveNoPlayRecord) {

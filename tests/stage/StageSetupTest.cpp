@@ -39,6 +39,7 @@ cEdChara Hero(int x, int y) {
   c.m_nPassNumber = 0;
   c.m_nX = static_cast<std::int16_t>(x);
   c.m_nY = static_cast<std::int16_t>(y);
+  c.m_nCarriedItem = -1;  // a placement without an item says so, as the editor writes it
   return c;
 }
 

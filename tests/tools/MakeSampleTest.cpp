@@ -283,9 +283,12 @@ TEST_F(MakeSample, WorldMapAndUserSettingsLoadBack) {
   const int kind = map.m_Grid[start];
   ASSERT_LT(kind, map.m_Worlds.Size());
   EXPECT_EQ(map.m_Worlds[kind].m_bBlocked, 0);
-  // The start point asks first; each later stage waits behind a gate until switch n - 1
-  // (stage n - 1 cleared) is on; a rock blocks the road. Clearing a stage leads back to
-  // the map, but the last one, the story's end, to the title (after-clear 2).
+  // A new game begins on the map: no point on the start cell (a stage there would be
+  // entered at once). The first stage, beside it, asks first; each later stage waits
+  // behind a gate until switch n - 1 (stage n - 1 cleared) is on; a rock blocks the road.
+  // Clearing a stage leads back to the map, but the last one, the story's end, to the
+  // title (after-clear 2).
+  EXPECT_EQ(map.FindPoint(map.m_nStartX, map.m_nStartY), nullptr);
   struct Entry {
     int kind, stage, askFirst, sw;
     const char* file;
@@ -296,7 +299,7 @@ TEST_F(MakeSample, WorldMapAndUserSettingsLoadBack) {
     std::vector<Entry> entries;
   };
   const Point points[] = {
-      {map.m_nStartX, map.m_nStartY, {{0, 1, 1, 0, "data\\stg4\\Stage01-1.stg4"}}},
+      {16, 12, {{0, 1, 1, 0, "data\\stg4\\Stage01-1.stg4"}}},
       {20, 12, {{0, 2, 1, 1, "data\\stg4\\Stage02-1.stg4"}, {2, 0, 0, 0, ""}}},
       {13, 12, {{2, 0, 0, 0, ""}}},
       {23, 12, {{0, 3, 1, 2, "data\\stg4\\Stage03-1.stg4"}, {2, 0, 0, 0, ""}}},

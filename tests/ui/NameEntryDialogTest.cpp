@@ -69,6 +69,7 @@ TEST_F(NameEntry, TakesAtMostThreeCharactersAndNeverHalfOfOne) {
       // Stored names longer than three characters are shown cut, and stored cut.
       {"abcdef", "ok", "abc", "abc"},
       {"abcde", "ok", "abc", "abc"},
+      {"abcdefghi", "ok", "abc", "abc"},  // nine bytes: the first cut takes up to 2 x 3
       {"あいうえ", "ok", "あいう", "あいう"},
       {"aあいう", "ok", "aあい", "aあい"},
       // Closing without confirming keeps the stored name.

@@ -58,8 +58,8 @@ void BuildWorldMap(cEdWorldMap& map) {
       if (x == THIRD_POINT_X && y > THIRD_POINT_Y && y <= FOURTH_POINT_Y) kind = ROAD_NS;
       map.m_Grid[(y << map.m_nPitchShift) + x] = kind;
     }
-  map.m_nStartX = FIRST_POINT_X;
-  map.m_nStartY = FIRST_POINT_Y;
+  map.m_nStartX = START_X;
+  map.m_nStartY = START_Y;
   map.m_nBgColor = 16;
   map.m_bBgPicture = 0;
   map.m_strPicture.clear();

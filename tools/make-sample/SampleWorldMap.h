@@ -1,7 +1,7 @@
-// The sample's world map: the first stage on the start cell (it asks first, so a new
-// game stays on the map), the second, third and fourth stages along the road, each behind
-// a gate that opens when the stage before it is cleared, and a rock that blocks the road
-// the other way.
+// The sample's world map: the hero starts on the road one cell west of the first stage
+// (a new game whose start cell holds a stage would enter it at once), the second, third
+// and fourth stages along the road, each behind a gate that opens when the stage before
+// it is cleared, and a rock that blocks the road the other way.
 #pragma once
 #include "gamedata/WorldMap.h"
 
@@ -17,7 +17,9 @@ inline constexpr const char* FOURTH_STAGE = "data\\stg4\\Stage04-1.stg4";
 // all round the road, so that the view, which keeps the hero in its middle (9 cells from
 // its left, 7 from its top), never shows past the map's edge; only the road can be walked.
 inline constexpr int MAP_WIDTH = 36, MAP_HEIGHT = 25;
-// Cells of the points: the start, the second stage and the rock that blocks the road west.
+// The start cell, and the cells of the points: the first and second stages and the rock
+// that blocks the road west.
+inline constexpr int START_X = 15, START_Y = 12;
 inline constexpr int FIRST_POINT_X = 16, FIRST_POINT_Y = 12;
 inline constexpr int SECOND_POINT_X = 20, SECOND_POINT_Y = 12;
 inline constexpr int ROCK_X = 13, ROCK_Y = 12;
