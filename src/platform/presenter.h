@@ -4,7 +4,7 @@
 // texture and draws it scaled into the window (whole-number scale where it fits).
 // Without a window (headless) frames are only kept for tests and, when the environment
 // variable PELLMOOR_FRAME_DUMP names a folder, written there as numbered BMP files (only
-// the frames PELLMOOR_FRAME_DUMP_FRAMES lists, when it is set: a frame is 1.2 MB).
+// the frames PELLMOOR_FRAME_DUMP_FRAMES lists, when it is set: a frame is 900 KB).
 #pragma once
 #include <condition_variable>
 #include <cstdint>

@@ -4,7 +4,9 @@
 // for pixel. The text is drawn by SDL_ttf and FreeType, which CI has from the same Debian
 // packages as a developer, so no tolerance is allowed: a frame that differs fails with
 // the number of pixels and their bounding box, and is written as a PNG for a person to
-// look at. scripts/approve-frames writes the approved set anew (docs/testing.md).
+// look at. scripts/approve-frames writes the approved set anew (docs/testing.md). The
+// drives run on the fast clock, which starts at 0 in every run: the random generator,
+// seeded from the clock at start-up, gives every run the same numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,20 +237,16 @@ TEST_P(ApprovedFrames, MatchTheApprovedPictures) {
   const fs::path game = e2e::FreshSampleCopy(tmp.path());
   ASSERT_FALSE(game.empty()) << "the sample project could not be made";
   e2e::CopyDefaultToData(game);
-  if (mode.systemIni) {
-    ASSERT_TRUE(e2e::WriteFile(game / "System.ini", mode.systemIni));
-  }
-  if (drive.stage && std::string(drive.stage) == "Pictures") {
-    ASSERT_TRUE(WritePictureStage(game));
-  }
+  if (mode.systemIni) { ASSERT_TRUE(e2e::WriteFile(game / "System.ini", mode.systemIni)); }
+  if (drive.stage && std::string(drive.stage) == "Pictures") { ASSERT_TRUE(WritePictureStage(game)); }
 
   const fs::path frames = fs::path(tmp.path()) / "frames";
   fs::create_directories(frames);
-  e2e::DriveOptions options{.quitAt = std::to_string(drive.quitAt),
-                            .args = {},
-                            .uiAnswers = {},
-                            .env = {{"PELLMOOR_FRAME_DUMP", frames.string()},
-                                    {"PELLMOOR_FRAME_DUMP_FRAMES", FrameList(drive)}}};
+  e2e::DriveOptions options{
+      .quitAt = std::to_string(drive.quitAt),
+      .args = {},
+      .uiAnswers = {},
+      .env = {{"PELLMOOR_FRAME_DUMP", frames.string()}, {"PELLMOOR_FRAME_DUMP_FRAMES", FrameList(drive)}}};
   if (drive.stage) options.args = {std::string("data\\stg4\\") + drive.stage + ".stg4"};
   const e2e::DrivenRun run = e2e::RunDriven(game, fs::path(tmp.path()) / "run", drive.keys, options);
   ASSERT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
@@ -274,15 +272,18 @@ TEST_P(ApprovedFrames, MatchTheApprovedPictures) {
       if (d.pixels) WriteText(outFolder / (name + ".changed"), "");
       continue;
     }
-    if (d.pixels == 0) continue;
     const fs::path actualFile = ActualFolder() / mode.name / (name + ".png");
+    if (d.pixels == 0) {
+      std::error_code ec;
+      fs::remove(actualFile, ec);  // left by an earlier failure
+      continue;
+    }
     fs::create_directories(actualFile.parent_path());
     e2e::WritePng(actualFile, *actual);
     differing << "\n  " << mode.name << "/" << name << " (frame " << m.frame << "): ";
     if (!approved) differing << "no approved picture " << approvedFile;
     else
-      differing << d.pixels << " pixels differ in x " << d.left << "-" << d.right << ", y " << d.top << "-"
-                << d.bottom;
+      differing << d.pixels << " pixels differ in x " << d.left << "-" << d.right << ", y " << d.top << "-" << d.bottom;
     differing << "; the frame is " << actualFile;
   }
   EXPECT_TRUE(differing.str().empty()) << "frames that differ from their approved pictures:" << differing.str();
