@@ -109,7 +109,7 @@ bool WritePictureStage(const fs::path& game) {
 
 // One drive: a stage test-played from the command line (as the kit's editor starts it),
 // or the game from its title; its keys and the frames it compares.
-struct Drive {
+struct PictureDrive {
   const char* name;
   const char* stage;  // "data\stg4\<stage>.stg4"; null: the title
   const char* keys;
@@ -117,7 +117,7 @@ struct Drive {
   std::vector<Moment> moments;
 };
 
-const Drive kDrives[] = {
+const PictureDrive kDrives[] = {
     // "オプション" (up twice wraps to it), back, down twice to "はじめから", the map, X
     // for its menu.
     {"menus",
@@ -172,7 +172,7 @@ const Drive kDrives[] = {
      {{"stand-first", 20}, {"stand-second", 40}, {"blink-hidden", 76}, {"blink-shown", 85}}},
 };
 
-std::string FrameList(const Drive& d) {
+std::string FrameList(const PictureDrive& d) {
   std::string out;
   for (const Moment& m : d.moments) out += (out.empty() ? "" : ",") + std::to_string(m.frame);
   return out;
@@ -232,7 +232,7 @@ class ApprovedFrames : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(ApprovedFrames, MatchTheApprovedPictures) {
   const Mode& mode = kModes[std::get<0>(GetParam())];
-  const Drive& drive = kDrives[std::get<1>(GetParam())];
+  const PictureDrive& drive = kDrives[std::get<1>(GetParam())];
   test_support::TempDir tmp;
   const fs::path game = e2e::FreshSampleCopy(tmp.path());
   ASSERT_FALSE(game.empty()) << "the sample project could not be made";
