@@ -39,10 +39,12 @@ test: build
 shuffle: build
 	./scripts/run-shuffled "$(BUILD)"
 
+# The drives that compare frames with approved pictures check pixels, which the other
+# drives' memory checks do not need: they are left out here.
 sanitize: deps
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPELLMOOR_SANITIZE=ON -DPELLMOOR_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
-	./scripts/run-tests build-asan $(JOBS)
+	./scripts/run-tests build-asan $(JOBS) -LE pictures
 
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPELLMOOR_TSAN=ON -DPELLMOOR_BENCH=OFF

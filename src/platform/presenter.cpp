@@ -29,6 +29,24 @@ long long nowNs() {
       .count();
 }
 
+// "120,340,..." as sorted frame numbers; an entry that is no number is told on standard
+// error and dumps nothing, so that a drive sees its frames missing.
+std::vector<std::uint64_t> parseFrameList(const char* list) {
+  std::vector<std::uint64_t> frames;
+  for (const char* p = list; *p;) {
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(p, &end, 10);
+    if (end == p || (*end && *end != ',')) {
+      std::fprintf(stderr, "PELLMOOR_FRAME_DUMP_FRAMES: not a list of frame numbers: %s\n", list);
+      return {};
+    }
+    frames.push_back(n);
+    p = *end ? end + 1 : end;
+  }
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
 inline std::uint32_t expand5(std::uint32_t v) { return (v << 3) | (v >> 2); }
 inline std::uint32_t expand6(std::uint32_t v) { return (v << 2) | (v >> 4); }
 
@@ -125,8 +143,11 @@ void Presenter::submit(const Surface& picture, bool waitShown) {
   if (!dumpChecked_) {
     dumpChecked_ = true;
     if (const char* d = std::getenv("PELLMOOR_FRAME_DUMP"); d && *d) dumpDir_ = d;
+    if (const char* list = std::getenv("PELLMOOR_FRAME_DUMP_FRAMES"); list && *list && !dumpDir_.empty())
+      dumpFrames_ = parseFrameList(list);
   }
-  if (!dumpDir_.empty()) dump(latest_);
+  if (!dumpDir_.empty() && (!dumpFrames_ || std::binary_search(dumpFrames_->begin(), dumpFrames_->end(), serial)))
+    dump(latest_);
   const bool attached = attached_;
   lock.unlock();
   // The window thread may sit in a blocking wait of its pump: the frame wakes it.
@@ -402,6 +423,7 @@ void Presenter::resetForTests() {
   refreshHz_ = 60;
   dumpChecked_ = false;
   dumpDir_.clear();
+  dumpFrames_.reset();
   overlay_ = Frame{};
   overlaySerial_ = overlayShown_ = 0;
   dstX_ = dstY_ = dstW_ = dstH_ = 0;

@@ -3,7 +3,8 @@
 // presentPending() with its SDL window, which uploads the newest frame into a streaming
 // texture and draws it scaled into the window (whole-number scale where it fits).
 // Without a window (headless) frames are only kept for tests and, when the environment
-// variable PELLMOOR_FRAME_DUMP names a folder, written there as numbered BMP files.
+// variable PELLMOOR_FRAME_DUMP names a folder, written there as numbered BMP files (only
+// the frames PELLMOOR_FRAME_DUMP_FRAMES lists, when it is set: a frame is 900 KB).
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -129,6 +130,7 @@ class Presenter {
   // Frame dumps.
   bool dumpChecked_ = false;
   std::string dumpDir_;
+  std::optional<std::vector<std::uint64_t>> dumpFrames_;  // sorted; none: every frame
 };
 
 // Converts count pixels of one row of the given format into 0x00RRGGBB.
