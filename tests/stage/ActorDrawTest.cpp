@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,8 +10,11 @@
 #include "gfx/DDInit.h"
 #include "gfx/DDPalette.h"
 #include "gfx/PaletteVariant.h"
+#include "platform/bmp.h"
+#include "platform/fs.h"
 #include "stage/DrawFixture.h"
 #include "stage/ImageRef.h"
+#include "test_support/TempDir.h"
 
 namespace {
 
@@ -98,6 +102,43 @@ TEST_F(ActorDrawTest, CharacterCellAtItsPlaceFromTheSheetOfItsFacing) {
     }
     EXPECT_EQ(Screen(SX + size, SY), cleared);
     EXPECT_EQ(Screen(SX - 1, SY + size - 1), cleared);
+  }
+}
+
+// A right-facing character takes its cell from the right-facing copy of its database
+// bitmap, which is mirrored cell by cell at the bitmap's own cell size: a cell of two
+// blocks is the whole 64-pixel cell turned round, not two 32-pixel halves. Here the
+// bitmap has cells of 64 pixels, two a row in its 128 x 64 pixels, and the actor, a
+// giant of the same scale, shows cell 1 (x 64) unscaled.
+TEST_F(ActorDrawTest, ARightFacingActorShowsItsLargeCellMirroredWhole) {
+  test_support::TempDir dir;
+  std::vector<std::uint32_t> rgb;  // every pixel a colour of its own
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) rgb.push_back(std::uint32_t(2 * x + 1) << 16 | std::uint32_t(4 * y + 1) << 8 | 0x33);
+  const std::string file = plat::fs::fromNative(dir.path() + "/chara.bmp");
+  ASSERT_TRUE(plat::fs::writeFileAtomic(file, plat::bmp::encodeRgb(128, 64, rgb.data())));
+  g_Database.m_BmpCharaExcs.assign(2, cEdBmpCharaExc());
+  g_Database.m_BmpCharaExcs[1].m_strFile = file;
+  g_Database.m_BmpCharaExcs[1].m_bCellSize = 1;
+  g_Database.m_BmpCharaExcs[1].m_nCellSize = 2;
+  Scene().LoadCharaBitmaps();
+  ASSERT_EQ(Scene().m_CharaSurfaces.Size(), 4);
+  auto fromFile = [&](int x, int y) {  // the left-facing sheet is the file as it is
+    cSurfaceLock lock(&Scene().m_CharaSurfaces[0]);
+    EXPECT_TRUE(lock.IsLocked());
+    return lock.IsLocked() ? pix::getRaw(*lock.m_lpSurface, x, y) : 0xDEADBEEF;
+  };
+  for (int facing : {0, 1}) {
+    SCOPED_TRACE(facing ? "facing right" : "facing left");
+    cTestActor actor;
+    Put(actor, 1, 4, 1, 1);
+    actor.m_nFacing = facing;
+    actor.m_Def.m_nScale = 2;
+    actor.m_nWidth = actor.m_nHeight = 64;
+    FillValue(0);
+    actor.Draw(&BackBuffer, 1);
+    for (auto [dx, dy] : {std::pair{0, 0}, {5, 9}, {31, 3}, {32, 40}, {63, 63}})
+      EXPECT_EQ(Screen(SX + dx, SY + dy), fromFile(64 + (facing ? 63 - dx : dx), dy)) << dx << "," << dy;
   }
 }
 
