@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "gfx/BmpTable.h"
@@ -16,6 +17,7 @@
 #include "gfx/DDSurface.h"
 #include "gfx/DDTranslucent.h"
 #include "gfx/PixelOps.h"
+#include "platform/display.h"
 #include "stage/CharaEffectDraw.h"
 #include "stage/DrawFixture.h"
 #include "stage/EffectData.h"
@@ -875,7 +877,8 @@ TEST_F(EffectDrawTest, TheScreenColourTintsFadesFlashesAndReturns) {
 
 // At 8 bits the colour is blended into the palette: entry = (colour x (256 - a) + entry x
 // a) >> 8. Strength 50 at once gives a = int(255 - 127.5) = 127: entry (100, 200, 40)
-// toward (200, 0, 100) becomes (38500 >> 8, 25400 >> 8, 17980 >> 8) = (150, 99, 70).
+// toward (200, 0, 100) becomes (38500 >> 8, 25400 >> 8, 17980 >> 8) = (150, 99, 70). A
+// restart of the stage puts the palette back.
 TEST_F(EffectDrawTest, AtEightBitsTheScreenColourBlendsThePalette) {
   Open(false, 8);
   cScreenColor& c = Scene().m_ScreenColor;
@@ -897,6 +900,30 @@ TEST_F(EffectDrawTest, AtEightBitsTheScreenColourBlendsThePalette) {
   ASSERT_EQ(c.m_bActive, 0);
   c.Start(0, 0, 0, 0, 1, 1, 0, 0);
   EXPECT_EQ(c.m_bActive, 1);
+  // A restart of the stage undoes every colour change: the working palette and the one
+  // shown are the current palette again.
+  g_Stage.Reset();
+  g_Stage.m_nWidth = 40;
+  g_Stage.m_nHeight = 15;
+  g_Stage.m_nExtentX = (40 + 20) * 32 - 640;
+  g_Stage.m_nExtentY = (15 + 20) * 32 - 640;
+  cEdChara hero;
+  hero.Reset();
+  hero.m_nImage = 1;
+  hero.m_nOperator = 0;
+  hero.m_nPassNumber = 0;
+  hero.m_nX = 3;
+  hero.m_nY = 10;
+  g_Stage.m_Charas = {hero};
+  g_StartStage.MakeStartSnapshot(g_Stage);
+  c.Start(200, 0, 100, 50, 0, 0, 0, 0);
+  Scene().ApplyScreenColor(0);
+  ASSERT_EQ(g_WorkPalette[5].peRed, 150);
+  Scene().SetStage(SET_STAGE_RESTART);
+  ASSERT_FALSE(Scene().IsClosing());
+  EXPECT_EQ(std::tuple(g_WorkPalette[5].peRed, g_WorkPalette[5].peGreen, g_WorkPalette[5].peBlue),
+            std::tuple(100, 200, 40));
+  EXPECT_EQ(plat::display::palette()[5], 0x64C828u);
 }
 
 TEST_F(EffectDrawTest, ADeadCharacterLeavesWhenItsDeathEffectEnds) {
