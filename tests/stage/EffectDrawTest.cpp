@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -42,17 +43,47 @@ class EffectDrawTest : public StageFixture {
     g_Palette[16] = PALETTEENTRY{0x20, 0x40, 0x60, 0};
   }
   void TearDown() override {
+    ReleaseSurfaces();
+    graphics_.Close();
+    std::copy(std::begin(blendTable_), std::end(blendTable_), std::begin(g_BlendTable));
+    StageFixture::TearDown();
+  }
+  void ReleaseSurfaces() {
     for (DDSURFACEDATA& s : surfaces_) DDReleaseSurface(&s);
     surfaces_.clear();
     for (DDSURFACEDATA& s : Scene().m_EffectSurfaces) DDReleaseSurface(&s);
     DDReleaseSurface(&g_SurfaceData[WORK_A]);
     DDReleaseSurface(&g_SurfaceData[WORK_B]);
-    graphics_.Close();
-    StageFixture::TearDown();
   }
+  // The drawing library at the depth, with the two work surfaces; the surfaces of an
+  // earlier opening are released first.
   void Open(bool bDirect3D, int bpp = 32) {
+    ReleaseSurfaces();
     ASSERT_TRUE(graphics_.Open(bDirect3D, false, true, bpp));
+    bpp_ = bDirect3D ? 32 : bpp;
     for (int n : {WORK_A, WORK_B}) ASSERT_TRUE(DDCreateSurface(&g_SurfaceData[n], 640, 480, 1, 1, 1, 0, false));
+  }
+  // Pixel (x, y) of a surface marked at the depth open, variant 1 for a second surface
+  // unlike the first. At 32 bits the mark itself; at 16 and 8 bits a value of the
+  // pixel's width that changes from each pixel to its neighbours and is never the
+  // transparent value 0.
+  std::uint32_t Px(int x, int y, int variant = 0) const {
+    const auto n = static_cast<std::uint32_t>(x + 640 * (y + 480 * variant));
+    if (bpp_ == 16) return 1 + n % 65535;
+    if (bpp_ == 8) return 1 + static_cast<std::uint32_t>(31 * x + 97 * (y + 128 * variant)) % 255;
+    return Mark(x, y) ^ (variant ? 0x00800000u : 0u);
+  }
+  // Marks the surface, or its top-left size x size square.
+  void MarkPx(DDSURFACEDATA* s, int variant = 0, int size = 0) const {
+    cSurfaceLock lock(s);
+    ASSERT_TRUE(lock.IsLocked());
+    for (int y = 0; y < (size ? size : s->nHeight); ++y)
+      for (int x = 0; x < (size ? size : s->nWidth); ++x) pix::putRaw(*lock.m_lpSurface, x, y, Px(x, y, variant));
+  }
+  // At 8 bits a mix of palette numbers a and b is their mean in this table.
+  static void MeanBlendTable() {
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) g_BlendTable[a * 256 + b] = static_cast<std::uint8_t>((a + b) / 2);
   }
   DDSURFACEDATA* Make(int w, int h) {
     surfaces_.emplace_back();
@@ -80,23 +111,30 @@ class EffectDrawTest : public StageFixture {
   std::uint32_t AfterFrames(int effect, int frames, int x, int y) {
     Scene().m_ScreenEffect.Start(effect, EFFECT_RUN_NORMAL, 0);
     for (int frame = 1; frame <= frames; ++frame) {
-      MarkAll(&BackBuffer);
+      MarkPx(&BackBuffer);
       Scene().RunScreenEffect(0);
     }
     return At(&BackBuffer, x, y);
   }
-  static std::vector<std::uint32_t> Grab(DDSURFACEDATA* s) {
+  // Every pixel of the surface, or of its top-left size x size square, row by row.
+  static std::vector<std::uint32_t> Grab(DDSURFACEDATA* s, int size = 0) {
     std::vector<std::uint32_t> v;
+    v.reserve(static_cast<std::size_t>(s->nWidth) * static_cast<std::size_t>(s->nHeight));
     cSurfaceLock lock(s);
-    for (int y = 0; y < s->nHeight; ++y)
-      for (int x = 0; x < s->nWidth; ++x) v.push_back(pix::getRaw(*lock.m_lpSurface, x, y));
+    for (int y = 0; y < (size ? size : s->nHeight); ++y)
+      for (int x = 0; x < (size ? size : s->nWidth); ++x) v.push_back(pix::getRaw(*lock.m_lpSurface, x, y));
     return v;
   }
 
   ScopedEffectData data_;
   test_support::Graphics graphics_;
   std::deque<DDSURFACEDATA> surfaces_;
+  int bpp_ = 32;
+  std::vector<std::uint8_t> blendTable_ = std::vector<std::uint8_t>(std::begin(g_BlendTable), std::end(g_BlendTable));
 };
+
+// The depths the drawing tables run at: DirectDraw with a palette, 16 and 32 bits.
+constexpr int kDepths[] = {32, 16, 8};
 
 TEST_F(EffectDrawTest, AShakeMovesTheFrameByThePartsOffsets) {
   Open(false);
@@ -506,16 +544,15 @@ TEST_F(EffectDrawTest, TheCircleShowsTheFrameThroughADiscOfStripsAsHighAsItsRoug
 }
 
 // Each kind of character effect passes its own arguments to its software effect: the
-// actor drawn through its effect equals the expected call on a like surface.
+// actor drawn through its effect equals the expected call on a like surface, and leaves
+// work surface A as the expected work leaves its copy, at 32, 16 and 8 bits. Where the
+// depth changes the rule the row shows it: at 8 bits the blur is a blend toward palette
+// colour 31 by level v, and the lens clears 4g x 4g of work A at 16 bits, 2g x 2g at the
+// others. At 8 bits the blends go through the blend table, here the mean of the two
+// palette numbers, and the cell's pixel at (SX, SY) is 1 + (31 x 64 + 97 x 32) mod 255 =
+// 244: some rows give the pixel the actor's top-left then shows, worked by hand.
 TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
-  Open(false);
-  DDSURFACEDATA* sheet = Make(256, 128);
-  DDSURFACEDATA* other = Make(256, 128);
-  MarkAll(sheet);
-  MarkAll(other, 0x00800000);
-  DDSURFACEDATA* got = Make(640, 480);
-  DDSURFACEDATA* want = Make(640, 480);
-  DDSURFACEDATA* work = Make(640, 480);
+  DDSURFACEDATA *sheet = nullptr, *other = nullptr, *work = nullptr;
   constexpr int X = 100, Y = 80, SX = 64, SY = 32;
   using Expect = std::function<void(DDSURFACEDATA*)>;
   struct Case {
@@ -524,6 +561,7 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
     std::vector<int> params;
     int scale;  // giant scale of the actor
     Expect draw;
+    int at8 = -1;  // the pixel at (X, Y) at 8 bits, when worked out
   };
   const double sqrt2 = std::sqrt(2.0);
   const Case cases[] = {
@@ -600,13 +638,16 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
          DDStretchBlt(work, 0, 0, 64, 64, sheet, SX, SY, 32, 32, 0);
          DDStretchBlt(t, X - 16, Y - 16, 96, 96, work, 0, 0, 64, 64, 1);
        }},
+      // g = sqrt(2) x (4 + 16) = 28.3: work A cleared over 113 x 113 at 16 bits, 56 x 56
+      // at 8 and 32.
       {"12 lens offset by p3, p4",
        12,
        {10, 50, 5, 4, 0},
        1,
        [&](DDSURFACEDATA* t) {
          const double g = sqrt2 * (4 + 16);
-         DDFillRect(work, 0, 0, static_cast<int>(2 * g), static_cast<int>(2 * g), 0);
+         const int l = static_cast<int>(bpp_ == 16 ? 4 * g : 2 * g);
+         DDFillRect(work, 0, 0, l, l, 0);
          DDBlt(work, 0, 0, 32, 32, sheet, SX, SY, 0);
          DDBltRadial(t, X + 2 + 16, Y + 16, static_cast<int>(g), 50, work, 4 + 16, 16, 1);
        }},
@@ -614,12 +655,16 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
        13,
        {10, 2, 4, 20},
        1,
-       [&](DDSURFACEDATA* t) { DDBltAlpha(t, X, Y, 32, 32, sheet, SX, SY, 1, g_WorkPalette, g_BlendTable, 20, 2); }},
+       [&](DDSURFACEDATA* t) { DDBltAlpha(t, X, Y, 32, 32, sheet, SX, SY, 1, g_WorkPalette, g_BlendTable, 20, 2); },
+       // Twice toward 20: (244 + 20) / 2 = 132, (132 + 20) / 2 = 76.
+       76},
       {"14 translucent: mixed half and half while the toggle is 0",
        14,
        {10, 9999},
        1,
-       [&](DDSURFACEDATA* t) { DDBltHalf(t, X, Y, 32, 32, sheet, SX, SY, 1, g_BlendTable); }},
+       [&](DDSURFACEDATA* t) { DDBltHalf(t, X, Y, 32, 32, sheet, SX, SY, 1, g_BlendTable); },
+       // Over the ground of palette number 16: (16 + 244) / 2.
+       130},
       // Scale 2 in DirectDraw: the 32-pixel cell turned by v = 30 x 2 in a square of work A
       // of int(32 sqrt 2) = 45 cleared to 0, then stretched to int(64 sqrt 2) = 90 about the
       // actor's centre (132, 112).
@@ -645,11 +690,16 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
        {10, 4, 8},
        1,
        [&](DDSURFACEDATA* t) { DDMosaic(t, X, Y, 32, 32, 4, sheet, SX, SY, 1); }},
-      {"16 blur of radius v",
+      {"16 blur of radius v; at 8 bits a blend toward colour 31 by level v",
        16,
        {10, 2, 4},
        1,
-       [&](DDSURFACEDATA* t) { DDBlur(t, X, Y, 32, 32, 2, 2, sheet, SX, SY, 1); }},
+       [&](DDSURFACEDATA* t) {
+         if (bpp_ == 8) DDBltAlpha(t, X, Y, 32, 32, sheet, SX, SY, 1, g_WorkPalette, g_BlendTable, 31, 2);
+         else DDBlur(t, X, Y, 32, 32, 2, 2, sheet, SX, SY, 1);
+       },
+       // Twice toward 31: (244 + 31) / 2 = 137, (137 + 31) / 2 = 84.
+       84},
       // Scale 2: block 4 x 2 over the cell rendered into work A.
       {"15 mosaic at scale 2 from the cell rendered into work A",
        15,
@@ -667,30 +717,50 @@ TEST_F(EffectDrawTest, CharacterEffectKindsDrawWithTheirFormulas) {
   data_.Build();
   // Colour 20 for the colour change, unlike its neighbours.
   g_WorkPalette[20] = PALETTEENTRY{0xF0, 0x10, 0x80, 0};
-  cImageRef ref;
-  ref.m_pSheet = ref.m_pStretchSheet = sheet;
-  ref.m_pOtherSheet = ref.m_pOtherStretchSheet = other;
-  ref.m_nSrcX = SX;
-  ref.m_nSrcY = SY;
-  DDFillRect(want, 0, 0, 640, 480, 16);
-  const std::vector<std::uint32_t> blank = Grab(want);
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ++n;
-    cChara a;
-    a.m_Def.m_nScale = static_cast<std::uint8_t>(c.scale);
-    a.m_nBaseWidth = a.m_nBaseHeight = 32;
-    a.m_nWidth = a.m_nHeight = 32 * c.scale;
-    a.m_ScreenRect.left = X;
-    a.m_ScreenRect.top = Y;
-    a.m_CharaEffect.Start(n, EFFECT_RUN_NORMAL, 0);
-    DDFillRect(got, 0, 0, 640, 480, 16);
+  MeanBlendTable();
+  for (int bpp : kDepths) {
+    SCOPED_TRACE(::testing::Message() << bpp << " bits");
+    Open(false, bpp);
+    sheet = Make(256, 128);
+    other = Make(256, 128);
+    MarkPx(sheet);
+    MarkPx(other, 1);
+    DDSURFACEDATA* got = Make(640, 480);
+    DDSURFACEDATA* want = Make(640, 480);
+    work = Make(640, 480);
+    ASSERT_EQ(Px(SX, SY), bpp == 8 ? 244u : Px(SX, SY));
+    cImageRef ref;
+    ref.m_pSheet = ref.m_pStretchSheet = sheet;
+    ref.m_pOtherSheet = ref.m_pOtherStretchSheet = other;
+    ref.m_nSrcX = SX;
+    ref.m_nSrcY = SY;
     DDFillRect(want, 0, 0, 640, 480, 16);
-    EXPECT_EQ(DrawWithCharaEffect(a, got, ref, 0), 0);
-    c.draw(want);
-    EXPECT_TRUE(Grab(got) == Grab(want));
-    EXPECT_EQ(Grab(want) == blank, c.kind == 6);
+    const std::vector<std::uint32_t> blank = Grab(want);
+    int n = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ++n;
+      cChara a;
+      a.m_Def.m_nScale = static_cast<std::uint8_t>(c.scale);
+      a.m_nBaseWidth = a.m_nBaseHeight = 32;
+      a.m_nWidth = a.m_nHeight = 32 * c.scale;
+      a.m_ScreenRect.left = X;
+      a.m_ScreenRect.top = Y;
+      a.m_CharaEffect.Start(n, EFFECT_RUN_NORMAL, 0);
+      DDFillRect(got, 0, 0, 640, 480, 16);
+      DDFillRect(want, 0, 0, 640, 480, 16);
+      // The effects use at most the top-left 113 x 113 pixels of work A.
+      constexpr int kWorkArea = 160;
+      MarkPx(&g_SurfaceData[WORK_A], 0, kWorkArea);
+      MarkPx(work, 0, kWorkArea);
+      EXPECT_EQ(DrawWithCharaEffect(a, got, ref, 0), 0);
+      c.draw(want);
+      const std::vector<std::uint32_t> wanted = Grab(want);
+      EXPECT_TRUE(Grab(got) == wanted);
+      EXPECT_TRUE(Grab(&g_SurfaceData[WORK_A], kWorkArea) == Grab(work, kWorkArea)) << "work surface A";
+      EXPECT_EQ(wanted == blank, c.kind == 6);
+      if (bpp == 8 && c.at8 >= 0) { EXPECT_EQ(At(got, X, Y), static_cast<std::uint32_t>(c.at8)); }
+    }
   }
   EXPECT_EQ(closes_, 0);
 }
