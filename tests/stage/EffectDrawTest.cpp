@@ -133,7 +133,9 @@ class EffectDrawTest : public StageFixture {
   std::vector<std::uint8_t> blendTable_ = std::vector<std::uint8_t>(std::begin(g_BlendTable), std::end(g_BlendTable));
 };
 
-// The depths the drawing tables run at: DirectDraw with a palette, 16 and 32 bits.
+// The depths the drawing tables run at: 32 and 16 bits, and 8 bits with a palette. The
+// screen effects move, copy and stretch pixels without changing them, alike at every
+// depth; the mosaic and the blends work by depth.
 constexpr int kDepths[] = {32, 16, 8};
 
 TEST_F(EffectDrawTest, AShakeMovesTheFrameByThePartsOffsets) {
