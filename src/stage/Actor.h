@@ -297,8 +297,9 @@ class cActor : public cGameObject, public cActorFields {
   // Drawing (ActorDraw.cpp). Frozen draws without advancing patterns and effects.
   // The pattern to show: the flow-started animations take turns with the own one.
   int CurrentPattern(int bFrozen);
-  // The definition's graphic column; clears the reference's draw mode unless the
-  // actor's colour effect applies.
+  // The definition's graphic column moved by the anime set's offsets of the states the
+  // actor is in (flying, block character, invincible); clears the reference's draw mode
+  // unless the invincible actor's colour effect applies.
   int GraphicColumn(cImageRef& ref);
   void Draw(DDSURFACEDATA* target, int bFrozen);
   // 1 once a dying actor's ending has finished.

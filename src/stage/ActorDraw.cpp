@@ -3,9 +3,12 @@
 // ending of a dying actor.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "base/SceneManager.h"
 #include "base/Screen.h"
+#include "gamedata/ClampedMath.h"
+#include "gamedata/Database.h"
 #include "gamedata/System.h"
 #include "gfx/BmpTable.h"
 #include "gfx/DDBlt.h"
@@ -83,14 +86,27 @@ int cActor::CurrentPattern(int bFrozen) {
 
 int cActor::GraphicColumn(cImageRef& ref) {
   ref.m_bDrawMode = 0;
-  // The colour effect of an invincible actor pulses through the draw modes; a number
-  // beyond the table draws without one.
+  std::int64_t nColumn = m_Def.m_nImageSub;
+  // Flying, being a block character and being invincible each move the cell to the
+  // columns the anime set keeps for that look; the set is read only when one of them is on.
+  if (m_Def.m_nFlying != 0 || m_Def.m_bBlockChara != 0 || m_Def.m_nInvincible != 0) {
+    const cEdAnimeSet& set = g_Database.m_AnimeSets[m_Def.m_nAnimeSet];
+    if (m_Def.m_nFlying != 0) nColumn += set.m_nFlyingOffset;
+    if (m_Def.m_bBlockChara != 0) nColumn += set.m_nBlockCharaOffset;
+    if (m_Def.m_nInvincible != 0) nColumn += set.m_nInvincibleOffset;
+  }
+  // The colour effect of an invincible actor pulses through the draw modes. It belongs to
+  // the invincible state, not to the short invincibility after a hit; a number beyond the
+  // table draws without one.
   const int nMode = m_Def.m_nInvincibleColor;
-  if (g_lpD3DData && g_System.m_bInvincibleColor && nMode >= 1 && nMode < COLOR_DRAW_MODE_COUNT && IsInvincibleNow()) {
+  if (g_lpD3DData && g_System.m_bInvincibleColor && nMode >= 1 && nMode < COLOR_DRAW_MODE_COUNT &&
+      m_Def.m_nInvincible != 0) {
     ref.m_bDrawMode = 1;
     ref.m_DrawMode = g_ColorDrawModes[nMode];
   }
-  return m_Def.m_nImageSub;
+  // Offsets from damaged data could take the column past any sheet, where every column
+  // draws alike; kept in the column's own range, the cell's place stays computable.
+  return ClampTo<std::int16_t>(nColumn);
 }
 
 void cActor::TickCharaEffect(int bFrozen) { ::TickCharaEffect(*this, bFrozen); }

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/SceneManager.h"
+#include "gamedata/Database.h"
 #include "gfx/DDInit.h"
 #include "gfx/DDPalette.h"
 #include "gfx/PaletteVariant.h"
+#include "platform/bmp.h"
+#include "platform/fs.h"
 #include "stage/DrawFixture.h"
 #include "stage/ImageRef.h"
+#include "test_support/TempDir.h"
 
 namespace {
 
@@ -99,14 +105,99 @@ TEST_F(ActorDrawTest, CharacterCellAtItsPlaceFromTheSheetOfItsFacing) {
   }
 }
 
-// Under Direct3D an invincible actor (by its status or for a while after a hit) is drawn
-// with the pulsing draw mode its colour setting names, when the project lets invincible
-// actors show their colour. Draw mode 3 here adds red 64 to every pixel.
+// A right-facing character takes its cell from the right-facing copy of its database
+// bitmap, which is mirrored cell by cell at the bitmap's own cell size: a cell of two
+// blocks is the whole 64-pixel cell turned round, not two 32-pixel halves. Here the
+// bitmap has cells of 64 pixels, two a row in its 128 x 64 pixels, and the actor, a
+// giant of the same scale, shows cell 1 (x 64) unscaled.
+TEST_F(ActorDrawTest, ARightFacingActorShowsItsLargeCellMirroredWhole) {
+  test_support::TempDir dir;
+  std::vector<std::uint32_t> rgb;  // every pixel a colour of its own
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) rgb.push_back(std::uint32_t(2 * x + 1) << 16 | std::uint32_t(4 * y + 1) << 8 | 0x33);
+  const std::string file = plat::fs::fromNative(dir.path() + "/chara.bmp");
+  ASSERT_TRUE(plat::fs::writeFileAtomic(file, plat::bmp::encodeRgb(128, 64, rgb.data())));
+  g_Database.m_BmpCharaExcs.assign(2, cEdBmpCharaExc());
+  g_Database.m_BmpCharaExcs[1].m_strFile = file;
+  g_Database.m_BmpCharaExcs[1].m_bCellSize = 1;
+  g_Database.m_BmpCharaExcs[1].m_nCellSize = 2;
+  Scene().LoadCharaBitmaps();
+  ASSERT_EQ(Scene().m_CharaSurfaces.Size(), 4);
+  auto fromFile = [&](int x, int y) {  // the left-facing sheet is the file as it is
+    cSurfaceLock lock(&Scene().m_CharaSurfaces[0]);
+    EXPECT_TRUE(lock.IsLocked());
+    return lock.IsLocked() ? pix::getRaw(*lock.m_lpSurface, x, y) : 0xDEADBEEF;
+  };
+  for (int facing : {0, 1}) {
+    SCOPED_TRACE(facing ? "facing right" : "facing left");
+    cTestActor actor;
+    Put(actor, 1, 4, 1, 1);
+    actor.m_nFacing = facing;
+    actor.m_Def.m_nScale = 2;
+    actor.m_nWidth = actor.m_nHeight = 64;
+    FillValue(0);
+    actor.Draw(&BackBuffer, 1);
+    for (auto [dx, dy] : {std::pair{0, 0}, {5, 9}, {31, 3}, {32, 40}, {63, 63}})
+      EXPECT_EQ(Screen(SX + dx, SY + dy), fromFile(64 + (facing ? 63 - dx : dx), dy)) << dx << "," << dy;
+  }
+}
+
+// The column a character is drawn from: its graphic column plus its pattern, moved by
+// the offsets of its anime set for each state it is in. Set 1 moves an invincible
+// character by 4 columns, a block character by 8 and a flying one by 2 (set 0, which the
+// actor does not use, by 1, 1 and 1). Base column 2, pattern 1.
+TEST_F(ActorDrawTest, EachStateMovesTheCellByItsAnimeSetsOffset) {
+  MakeMarked(CHARA_SHEET, 640, 96, 2);
+  g_Database.m_AnimeSets.ResetRecords(2);
+  for (int n : {0, 1}) {
+    cEdAnimeSet& set = g_Database.m_AnimeSets[n];
+    set.m_nInvincibleOffset = n ? 4 : 1;
+    set.m_nBlockCharaOffset = n ? 8 : 1;
+    set.m_nFlyingOffset = n ? 2 : 1;
+  }
+  struct Case {
+    const char* name;
+    int invincible, block, flying, hitSteps;
+    int column;  // 2 + 1 + the offsets of the states that are on
+  };
+  const Case cases[] = {
+      {"no state", 0, 0, 0, 0, 3},
+      {"invincible", 1, 0, 0, 0, 3 + 4},
+      {"invincible, shots passing", 2, 0, 0, 0, 3 + 4},
+      {"a block character", 0, 1, 0, 0, 3 + 8},
+      {"flying", 0, 0, 1, 0, 3 + 2},
+      {"flying, dying on blocks", 0, 0, 3, 0, 3 + 2},
+      {"all three", 1, 1, 1, 0, 3 + 4 + 8 + 2},
+      // The short invincibility after a hit is no state of the character.
+      {"invincible for a while after a hit", 0, 0, 0, 5, 3},
+      {"flying and invincible for a while after a hit", 0, 0, 1, 5, 3 + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cTestActor actor;
+    Put(actor, 1, 1, 0, 2, 1);
+    actor.m_Def.m_nAnimeSet = 1;
+    actor.m_Def.m_nInvincible = static_cast<std::uint8_t>(c.invincible);
+    actor.m_Def.m_bBlockChara = static_cast<std::uint8_t>(c.block);
+    actor.m_Def.m_nFlying = static_cast<std::uint8_t>(c.flying);
+    actor.m_nInvincibleSteps = c.hitSteps;
+    FillValue(0);
+    actor.Draw(&BackBuffer, 1);
+    for (auto [dx, dy] : {std::pair{0, 0}, {31, 31}, {9, 20}})
+      EXPECT_EQ(Screen(SX + dx, SY + dy), Mark(32 * c.column + dx, dy, 2)) << dx << "," << dy;
+  }
+}
+
+// Under Direct3D an invincible character is drawn with the pulsing draw mode its colour
+// setting names, when the project lets invincible characters show their colour; the
+// invincibility after a hit shows none. Draw mode 3 here adds red 64 to every pixel.
 TEST_F(ActorDrawTest, AnInvincibleActorShowsItsColourWhenTheProjectLetsIt) {
   ASSERT_TRUE(graphics_.Open(true, false));
   // Opaque marks on a texture: pixel (x, y) of the cell is red 0, green 16y and blue x
-  // (x, y < 16).
+  // (x, y < 16). The anime set keeps the invincible character in its column.
   MakeMarked(CHARA_SHEET, 64, 64, 0xFF, false, true);
+  g_Database.m_AnimeSets.ResetRecords(1);
+  g_Database.m_AnimeSets[0].m_nInvincibleOffset = 0;
   g_ColorDrawModes[3] = DRAWMODE{0xFF400000u, D3DTOP_ADD};
   struct Case {
     const char* name;
@@ -114,7 +205,7 @@ TEST_F(ActorDrawTest, AnInvincibleActorShowsItsColourWhenTheProjectLetsIt) {
     bool tinted;
   };
   const Case cases[] = {
-      {"invincible by its status", 1, 3, 1, 0, true}, {"invincible after a hit", 1, 3, 0, 5, true},
+      {"invincible by its status", 1, 3, 1, 0, true}, {"invincible after a hit", 1, 3, 0, 5, false},
       {"not invincible", 1, 3, 0, 0, false},          {"no colour", 1, 0, 1, 0, false},
       {"a colour past the nine", 1, 10, 1, 0, false}, {"the project's setting off", 0, 3, 1, 0, false},
   };

@@ -2,8 +2,13 @@
 // surface and of the database bitmaps, and effects shown at another size than their cells.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
+#include "base/Random.h"
 #include "gamedata/Database.h"
 #include "gfx/BmpTable.h"
+#include "stage/Chara.h"
 #include "stage/DrawFixture.h"
 #include "stage/EffectData.h"
 #include "stage/EffectRun.h"
@@ -69,21 +74,56 @@ TEST_F(SheetCellDrawTest, HalfSizeIconsOfTheWorkSurfaceAndTheDatabaseBitmaps) {
 }
 
 // An effect whose cells are 16 x 16 shown at another size: its cell is still found at
-// pattern x 16 along the strip (cell 1 at x 16) and scaled to the size shown.
+// pattern x 16 along the strip (cell 1 at x 16) and scaled to the size shown. A hit
+// effect that grows with its attacker's scale takes the scale of the giant that hits,
+// not of the one hit.
 TEST_F(SheetCellDrawTest, AStretchedEffectTakesItsCellAtTheCellWidth) {
   stagetest::ScopedEffectData data;
-  const int effect = data.AddEffect(16, 16, {{1, 1}});
+  const int effect = data.AddEffect(16, 16, {{1, 1}}, 1);
   data.Build();
   Scene().m_EffectSurfaces.resize(static_cast<std::size_t>(2 * effect));
   MakeMarkedSurface(&Scene().m_EffectSurfaces[2 * (effect - 1)], 64, 16, 2);
   ScrollTo(0, 0);
-  for (int size : {32, 8, 24}) {  // 200 %, 50 %, 150 %
-    SCOPED_TRACE(size);
+  // A body hit of a giant of scale 2 on a character of normal size, both boxes at
+  // (100, 60)-(131, 91): the 32-pixel effect is centred on the overlap, 100 + 32 / 2 -
+  // 32 / 2 = 100 across and 60 down, and moved by up to 4 x 2 pixels each way.
+  const std::uint32_t seed = 7;
+  Srand(seed);
+  const int jx = Rand() % 17 - 8;
+  const int jy = Rand() % 17 - 8;
+  auto giantsHit = [&] {
+    cChara victim, giant;
+    giant.m_Def.m_nScale = 2;
+    giant.m_Def.m_nBodyHitEffect = static_cast<std::int16_t>(effect);
+    for (cActor* a : {static_cast<cActor*>(&victim), static_cast<cActor*>(&giant)}) {
+      a->m_BoxA.m_dLeft = 100;
+      a->m_BoxA.m_dTop = 60;
+      a->m_BoxA.m_dRight = 131;
+      a->m_BoxA.m_dBottom = 91;
+    }
+    Scene().m_Effects.clear();
+    Srand(seed);
+    victim.DamageFromChara(giant);
+    EXPECT_EQ(Scene().m_Effects.size(), 1u);
+    return Scene().m_Effects.empty() ? cEffect(effect, 0.0, 0.0, 16, 16, 0) : Scene().m_Effects.front();
+  };
+  struct Case {
+    const char* name;
+    std::function<cEffect()> make;
+    int x, y, size;
+  } cases[] = {
+      {"200 %", [&] { return cEffect(effect, 100, 60, 32, 32, 0); }, 100, 60, 32},
+      {"50 %", [&] { return cEffect(effect, 100, 60, 8, 8, 0); }, 100, 60, 8},
+      {"150 %", [&] { return cEffect(effect, 100, 60, 24, 24, 0); }, 100, 60, 24},
+      {"a giant's hit", giantsHit, 100 + jx, 60 + jy, 32},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::uint32_t empty = FillValue(0);
-    cEffect e(effect, 100, 60, size, size, 0);
+    cEffect e = c.make();
     ASSERT_EQ(e.m_bStretched, 1);
     EXPECT_EQ(e.Draw(&BackBuffer, 0), 0);
-    ExpectSquareFromCell(100, 60, size, size, 2, 16, 0, 16, 16, empty);
+    ExpectSquareFromCell(c.x, c.y, c.size, c.size, 2, 16, 0, 16, 16, empty);
   }
 }
 

@@ -7,12 +7,9 @@ namespace sample {
 namespace {
 
 // The hero: red cap, skin face looking left, blue shirt, dark trousers. Frames: 0 stand,
-// 1 and 2 walking, 3 jumping, 4 hurt; other columns repeat them in other colours.
-Canvas Hero(int column) {
-  static const Ramp kShirts[] = {BLUE,   BLUE, BLUE, BLUE, BLUE,   GREEN, PURPLE, TEAL,
-                                 ORANGE, PINK, RED,  SKY,  YELLOW, BROWN, GREY,   GREEN};
-  const int frame = column < 5 ? column : column % 3;
-  const Ramp shirt = kShirts[column % 16];
+// 1 and 2 walking, 3 jumping.
+Canvas Hero(int frame) {
+  const Ramp shirt = BLUE;
   Canvas c(32, 32);
   const int bob = frame == 1 || frame == 2 ? 1 : 0;
   const int y0 = 3 + bob;
@@ -57,22 +54,18 @@ Canvas Hero(int column) {
   }
   // head: face to the left
   c.Ellipse(9, y0 + 2, 14, 12, Shade(SKIN, 9));
-  c.Rect(12, y0 + 1, 11, 4, Shade(RED, 8));                             // cap
-  c.Rect(6, y0 + 4, 8, 2, Shade(RED, 6));                               // brim to the left
-  c.Rect(18, y0 + 5, 4, 5, Shade(BROWN, 3));                            // hair at the back
-  c.Rect(12, y0 + 7, 2, 3, frame == 4 ? Shade(RED, 3) : pal::OUTLINE);  // eye
-  c.Rect(9, y0 + 9, 2, 2, Shade(SKIN, 7));                              // nose
-  if (frame == 4) c.Line(11, y0 + 12, 14, y0 + 11, pal::OUTLINE);
+  c.Rect(12, y0 + 1, 11, 4, Shade(RED, 8));   // cap
+  c.Rect(6, y0 + 4, 8, 2, Shade(RED, 6));     // brim to the left
+  c.Rect(18, y0 + 5, 4, 5, Shade(BROWN, 3));  // hair at the back
+  c.Rect(12, y0 + 7, 2, 3, pal::OUTLINE);     // eye
+  c.Rect(9, y0 + 9, 2, 2, Shade(SKIN, 7));    // nose
   Outline(c, pal::OUTLINE);
   return c;
 }
 
-// The walking enemy: a round beetle with big eyes on its left and two feet.
-Canvas Walker(int column) {
-  static const Ramp kShells[] = {GREEN,  GREEN, GREEN, GREEN, GREEN,  RED,   PURPLE, TEAL,
-                                 ORANGE, PINK,  BLUE,  SKY,   YELLOW, BROWN, GREY,   RED};
-  const int frame = column < 5 ? column : column % 2;
-  const Ramp shell = kShells[column % 16];
+// The walking enemy: a round beetle with big eyes on its left and two feet; frame 1
+// steps.
+Canvas Walker(int frame, Ramp shell = GREEN) {
   Canvas c(32, 32);
   const std::uint8_t feet = Shade(BROWN, 3);
   if (frame == 1) {
@@ -90,17 +83,15 @@ Canvas Walker(int column) {
   c.Rect(13, 17, 3, 4, pal::OUTLINE);
   c.Line(5, 12, 11, 14, pal::OUTLINE);  // frown
   c.Line(18, 13, 13, 14, pal::OUTLINE);
-  if (frame == 4) c.Line(4, 4, 28, 28, Shade(RED, 9));
   Outline(c, pal::OUTLINE);
   return c;
 }
 
 // A flying enemy: a small bat, wings up and down.
-Canvas Flyer(int column) {
-  const int frame = column % 2;
+Canvas Flyer(int frame) {
   Canvas c(32, 32);
   const std::uint8_t wing = Shade(PURPLE, 5);
-  if (frame == 0)
+  if (frame % 2 == 0)
     c.Polygon({14, 14, 2, 4, 4, 16, 8, 13, 10, 18, 14, 17, 22, 17, 24, 18, 26, 13, 30, 16, 28, 4, 18, 14}, wing);
   else c.Polygon({14, 15, 2, 24, 6, 21, 9, 26, 12, 20, 14, 18, 18, 18, 20, 20, 23, 26, 26, 21, 30, 24, 18, 15}, wing);
   c.Ellipse(11, 10, 11, 12, Shade(PURPLE, 8));
@@ -113,8 +104,8 @@ Canvas Flyer(int column) {
 }
 
 // The boss: a red beetle wearing a golden crown, drawn at double size on its stage.
-Canvas Boss(int column) {
-  Canvas c = Walker(column % 2 ? 5 : 15);
+Canvas Boss(int) {
+  Canvas c = Walker(1, RED);
   c.Polygon({7, 9, 7, 2, 11, 6, 16, 0, 21, 6, 25, 2, 25, 9}, Shade(YELLOW, 9));
   c.Rect(15, 4, 3, 3, Shade(RED, 10));
   Outline(c, pal::OUTLINE);
@@ -122,10 +113,10 @@ Canvas Boss(int column) {
 }
 
 // Rows of images without a drawing: a figure with the image number on its chest.
-Canvas Generic(int image, int column) {
+Canvas Generic(int image, int frame) {
   const Ramp ramp = Ramp(1 + (image % (RAMP_COUNT - 1)));
   Canvas c(32, 32);
-  const int step = column % 2;
+  const int step = frame % 2;
   c.Rect(10 - step, 24, 4, 6, Shade(ramp, 4));
   c.Rect(18 + step, 24, 4, 6, Shade(ramp, 4));
   c.Rect(8, 10, 16, 15, Shade(ramp, 8));
@@ -173,19 +164,34 @@ Canvas NumberedCell(int w, int h, int n, Ramp ramp) {
 }
 
 Canvas CharaCell(int image, int column) {
-  switch (image) {
-    case CHARA_NONE: {
-      Canvas c(32, 32);
-      c.Frame(2, 2, 28, 28, Shade(RED, 9));
-      c.CentredText(0, 0, 32, 32, "?", Shade(RED, 11), 2);
-      return c;
-    }
-    case CHARA_HERO: return Hero(column);
-    case CHARA_WALKER: return Walker(column);
-    case CHARA_FLYER: return Flyer(column);
-    case CHARA_BOSS: return Boss(column);
-    default: return Generic(image, column);
+  if (image == CHARA_NONE) {
+    Canvas c(32, 32);
+    c.Frame(2, 2, 28, 28, Shade(RED, 9));
+    c.CentredText(0, 0, 32, 32, "?", Shade(RED, 11), 2);
+    return c;
   }
+  // Four frames a look, in the columns the sample's anime set moves a character to: 4 on
+  // while it is invincible, 8 on while it is a block character, 12 on while both.
+  const int frame = column % CHARA_LOOK_COLUMNS;
+  const int look = column / CHARA_LOOK_COLUMNS;
+  Canvas figure = image == CHARA_HERO     ? Hero(frame)
+                  : image == CHARA_WALKER ? Walker(frame)
+                  : image == CHARA_FLYER  ? Flyer(frame)
+                  : image == CHARA_BOSS   ? Boss(frame)
+                                          : Generic(image, frame);
+  // Invincible: a golden glow of two rings around the figure.
+  if (look % 2 == 1) {
+    Outline(figure, Shade(YELLOW, 13));
+    Outline(figure, Shade(YELLOW, 9));
+  }
+  if (look < 2) return figure;
+  // A block character stands on a stone plate that fills its cell.
+  Canvas c(32, 32);
+  c.Fill(Shade(GREY, 7));
+  c.Frame(0, 0, 32, 32, Shade(GREY, 4));
+  c.Frame(1, 1, 30, 30, Shade(GREY, 10));
+  c.Paste(figure, 0, 0);
+  return c;
 }
 
 Canvas BlockCell(int n) {

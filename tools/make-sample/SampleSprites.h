@@ -20,7 +20,9 @@ enum ItemImage : int { ITEM_COIN = 1, ITEM_GOAL, ITEM_HEART, ITEM_STAR, ITEM_KEY
                        ITEM_EXTRA_LIFE, ITEM_CLOCK };
 // clang-format on
 
-// One 32 x 32 cell of character image `image` at column `column` of its row.
+// One 32 x 32 cell of character image `image` at column `column` of its row: frames 0
+// to 3 of its plain look, then the same frames invincible, as a block character and both.
+constexpr int CHARA_LOOK_COLUMNS = 4;
 Canvas CharaCell(int image, int column);
 Canvas BlockCell(int n);
 // Frame 0 or 1 of item n, 32 x 32.
