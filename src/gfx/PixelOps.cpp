@@ -625,6 +625,16 @@ void opAlphas(const QuadOp& op, bool plain, u16& a1, u16& a0) {
 bool g_generalLoopsOnly = false;
 bool g_wideRowsOff = false;
 
+// What a quad samples: a quad reading its own target samples a copy, as the hardware reads
+// a finished texture. nullptr when the copy cannot be made.
+const Surface* quadSource(const Surface& dst, const Surface& src, std::unique_ptr<Surface>& copy) {
+  if (&dst != &src) return &src;
+  copy = Surface::create(src.width(), src.height(), src.format(), plat::Memory::System);
+  if (!copy) return nullptr;
+  copyRaw(*copy, 0, 0, src, 0, 0, src.width(), src.height());
+  return copy.get();
+}
+
 }  // namespace
 
 std::uint32_t argbToRaw(PixelFormat f, std::uint32_t c) {
@@ -800,15 +810,9 @@ void drawQuad(Surface& dst, int x, int y, int w, int h, const Surface& src, int 
     cols.resize(static_cast<std::size_t>(j1 - j0));
     for (int j = j0; j < j1; ++j) cols[j - j0] = texelX(j);
   }
-  // A quad reading its own target samples a copy, as the hardware reads a finished texture.
   std::unique_ptr<Surface> copy;
-  const Surface* from = &src;
-  if (&dst == &src) {
-    copy = Surface::create(src.width(), src.height(), src.format(), plat::Memory::System);
-    if (!copy) return;
-    copyRaw(*copy, 0, 0, src, 0, 0, src.width(), src.height());
-    from = copy.get();
-  }
+  const Surface* from = quadSource(dst, src, copy);
+  if (!from) return;
   if (op.clearFirst) fillRaw(dst, x + j0, y + i0, j1 - j0, i1 - i0, op.clearValue);
   // Plain quads of the usual formats whose columns map one to one (pictures, sprites):
   // whole rows at once, the format decided here once, as small blits must stay cheap.
@@ -983,13 +987,8 @@ void drawStripAs(Surface& dst, const StripVertex (&v)[4], const Surface& src, co
   const int srcH = op.srcLimitH < 0 ? src.height() : std::min(op.srcLimitH, src.height());
   if (dstW <= 0 || dstH <= 0 || srcW <= 0 || srcH <= 0) return;
   std::unique_ptr<Surface> copy;
-  const Surface* from = &src;
-  if (&dst == &src) {
-    copy = Surface::create(src.width(), src.height(), src.format(), plat::Memory::System);
-    if (!copy) return;
-    copyRaw(*copy, 0, 0, src, 0, 0, src.width(), src.height());
-    from = copy.get();
-  }
+  const Surface* from = quadSource(dst, src, copy);
+  if (!from) return;
   // Each run of a row's texels is gathered, then drawn as an upright quad of one row.
   std::unique_ptr<Surface> row = Surface::create(dstW, 1, src.format(), plat::Memory::System);
   if (!row) return;

@@ -19,6 +19,7 @@
 #include "stage/StageScene.h"
 #include "test_support/GameStateGuard.h"
 #include "test_support/LogCapture.h"
+#include "test_support/StageTiming.h"
 
 namespace flowtest {
 
@@ -70,14 +71,7 @@ class FlowFixture : public test_support::LogCapture {
   std::optional<test_support::GameStateGuard> guard_;
 };
 
-// The running stage's timing: the sub-steps of a frame by its hit-test level, and the
-// frame rate stage play keeps, as a stage's set-up sets them. Times in the data count
-// frames of 60 a second whatever the rate, so the rate changes no count of steps.
-inline void SetStageTiming(int nHitLevel, int nFrameRate) {
-  g_Stage.SetHitLevel(nHitLevel);
-  g_Stage.m_nFrameRate = nFrameRate;
-  g_SceneManager.m_nFrameRate = nFrameRate;
-}
+using test_support::SetStageTiming;
 
 // A flow command: its type, time in tenths of a second, parameters, whether it runs
 // alongside the commands after it, and its text.

@@ -12,19 +12,13 @@
 #include "stage/FlowRuntime.h"
 #include "stage/Shot.h"
 #include "stage/StageFixture.h"
+#include "test_support/StageTiming.h"
 
 namespace shottest {
 
 using stagetest::cTestActor;
 
-// The running stage's timing: the sub-steps of a frame by its hit-test level, and the
-// frame rate stage play keeps, as a stage's set-up sets them. Times and speeds in the data
-// count frames of 60 a second whatever the rate, so the rate changes no count of steps.
-inline void SetStageTiming(int nHitLevel, int nFrameRate) {
-  g_Stage.SetHitLevel(nHitLevel);
-  g_Stage.m_nFrameRate = nFrameRate;
-  g_SceneManager.m_nFrameRate = nFrameRate;
-}
+using test_support::SetStageTiming;
 
 class ShotTest : public stagetest::StageFixture {
  protected:

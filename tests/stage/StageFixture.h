@@ -22,6 +22,7 @@
 #include "stage/StageScene.h"
 #include "test_support/GameStateGuard.h"
 #include "test_support/LogCapture.h"
+#include "test_support/StageTiming.h"
 #include "stage/TestHooks.h"
 
 namespace stagetest {
@@ -92,13 +93,7 @@ class StageFixture : public test_support::LogCapture {
     LogCapture::TearDown();
   }
 
-  // The sub-steps a frame (from the hit-test level) and the frames a second of the stage,
-  // as its set-up hands them to stage play and to the frame clock.
-  static void SetRates(int nHitLevel, int nFrameRate) {
-    g_Stage.SetHitLevel(nHitLevel);
-    g_Stage.m_nFrameRate = nFrameRate;
-    g_SceneManager.m_nFrameRate = nFrameRate;
-  }
+  static void SetRates(int nHitLevel, int nFrameRate) { test_support::SetStageTiming(nHitLevel, nFrameRate); }
 
   // Axes of a stage of w x h cells; the far extent is the whole map and the scroll
   // limits are the stage proper.
