@@ -121,6 +121,8 @@ class cBlockCharaGrid {
     List(c, n);
   }
 
+  void Forget() { m_pScene = nullptr; }
+
  private:
   // The buckets a character is listed in, inclusive.
   struct cSpan {
@@ -262,6 +264,7 @@ void FireRideTriggers(cActor& rider, cActor& platform) {
 }  // namespace
 
 void RelistBlockChara(const cChara& chara) { g_Grid.Relist(chara); }
+void ForgetBlockCharaListing() { g_Grid.Forget(); }
 
 int cStageScene::CarryRider(cActor& actor) {
   if (actor.m_bFlying || !actor.m_bOnBlockChara) return OUTCOME_GO_ON;

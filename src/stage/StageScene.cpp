@@ -44,6 +44,7 @@ cStageScene::cStageScene()
   m_ScreenColor.Clear();
   g_PlayRecord.m_nStageBgm = 0;
   m_nPhase = SCENE_PHASE_BEFORE_INIT;
+  ForgetBlockCharaListing();
 }
 
 cStageScene::~cStageScene() { ReleaseSurfaces(); }

@@ -3,8 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "gfx/DDPalette.h"
 #include "gfx/DDPresent.h"
 #include "gfx/DDSurface.h"
+#include "gfx/DDTranslucent.h"
 #include "gfx/PixelOps.h"
 #include "platform/bmp.h"
 #include "platform/display.h"
@@ -55,6 +58,9 @@ class GfxFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAll();
+    // The blend table a test filled stays for the next test of the program: each starts
+    // from the zeros of a fresh process.
+    std::fill(std::begin(g_BlendTable), std::end(g_BlendTable), std::uint8_t{0});
     report_ = dir_.path() + "/Report_Game.txt";
     ASSERT_TRUE(OpenReport(plat::fs::fromNative(report_)));
   }

@@ -3,6 +3,7 @@
 // many, which are looked up by cell.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "stage/ActorPhysics.h"
@@ -100,6 +101,28 @@ TEST_P(BlockCharasTest, AFallingWalkerLandsOnAPlatformAndRidesIt) {
   EXPECT_EQ(Hero().m_bContactRight, 1);
   EXPECT_EQ(Hero().m_bPushedByBlockChara, 1);
   EXPECT_EQ(Hero().m_bOnBlockChara, 0);
+}
+
+// A new scene whose list of characters sits where the last one's did, as long and at the
+// same step, finds its characters where they now stand: the press that meets the hero's
+// head is not taken for the one that stood far away.
+TEST_P(BlockCharasTest, ANewSceneFindsItsCharactersWhereTheyStand) {
+  const auto build = [this](double pressX) {
+    g_Charas.clear();  // keeps its storage: the new list lies where the old one did
+    for (int i = 0; i < GetParam(); ++i) AddBlock(Px(30) + (i % 8) * 32, Px(1) + (i / 8) * 32).m_nSerial = 200 + i;
+    AddBlock(Px(10), Px(6) - 4).m_dVelY = -1.0;  // a lift 4 pixels into the hero's feet
+    AddBlock(pressX, Px(4) + 4).m_dVelY = 1.0;   // a press, 4 pixels into its head when above it
+  };
+  build(Px(20));
+  Hero().SavePos();
+  EXPECT_EQ(Scene().BlockCharaPass(Hero()), 0);  // the lift alone: no crush
+  scene_->~cStageScene();
+  new (scene_.get()) cStageScene();
+  LayOut(40, 15);
+  build(Px(10));
+  Place(Hero(), Px(10), Px(5), 32, 32, HERO);
+  Hero().SavePos();
+  EXPECT_EQ(Scene().BlockCharaPass(Hero()), 2);
 }
 
 TEST_P(BlockCharasTest, ActorsSqueezedByBlockCharactersAreCrushed) {
