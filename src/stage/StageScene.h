@@ -436,9 +436,9 @@ bool TellStageSetUpRefusal(const cEdStage& st, const std::string& path);
 // A block character's move is told to the block-character lookup (BlockCharas.cpp), so
 // that the sub-step's later scans find it where it now is.
 void RelistBlockChara(const cChara& chara);
-// A new stage scene or stage set-up: the lookup lists the characters anew at its next use.
-// A new list may sit where the old one was, with as many characters and the step count
-// where the old one stood, and would pass for it.
+// A new stage scene: the lookup lists the characters anew at its next use. A new list may
+// sit where the old one was, with as many characters and at the step count where the old
+// one stood, and would pass for it.
 void ForgetBlockCharaListing();
 
 // The shot-hit schedule of a frame of nSubSteps sub-steps with nChecks hit tests (0:

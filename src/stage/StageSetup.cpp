@@ -288,8 +288,6 @@ void cStageScene::SetStage(unsigned nFlags) {
   m_GroupAwake.assign(ACTIVATION_GROUP_COUNT, 0);
   m_nNextPart = 0;
   m_nSubStep = m_nStepCount = 0;
-  // The new characters may stand where the last run's did, under the same step count.
-  ForgetBlockCharaListing();
 
   g_PlayRecord.m_nStageScore = 0;
   if (IsReplayPlayback() || (g_bFromEditor.load() && g_bTestPlay)) g_PlayRecord.ClearTotals();
