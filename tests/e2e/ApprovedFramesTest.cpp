@@ -87,7 +87,7 @@ bool WritePictureStage(const fs::path& game) {
       stand.m_Frames.push_back(frame);
     }
     SaveDatabaseFile(g_Database.m_AnimeSets, g_PathTable[PATH_ANIME_SET]);
-    SaveDatabaseFile(g_Database.m_ScrEffects, g_PathTable[PATH_ANIME_SET + 2 * 6]);
+    SaveDatabaseFile(g_Database.m_ScrEffects, g_PathTable[PATH_ANIME_SET + 2 * 6]);  // the seventh of the ten files
 
     cEdBackground front;
     front.m_nPass = 1;
@@ -203,12 +203,9 @@ struct Difference {
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
 };
 Difference Compare(const e2e::RgbImage& actual, const e2e::RgbImage& approved) {
+  if (actual.width != approved.width || actual.height != approved.height)
+    return {static_cast<long>(actual.pixels.size()), 0, 0, actual.width - 1, actual.height - 1};
   Difference d;
-  if (actual.width != approved.width || actual.height != approved.height) {
-    d.pixels = static_cast<long>(actual.pixels.size());
-    d = {d.pixels, 0, 0, actual.width - 1, actual.height - 1};
-    return d;
-  }
   for (int y = 0; y < actual.height; ++y)
     for (int x = 0; x < actual.width; ++x) {
       if (actual.At(x, y) == approved.At(x, y)) continue;
@@ -219,13 +216,6 @@ Difference Compare(const e2e::RgbImage& actual, const e2e::RgbImage& approved) {
       d.bottom = std::max(d.bottom, y);
     }
   return d;
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::FILE* f = std::fopen(file.string().c_str(), "wb");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
 }
 
 class ApprovedFrames : public ::testing::TestWithParam<std::tuple<int, int>> {};
@@ -269,7 +259,7 @@ TEST_P(ApprovedFrames, MatchTheApprovedPictures) {
     const Difference d = approved ? Compare(*actual, *approved) : Difference{1, 0, 0, -1, -1};
     if (!outFolder.empty()) {
       ASSERT_TRUE(e2e::WritePng(outFolder / (name + ".png"), *actual)) << outFolder;
-      if (d.pixels) WriteText(outFolder / (name + ".changed"), "");
+      if (d.pixels) { ASSERT_TRUE(e2e::WriteFile(outFolder / (name + ".changed"), "")) << outFolder; }
       continue;
     }
     const fs::path actualFile = ActualFolder() / mode.name / (name + ".png");

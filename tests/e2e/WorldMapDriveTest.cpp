@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -192,6 +193,50 @@ TEST_F(WorldMapDrive, AStageFileThatIsMissingShowsTheBoxAndTheHeroStaysOnTheMap)
   const std::vector<std::string> expected = {"scene -1 -> 0", "bgm play bgm/Title.mid loop 1", "scene 0 -> 1",
                                              "bgm play bgm/WorldMap.mid loop 1", "bgm stop"};
   EXPECT_EQ(expected, Events(run.trace));
+}
+
+// A map that opens with the hero on a stage not yet cleared plays it right after its
+// fade-in, without the question the stage asks first when he steps onto it: a new game
+// whose start cell holds the first stage, and the map menu closed while he stands on it.
+TEST_F(WorldMapDrive, AMapThatOpensOnAStageNotClearedPlaysItWithoutAsking) {
+  struct Case {
+    const char* what;
+    bool startOnStage;
+    const char* keys;
+    const char* mapOpens;  // the scene switch that opens the map the stage is played from
+  };
+  const Case cases[] = {
+      {"a new game on the stage's cell", true, "60 Z press 6\n", "scene 0 -> 1"},
+      // "はじめから", a step onto the stage, the map menu, back to the map.
+      {"the map menu closed on the stage", false, "60 Z press 6\n140 RIGHT press 6\n150 X press 6\n230 X press 6\n",
+       "scene 2 -> 1"},
+  };
+  const std::string worldMap = plat::fs::fromNative((game_ / "data" / "WorldMap.dat").string());
+  const std::string sampleMap = e2e::ReadFile(game_ / "data" / "WorldMap.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(e2e::WriteFile(game_ / "data" / "WorldMap.dat", sampleMap));
+    if (c.startOnStage) {
+      cEdWorldMap map;
+      ASSERT_EQ(1, map.LoadFromFile(worldMap));
+      const cEdMapPoint* first = map.FindPoint(map.m_nStartX + 1, map.m_nStartY);
+      ASSERT_NE(nullptr, first);
+      ASSERT_EQ(1, first->m_Entries[0].m_bAskFirst);
+      ++map.m_nStartX;
+      ASSERT_EQ(1, map.SaveToFile(worldMap));
+    }
+    const MapRun run = Start(c.keys, "400");
+    ASSERT_EQ(std::optional<int>(0), run.exitCode) << run.stderrText;
+    const int opened = e2e::FrameOf(run.trace, c.mapOpens), entered = e2e::FrameOf(run.trace, "scene 1 -> 4");
+    ASSERT_GT(opened, 0);
+    EXPECT_GT(entered, opened);
+    EXPECT_EQ(1u, e2e::EventsStarting(run.trace, "stage start data/stg4/Stage01-1.stg4_001 ").size());
+    // No question opened: no confirm sounds once the map is open.
+    for (const std::string& l : run.trace)
+      if (std::atoi(l.c_str()) > opened && l.find(" sound ") != std::string::npos) {
+        EXPECT_EQ(std::string::npos, l.find(e2e::SoundEvent(syssound::Confirm))) << l;
+      }
+  }
 }
 
 }  // namespace

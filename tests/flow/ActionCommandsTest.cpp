@@ -101,8 +101,7 @@ TEST_F(ActionCommandsTest, AnOnScreenOnlySoundIsSilentOffScreenButTheAttackStill
   g_Database.m_SwordTypes.assign(1, cEdSwordType());
   for (int type : {CMD_SHOT, CMD_SWORD}) {
     SCOPED_TRACE(type);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     sounds_ = 0;
     chara_.m_bOnScreen = 0;
     Run(Command(type, 1, [](cEdShot&) {}));

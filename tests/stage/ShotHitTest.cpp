@@ -64,8 +64,7 @@ TEST_F(ShotTest, ASecondShotWaitsOutTheInvincibilityOfTheFirstHit) {
   for (const auto& t : settings) {
     SCOPED_TRACE(testing::Message() << "level " << t.level << ", " << t.rate << " frames a second");
     shottest::SetStageTiming(t.level, t.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     for (auto& side : Scene().m_SideActors) side.clear();
     g_Charas.clear();
     cChara& enemy = g_Charas.emplace_back();
@@ -188,8 +187,7 @@ TEST_F(ShotTest, AttacksOfDifferentSidesClashByStrength) {
   other.m_nSide = 4;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.strengthQ << " vs " << c.strengthS);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     Add(user_, Payload([&](cEdShot& s) {
           s.m_bHitsShots = static_cast<std::uint8_t>(c.clashQ);
           s.m_nShotStrength = static_cast<std::uint8_t>(c.strengthQ);
@@ -268,8 +266,7 @@ TEST_F(ShotHitTest, AHitHandsTheShotsItemToTheHero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     for (auto& side : Scene().m_SideActors) side.clear();
     Scene().m_Popups.clear();
     g_Charas.clear();
@@ -307,8 +304,7 @@ TEST_F(ShotHitTest, WithOnScreenHitsOnlyAShotAndAnActorOnTheScreenMeet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bOnScreenHits << c.bShotOn << c.bActorOn);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     for (auto& side : Scene().m_SideActors) side.clear();
     g_Charas.clear();
     triggers_.clear();
@@ -349,8 +345,7 @@ TEST_F(ShotHitTest, AShotThatEmptiesTheHerosHpEndsThePassWithTheHerosDeath) {
 TEST_F(ShotHitTest, APiercingShotHitsEveryActorOnceAndAPlainOneTheFirstSideItMeets) {
   for (bool bPierce : {false, true}) {
     SCOPED_TRACE(bPierce ? "piercing" : "plain");
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     for (auto& side : Scene().m_SideActors) side.clear();
     g_Charas.clear();
     cChara& a = AddEnemy(2);

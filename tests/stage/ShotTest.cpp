@@ -110,8 +110,7 @@ TEST_F(ShotTest, FormationsPlaceTheirElementsWithTheirVelocities) {
   for (const FormationCase& c : cases) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     user_.m_pTarget = c.bTargetNeeded ? &hero : nullptr;
     const cEdShot p = Payload([&](cEdShot& s) {
       s.m_nFormation = static_cast<std::int8_t>(c.formation);
@@ -127,8 +126,7 @@ TEST_F(ShotTest, FormationsPlaceTheirElementsWithTheirVelocities) {
     for (const cShot* shot : shots) EXPECT_EQ(shot->m_nSide, 1);  // the user's
     // Without a target, the lightning and the surround place nothing.
     if (c.bTargetNeeded) {
-      Scene().m_Shots.clear();
-      for (auto& side : Scene().m_SideShots) side.clear();
+      ClearShots();
       user_.m_pTarget = nullptr;
       Fire(p);
       EXPECT_TRUE(Scene().m_Shots.empty());
@@ -182,8 +180,7 @@ TEST_F(ShotTest, DiagonalLightningEntersOnTheDiagonalThroughTheTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     // The view's origin is (320, 320): the target's 32 x 32 cell at the matching map pixel.
     Place(hero, c.tcx - 16 + 320, c.tcy - 16 + 320, 32, 32, 0);
     hero.CalcScreenRect();
@@ -265,8 +262,7 @@ TEST_F(ShotTest, AnglesAndAimingTurnTheRowAroundTheUser) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     Fire(Payload([&](cEdShot& s) {
       s.m_nFormation = static_cast<std::int8_t>(c.formation);
       s.m_nDirection = static_cast<std::int8_t>(c.direction);
@@ -325,8 +321,7 @@ TEST_F(ShotTest, ARandomSpreadTurnsShotsToBothSides) {
   Srand(1);
   std::set<int> seen;
   for (int n = 0; n < 300; ++n) {
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     Fire(Payload([](cEdShot& s) {
       s.m_nFormation = FORM_BURST;  // one shot to the left: angle 0 is (-3, 0)
       s.m_nDirection = 2;
@@ -346,8 +341,7 @@ TEST_F(ShotTest, ARangeOfTenHalfBlocksEndsInTheSameFrameAtEveryLevel) {
   for (const auto [level, rate] : settings) {
     SCOPED_TRACE(testing::Message() << "level " << level << ", " << rate << " frames a second");
     shottest::SetStageTiming(level, rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     const cEdShot p = Payload([](cEdShot& s) {
       s.m_bRangeLimit = 1;
       s.m_nRange = 10;
@@ -368,8 +362,7 @@ TEST_F(ShotTest, OnlyBlockModeOnePassesBlocks) {
   MakeMap({{5, 3}});  // map cell (15, 13): pixels (480, 416)
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     const cEdShot p = Payload([mode](cEdShot& s) { s.m_nBlockMode = static_cast<std::uint8_t>(mode); });
     Add(user_, p, 470, 420, 4, 0);  // reaches the block in this frame
     Frame();
@@ -447,8 +440,7 @@ TEST_F(ShotTest, HomingOnTheHeroRunsFromItsStartToItsEndDistance) {
   for (const auto [level, rate] : settings) {
     SCOPED_TRACE(testing::Message() << "level " << level << ", " << rate << " frames a second");
     shottest::SetStageTiming(level, rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     Place(hero, 204 + 304, 188 + 304, 32, 32, stagetest::HERO);
     cShot& s = Add(user_, p, 500, 400, 4, 0);
     for (std::size_t f = 0; f < path.size(); ++f) {
@@ -492,8 +484,7 @@ TEST_F(ShotTest, TheNearestCharacterOfASideIsAimedAtOnceOrHomedOnAnew) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     for (auto& side : Scene().m_SideActors) side.clear();
     g_Charas.clear();
     auto AddChara = [&](int side, int cx, int cy) -> cChara& {
@@ -564,8 +555,7 @@ TEST_F(ShotTest, AnAcceleratingHomingShotHomesThroughItsAcceleration) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.rate << " frames a second");
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     Place(hero, 188 + 304, 188 + 304, 32, 32, stagetest::HERO);
     hero.CalcScreenRect();
     cShot& s = Add(user_, p, 500, 400, 2, 0);
@@ -609,8 +599,7 @@ TEST_F(ShotTest, AFallingShotStartsItsFallAfterItsDistance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.rate << " frames a second");
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     cShot& s = Add(user_, p, 500, 400, 4, -2);
     for (int f = 0; f < 10; ++f) {
       Frame();
@@ -852,8 +841,7 @@ TEST_F(ShotTest, AWaveWeavesAcrossTheTravel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     user_.m_nFacing = c.shooterFacing;
     cShot& s = Add(user_, p, 500, 400, c.vx, c.vy);
     for (int t = 1; t <= 9; ++t) {
@@ -925,8 +913,7 @@ TEST_F(ShotTest, LifeAndRangeEndAShotAfterTheirSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     const cEdShot p = Payload([&](cEdShot& s) {
       s.m_bTimeLimit = c.bLife;
       s.m_nLife = static_cast<std::int16_t>(c.life);
@@ -973,8 +960,7 @@ TEST_F(ShotTest, AShotStoppingAtItsRangeIsHeldThereAndCarriedOnlyByTheScroll) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
     g_System.m_bScrollMoveRule = c.oldRule;
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     Scene().m_ScrollX.m_dSpeed = 2.0 / c.level;  // a step's share of 2 pixels a frame
     const cEdShot p = Payload([&](cEdShot& s) {
       s.m_bRangeLimit = 1;
@@ -1068,8 +1054,7 @@ TEST_F(ShotTest, ASwordStandsBehindOrBelowItsOwnerWithItsOffsets) {
   owner.m_nSerial = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     cEdSwordType type;
     type.m_Entries.clear();
     cEdSwordEntry e;
@@ -1116,8 +1101,7 @@ TEST_F(ShotTest, AWideShotMeetsABlockUnderItsMiddle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     if (c.blockX >= 0) {
       MakeMap({{c.blockX, c.blockY}});
     } else {
@@ -1187,8 +1171,7 @@ TEST_F(ShotTest, DirectionsResolveByFacingAndPlaceColumnsAndSpreads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     user_.m_nFacing = c.facing;
     flow.m_nInputDirection = c.input;
     Scene().m_pCurFlow = c.input ? &flow : nullptr;
@@ -1261,8 +1244,7 @@ TEST_F(ShotTest, AimAtATargetTheScrollCarriesTakesTheScrollOffTheVelocity) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shottest::SetStageTiming(c.level, c.rate);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     Scene().m_ScrollX.m_dSpeed = c.scrollX;
     Scene().m_ScrollY.m_dSpeed = c.scrollY;
     Scene().m_ScrollX.m_bAtLimit = Scene().m_ScrollY.m_bAtLimit = c.bAtLimit;
@@ -1281,8 +1263,7 @@ TEST_F(ShotTest, AimAtATargetTheScrollCarriesTakesTheScrollOffTheVelocity) {
   // A repeat aims with its own speed, 30 + 10 tenths: 4 (83, 40) / r - (2, 0) =
   // (1.6034, 1.7366), trunc(180 + 47.28) = 227 at 2.3636.
   shottest::SetStageTiming(1, 60);
-  Scene().m_Shots.clear();
-  for (auto& side : Scene().m_SideShots) side.clear();
+  ClearShots();
   Scene().m_ScrollX.m_dSpeed = 2;
   Scene().m_ScrollY.m_dSpeed = 0;
   Scene().m_ScrollX.m_bAtLimit = Scene().m_ScrollY.m_bAtLimit = 0;
@@ -1319,8 +1300,7 @@ TEST_F(ShotTest, TheOffsetsFlipForAShooterFacingRightWhereThePayloadMirrorsThem)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scene().m_Shots.clear();
-    for (auto& side : Scene().m_SideShots) side.clear();
+    ClearShots();
     user_.m_nFacing = c.facing;
     Fire(Payload([&](cEdShot& s) {
       s.m_nFormation = FORM_BURST;

@@ -160,6 +160,11 @@ class StageFixture : public test_support::LogCapture {
   }
 
   cStageScene& Scene() { return *scene_; }
+  // No shot in flight, none listed by side: a table's next row fires into an empty stage.
+  void ClearShots() {
+    scene_->m_Shots.clear();
+    for (auto& side : scene_->m_SideShots) side.clear();
+  }
 
   std::unique_ptr<cStageScene> scene_;
   std::vector<TriggerCall> triggers_;
