@@ -78,14 +78,17 @@ constexpr const char* kTextureFailureHint =
     "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem.ini"
     "ファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
 
-bool g_bClosedByUser = false;
+// How the user ended start-up: the game window closed while a question waited, or the
+// start-up dialog stopped (its close box or "ゲーム中止").
+bool g_bWindowClosedAtStart = false;
+bool g_bStoppedAtStart = false;
 
 // The game window was closed while a question of start-up waited: start-up ends there,
 // as the user asked. Asked right after those questions, before anything of the program
 // could have asked to close.
 bool ClosedDuringStart() {
-  if (plat::this_thread::quitPosted()) g_bClosedByUser = true;
-  return g_bClosedByUser;
+  if (plat::this_thread::quitPosted()) g_bWindowClosedAtStart = true;
+  return g_bWindowClosedAtStart || g_bStoppedAtStart;
 }
 
 constexpr int kDrawModeStopped = -1;
@@ -392,7 +395,7 @@ bool InitGame(const std::string& commandLine, int showCommand) {
     if (drawMode < 0) {
       // Closing the dialog or choosing "ゲーム中止" there ends the game as the user asked,
       // as a close of the game window does: no failure.
-      if (drawMode == kDrawModeStopped) g_bClosedByUser = true;
+      if (drawMode == kDrawModeStopped) g_bStoppedAtStart = true;
       ClosedDuringStart();
       return false;
     }
@@ -448,7 +451,8 @@ bool InitGame(const std::string& commandLine, int showCommand) {
   return StartTestPlay();
 }
 
-bool StartClosedByUser() { return g_bClosedByUser; }
+bool StartEndedByUser() { return g_bWindowClosedAtStart || g_bStoppedAtStart; }
+bool StartWindowClosed() { return g_bWindowClosedAtStart; }
 
 void UnInitGame() {
   DS_UnInit();

@@ -17,7 +17,9 @@ bool InitGame(const std::string& commandLine, int showCommand);
 // Whether InitGame ended because the user closed the game window while a question of
 // start-up (the first-start question, the start-up dialog, a box) waited, or ended the
 // game from the start-up dialog itself.
-bool StartClosedByUser();
+bool StartEndedByUser();
+// Of those, whether the game window itself was closed.
+bool StartWindowClosed();
 // Releases what InitGame made; tolerates a start-up that failed at any step.
 void UnInitGame();
 

@@ -121,8 +121,9 @@ std::intptr_t cMainWindow::WindowProc(plat::WindowToken hWnd, const plat::Msg& m
       DebugLog("WM_DESTROY");
       m_hWnd = 0;
       g_hWnd.store(0);
-      // A close served inside start-up ends a start that failed: WinMain tells the editor
-      // so (with 0) once start-up has returned, and the editor hears of the end only once.
+      // A close served inside start-up is told by WinMain once start-up has returned (1
+      // when the user closed this window, 0 when start-up failed or its dialog stopped
+      // it), so that the editor hears of the end only once.
       if (g_bFromEditor.load() && g_bInitDone.load()) NotifyEditorExit(1);
       plat::this_thread::postQuit(g_nExitStatus.load());
       return 0;

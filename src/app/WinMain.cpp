@@ -102,10 +102,10 @@ int WinMain(const std::string& commandLine, int showCommand) {
     UnInitGame();
     ReleaseInstanceLock();
     // A start-up the user ended (the window closed while it waited, the start-up dialog
-    // stopped) is the user's end, not a failure.
-    const bool closed = StartClosedByUser();
-    if (g_bFromEditor.load()) g_MainWindow.NotifyEditorExit(closed ? 1 : 0);
-    return closed ? plat::this_thread::quitCode() : kStartFailed;
+    // stopped) is the user's end, not a failure. The editor hears of a normal end only
+    // when the game window itself went: a start the dialog stopped did not start.
+    if (g_bFromEditor.load()) g_MainWindow.NotifyEditorExit(StartWindowClosed() ? 1 : 0);
+    return StartEndedByUser() ? plat::this_thread::quitCode() : kStartFailed;
   }
   g_bInitDone.store(1);
   DebugLog("I");

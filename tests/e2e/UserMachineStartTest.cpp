@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -244,26 +245,34 @@ TEST_F(UserMachineStart, ACloseSignalSentAtTheLaunchClosesTheGame) {
 
 // The user closes the game's window while the first-start question or the start-up
 // dialog waits, or ends the game from that dialog (its close box, "ゲーム中止"): nothing
-// is copied, no error follows, and the end is a success.
+// is copied, no error follows, and the end is a success. The editor that started the
+// player hears "ended normally" only when the window was closed: a start the dialog
+// stopped did not start.
 TEST_F(UserMachineStart, ACloseWhileStartUpAsksEndsTheStartQuietly) {
   struct Case {
     const char* what;
     bool withData;
     const char* ini;
     const char* answer;
+    std::uint32_t endNotice;  // 1 ended normally, 0 start-up failed
   };
   const char* const askIni = "Direct3D=2\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n";
   for (const Case& c :
-       {Case{"first-start question", false, nullptr, "quit"}, Case{"start-up dialog", true, askIni, "quit"},
-        Case{"start-up dialog closed", true, askIni, "close"},
-        Case{"start-up dialog stopped", true, askIni, "press=1001"}}) {
+       {Case{"first-start question", false, nullptr, "quit", 1}, Case{"start-up dialog", true, askIni, "quit", 1},
+        Case{"start-up dialog closed", true, askIni, "close", 0},
+        Case{"start-up dialog stopped", true, askIni, "press=1001", 0}}) {
     SCOPED_TRACE(c.what);
     const path game = Work(c.what) / "game";
     ASSERT_TRUE(e2e::fs::create_directories(game));
     e2e::fs::copy(game_, game, e2e::fs::copy_options::recursive);
     if (c.withData) e2e::CopyDefaultToData(game);
     if (c.ini) std::ofstream(game / "System.ini", std::ios::binary | std::ios::trunc) << c.ini;
-    e2e::PlayerProcess player(game, Work(c.what) / "work", {.args = {}, .uiAnswers = {c.answer}, .env = {}});
+    const std::string link = (Work(c.what) / "editor.sock").string();
+    test_support::EditorListener editor(link);
+    ASSERT_TRUE(editor.bound());
+    e2e::PlayerProcess player(
+        game, Work(c.what) / "work",
+        {.args = {}, .uiAnswers = {c.answer}, .env = {{"PELLMOOR_SHOW_COMMAND", "5"}, {"PELLMOOR_EDITOR_LINK", link}}});
     EXPECT_EQ(std::optional<int>(0), player.Wait(30000)) << player.Stderr();
     EXPECT_EQ(c.withData, e2e::fs::exists(game / "data"));
     for (const auto& entry : e2e::fs::directory_iterator(game))
@@ -271,6 +280,11 @@ TEST_F(UserMachineStart, ACloseWhileStartUpAsksEndsTheStartQuietly) {
     const std::string err = player.Stderr();
     EXPECT_EQ(std::string::npos, err.find(Utf8FromCp932("エラー"))) << err;
     EXPECT_EQ(std::string::npos, e2e::ReadLogUtf8(game / "Report_Game.txt").find(Utf8FromCp932("失敗")));
+    const auto notices = editor.Notices();
+    ASSERT_EQ(2u, notices.size());
+    EXPECT_EQ(1u, notices[0][0]);  // started
+    EXPECT_EQ(0u, notices[1][0]);  // ended
+    EXPECT_EQ(c.endNotice, notices[1][2]);
   }
 }
 
