@@ -100,7 +100,7 @@ TEST(ItemCommandDrive, ASelfGivingItemStopsAtTheCapAndTheGoalClearsOnToTheNextPa
   // Both items were handed to the hero, the goal after the self-giving one.
   ASSERT_EQ(items.size(), 2u) << run.stderrText;
   ASSERT_EQ(ends.size(), 1u) << run.stderrText;
-  // A stage played from the command line is its part 1: the clear leads to part 2, and
+  // A stage played from the command line is its part 1: the clear asks for part 2, and
   // the score is the goal's 500 alone.
   const std::string& end = ends[0];
   EXPECT_NE(end.find(" score 500 next 2"), std::string::npos) << end;
