@@ -10,7 +10,10 @@
 #include "base/AppGlobals.h"
 #include "flow/CommandTables.h"
 #include "gamedata/Database.h"
+#include "gfx/DDBlt.h"
+#include "gfx/DDPalette.h"
 #include "gfx/DDSurface.h"
+#include "gfx/PixelOps.h"
 #include "platform/bmp.h"
 #include "platform/fs.h"
 #include "stage/EffectData.h"
@@ -172,6 +175,57 @@ TEST_F(EffectCommandsTest, APictureIsShownSizedAndPlacedAndAMissingOneIsSkipped)
   Run(Cmd(CMD_PICTURE, 0, {0x10000}));
   EXPECT_TRUE(scene_->m_Pictures.empty());
   EXPECT_TRUE(g_PictureSurfaces.empty());
+}
+
+// A flow's picture is loaded with its colour key: where its bitmap has the transparent
+// colour the screen shows through, in Direct3D and in DirectDraw at 16 and 32 bits.
+TEST_F(EffectCommandsTest, APicturesTransparentColourLetsTheScreenShowThrough) {
+  const struct {
+    const char* name;
+    bool direct3D;
+    int bpp;
+  } modes[] = {{"Direct3D", true, 32}, {"DirectDraw 16 bits", false, 16}, {"DirectDraw 32 bits", false, 32}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    ASSERT_TRUE(graphics_.Open(m.direct3D, false, true, m.bpp));
+    // The transparent colour as start-up takes it: the first pixel of the palette bitmap.
+    const std::uint32_t key = 0x00FF00FF;
+    const std::string palette = root_ + "\\palette.bmp";
+    ASSERT_TRUE(plat::fs::writeFileAtomic(palette, plat::bmp::encodeRgb(1, 1, &key)));
+    ASSERT_TRUE(DDSetTransmitFromFile(palette));
+    // 4 x 2: column 1 the transparent colour, the rest a plain colour.
+    std::vector<std::uint32_t> pixels(8, 0x00336699);
+    pixels[1] = pixels[5] = key;
+    const std::string path = root_ + "\\keyed.bmp";
+    ASSERT_TRUE(plat::fs::writeFileAtomic(path, plat::bmp::encodeRgb(4, 2, pixels.data())));
+    g_Database.m_Pictures.resize(3);
+    g_Database.m_Pictures[2].m_strFile = path;
+    // At screen block (1, 2), 100 %, in front, until the stage ends.
+    Run(Cmd(CMD_PICTURE, 0, {2, 3, 1, 2, 0, 0, 1, 100, 1, 0, 0}));
+    ASSERT_EQ(scene_->m_Pictures.size(), 1u);
+    DDFillRect(&BackBuffer, 0, 0, 640, 480, 16);
+    std::uint32_t screen = 0;
+    std::vector<std::uint32_t> row;
+    {
+      cSurfaceLock lock(&BackBuffer);
+      ASSERT_TRUE(lock.IsLocked());
+      screen = pix::getRaw(*lock.m_lpSurface, 0, 0);
+    }
+    scene_->DrawPictures(&BackBuffer, 1, 0);
+    {
+      cSurfaceLock lock(&BackBuffer);
+      ASSERT_TRUE(lock.IsLocked());
+      for (int y = 64; y < 66; ++y)
+        for (int x = 31; x < 37; ++x) row.push_back(pix::getRaw(*lock.m_lpSurface, x, y));
+    }
+    const std::uint32_t drawn = row[1];
+    ASSERT_NE(drawn, screen);
+    // Each row: the screen left of the picture, its four pixels (the second left out), the
+    // screen after it.
+    EXPECT_EQ(row, (std::vector<std::uint32_t>{screen, drawn, screen, drawn, drawn, screen,  //
+                                               screen, drawn, screen, drawn, drawn, screen}));
+    scene_->ReleasePictures();
+  }
 }
 
 // Times of damaged commands: 2^29 tenths are 3 x 2^30 frames, more than a count holds. The
