@@ -1,12 +1,13 @@
 // The sample's frames compared with pictures a person approved (tests/e2e/approved/), in
-// every display mode the headless player makes. Each drive runs one part of the game
-// with only its chosen frames dumped; each frame must equal its approved picture pixel
-// for pixel. The text is drawn by SDL_ttf and FreeType, which CI has from the same Debian
-// packages as a developer, so no tolerance is allowed: a frame that differs fails with
-// the number of pixels and their bounding box, and is written as a PNG for a person to
-// look at. scripts/approve-frames writes the approved set anew (docs/testing.md). The
-// drives run on the fast clock, which starts at 0 in every run: the random generator,
-// seeded from the clock at start-up, gives every run the same numbers.
+// the display modes of the headless player that draw them in pixels of their own. Each
+// drive runs one part of the game with only its chosen frames dumped; each frame must
+// equal its approved picture pixel for pixel. The text is drawn by SDL_ttf and FreeType,
+// which CI has from the same Debian packages as a developer, so no tolerance is allowed:
+// a frame that differs fails with the number of pixels and their bounding box, and is
+// written as a PNG for a person to look at. scripts/approve-frames writes the approved set
+// anew (docs/testing.md). The drives run on the fast clock, which starts at 0 in every
+// run: the random generator, seeded from the clock at start-up, gives every run the same
+// numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,7 +55,7 @@ const Mode kModes[] = {
 };
 
 // The modes of a drive or a moment, by name ("d3d32 dd16"); null: every mode.
-bool Names(const char* modes, const char* mode) {
+bool ListsMode(const char* modes, const char* mode) {
   if (!modes) return true;
   std::istringstream words(modes);
   for (std::string word; words >> word;)
@@ -70,9 +71,10 @@ struct Moment {
   const char* modes = nullptr;
 };
 
-// The modes that draw the sample's play, map and windows each in pixels of their own. At
-// 8 bits DirectDraw shows the sample's 256 colours exactly, and so draws what it does at
-// 32 bits pixel for pixel; the fades are the exception, done at 8 bits on the palette.
+// The modes that draw the sample's play, map and windows each in pixels of their own: at
+// 8 bits DirectDraw shows the sample's 256 colours exactly, and draws them as at 32 bits.
+// A fade is drawn by code of its own in every mode (at 8 bits on the palette), and so is
+// compared in all five.
 constexpr const char* kDistinctModes = "d3d32 d3d16 dd8 dd16";
 
 // The screen-effect entry the picture stage adds to the sample's database: a blink of two
@@ -259,7 +261,7 @@ const PictureDrive kDrives[] = {
 std::vector<Moment> MomentsIn(const PictureDrive& d, const Mode& mode) {
   std::vector<Moment> out;
   for (const Moment& m : d.moments)
-    if (Names(m.modes, mode.name)) out.push_back(m);
+    if (ListsMode(m.modes, mode.name)) out.push_back(m);
   return out;
 }
 
@@ -382,7 +384,7 @@ std::vector<std::tuple<int, int>> DrivesByMode() {
   std::vector<std::tuple<int, int>> out;
   for (int m = 0; m < static_cast<int>(std::size(kModes)); ++m)
     for (int d = 0; d < static_cast<int>(std::size(kDrives)); ++d)
-      if (Names(kDrives[d].modes, kModes[m].name)) out.emplace_back(m, d);
+      if (ListsMode(kDrives[d].modes, kModes[m].name)) out.emplace_back(m, d);
   return out;
 }
 
