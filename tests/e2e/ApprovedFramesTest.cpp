@@ -1,12 +1,13 @@
 // The sample's frames compared with pictures a person approved (tests/e2e/approved/), in
-// every display mode the headless player makes. Each drive runs one part of the game
-// with only its chosen frames dumped; each frame must equal its approved picture pixel
-// for pixel. The text is drawn by SDL_ttf and FreeType, which CI has from the same Debian
-// packages as a developer, so no tolerance is allowed: a frame that differs fails with
-// the number of pixels and their bounding box, and is written as a PNG for a person to
-// look at. scripts/approve-frames writes the approved set anew (docs/testing.md). The
-// drives run on the fast clock, which starts at 0 in every run: the random generator,
-// seeded from the clock at start-up, gives every run the same numbers.
+// the display modes of the headless player that draw them in pixels of their own. Each
+// drive runs one part of the game with only its chosen frames dumped; each frame must
+// equal its approved picture pixel for pixel. The text is drawn by SDL_ttf and FreeType,
+// which CI has from the same Debian packages as a developer, so no tolerance is allowed:
+// a frame that differs fails with the number of pixels and their bounding box, and is
+// written as a PNG for a person to look at. scripts/approve-frames writes the approved set
+// anew (docs/testing.md). The drives run on the fast clock, which starts at 0 in every
+// run: the random generator, seeded from the clock at start-up, gives every run the same
+// numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "e2e/PlayerProcess.h"
@@ -52,12 +54,28 @@ const Mode kModes[] = {
     {"dd32", "Direct3D=0\nWindowMode=1\nBpp=32\nVSync=1\nShowFps=0\nExit\n"},
 };
 
-// A frame of a drive: the number of the picture shown (the dump's file number) and what
-// it shows.
+// The modes of a drive or a moment, by name ("d3d32 dd16"); null: every mode.
+bool ListsMode(const char* modes, const char* mode) {
+  if (!modes) return true;
+  std::istringstream words(modes);
+  for (std::string word; words >> word;)
+    if (word == mode) return true;
+  return false;
+}
+
+// A frame of a drive: the number of the picture shown (the dump's file number), what it
+// shows, and the modes it is compared in (null: all the drive's).
 struct Moment {
   const char* name;
   int frame;
+  const char* modes = nullptr;
 };
+
+// The modes that draw the sample's play, map and windows each in pixels of their own: at
+// 8 bits DirectDraw shows the sample's 256 colours exactly, and draws them as at 32 bits.
+// A fade is drawn by code of its own in every mode (at 8 bits on the palette), and so is
+// compared in all five.
+constexpr const char* kDistinctModes = "d3d32 d3d16 dd8 dd16";
 
 // The screen-effect entry the picture stage adds to the sample's database: a blink of two
 // seconds that toggles every 8 frames.
@@ -112,20 +130,66 @@ bool WritePictureStage(const fs::path& game) {
 struct PictureDrive {
   const char* name;
   const char* stage;  // "data\stg4\<stage>.stg4"; null: the title
-  const char* keys;
+  std::string keys;
   int quitAt;
   std::vector<Moment> moments;
+  const char* modes = nullptr;  // null: every mode
 };
+
+// Story mode from the title. On the map the hero walks west, turns north and south (the
+// grass keeps him on the road), walks back east and onto the first stage's gate, and goes
+// in. He runs into the walker (HP 2), walks back west and waits: the walker turns at the
+// stage's edge and comes back for him (HP 1), and once more (the miss). The continue
+// menu's first row plays the stage again, and he runs it through to the goal, firing
+// ahead and jumping onto the bricks and up the steps (the play-through's way); the map
+// then shows the gate with the stage's best score.
+std::string StoryKeys() {
+  std::vector<std::pair<int, std::string>> events = {
+      // "はじめから"; on the map west, north, south, east, and east again onto the gate.
+      {60, "Z press 6"},
+      {100, "LEFT press 6"},
+      {130, "UP press 6"},
+      {160, "DOWN press 6"},
+      {190, "RIGHT press 6"},
+      {220, "RIGHT press 6"},
+      // The gate's question: "はい", and in (play begins at frame 370).
+      {250, "Z press 6"},
+      {260, "UP press 6"},
+      {270, "Z press 6"},
+      // Into the walker, then back west to wait where it can be seen coming back.
+      {370, "RIGHT down"},
+      {530, "RIGHT up"},
+      {540, "LEFT down"},
+      {646, "LEFT up"},
+      // "リトライ" on the continue menu.
+      {1410, "Z press 6"}};
+  constexpr int kPlay = 1490;  // the second try's play begins
+  events.push_back({kPlay - 20, "RIGHT down"});
+  events.push_back({kPlay + 440, "RIGHT up"});
+  for (int p = 0; p < 440; p += 12) events.push_back({kPlay + p, "X press 6"});
+  for (int p : {255, 290}) events.push_back({kPlay + p, "Z press 15"});  // jumps held to their full height
+  events.push_back({kPlay + 500, "Z press 6"});                          // the result left
+  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string keys;
+  for (const auto& [frame, event] : events) keys += std::to_string(frame) + " " + event + "\n";
+  return keys;
+}
 
 const PictureDrive kDrives[] = {
     // "オプション" (up twice wraps to it), back, down twice to "はじめから", the map, X
-    // for its menu.
+    // for its menu. The title's fade-in and the map's fade-out halfway (at a level of
+    // sin 30° = 1/2), in every mode: each draws them by code of its own.
     {"menus",
      nullptr,
      "60 UP press 6\n70 UP press 6\n80 Z press 6\n150 X press 6\n180 DOWN press 6\n190 DOWN press 6\n"
      "200 Z press 6\n320 X press 6\n",
      420,
-     {{"title", 55}, {"options", 140}, {"map", 300}, {"map-menu", 400}}},
+     {{"title-fading-in", 4},
+      {"title", 55},
+      {"options", 140},
+      {"map", 300},
+      {"map-fading-out", 327},
+      {"map-menu", 400}}},
     // A story stage: its caption, a run to the right, the pause menu.
     {"stage1",
      "Stage01-1",
@@ -149,12 +213,13 @@ const PictureDrive kDrives[] = {
      370,
      {{"caption", 50}, {"play", 200}, {"shake-right", 309}, {"shake-left", 313}, {"pause", 365}}},
     // The hall: the star's two windows of words and the credits, each closed with Z, and
-    // the result.
+    // the result. The first window grows from its middle for nine frames as it opens: the
+    // star is taken in frame 222, and frame 226 draws it at half its size.
     {"stage4-2",
      "Stage04-2",
      "70 RIGHT down\n250 Z press 6\n280 Z press 6\n290 RIGHT up\n310 Z press 6\n",
      410,
-     {{"words1", 240}, {"words2", 260}, {"credits", 300}, {"result", 400}}},
+     {{"words1-opening", 226, kDistinctModes}, {"words1", 240}, {"words2", 260}, {"credits", 300}, {"result", 400}}},
     // The gallery: the key's tint, shake, burst and blink; then the show's sign, its
     // flashes of colour and its greeting.
     {"gallery",
@@ -170,11 +235,39 @@ const PictureDrive kDrives[] = {
      "",
      100,
      {{"stand-first", 20}, {"stand-second", 40}, {"blink-hidden", 76}, {"blink-shown", 85}}},
+    // Above: the map's hero facing west, north, south and east, and on the gate, whose name
+    // shows; his two walking patterns take turns (the map's first frame is 72, and each
+    // pattern lasts 40). The gauge over him 18 frames after the first hit (frame 532: a
+    // bar of 33 of 50 pixels, the part just lost running out behind it over 60 frames) and
+    // 36 after the second (854: 16 of 50); the continue menu after the miss (1323); the
+    // gate again, the best score under its name.
+    {"story",
+     nullptr,
+     StoryKeys(),
+     2040,
+     {{"map-west", 110},
+      {"map-north", 145},
+      {"map-south", 175},
+      {"map-east", 205},
+      {"map-gate", 235},
+      {"hit-hp2", 550},
+      {"hit-hp1", 890},
+      {"continue", 1400},
+      {"map-gate-best", 2030}},
+     kDistinctModes},
 };
 
-std::string FrameList(const PictureDrive& d) {
+// The moments of a drive that a mode compares.
+std::vector<Moment> MomentsIn(const PictureDrive& d, const Mode& mode) {
+  std::vector<Moment> out;
+  for (const Moment& m : d.moments)
+    if (ListsMode(m.modes, mode.name)) out.push_back(m);
+  return out;
+}
+
+std::string FrameList(const std::vector<Moment>& moments) {
   std::string out;
-  for (const Moment& m : d.moments) out += (out.empty() ? "" : ",") + std::to_string(m.frame);
+  for (const Moment& m : moments) out += (out.empty() ? "" : ",") + std::to_string(m.frame);
   return out;
 }
 
@@ -230,27 +323,28 @@ TEST_P(ApprovedFrames, MatchTheApprovedPictures) {
   if (mode.systemIni) { ASSERT_TRUE(e2e::WriteFile(game / "System.ini", mode.systemIni)); }
   if (drive.stage && std::string(drive.stage) == "Pictures") { ASSERT_TRUE(WritePictureStage(game)); }
 
+  const std::vector<Moment> moments = MomentsIn(drive, mode);
   const fs::path frames = fs::path(tmp.path()) / "frames";
   fs::create_directories(frames);
   e2e::DriveOptions options{
       .quitAt = std::to_string(drive.quitAt),
       .args = {},
       .uiAnswers = {},
-      .env = {{"PELLMOOR_FRAME_DUMP", frames.string()}, {"PELLMOOR_FRAME_DUMP_FRAMES", FrameList(drive)}}};
+      .env = {{"PELLMOOR_FRAME_DUMP", frames.string()}, {"PELLMOOR_FRAME_DUMP_FRAMES", FrameList(moments)}}};
   if (drive.stage) options.args = {std::string("data\\stg4\\") + drive.stage + ".stg4"};
   const e2e::DrivenRun run = e2e::RunDriven(game, fs::path(tmp.path()) / "run", drive.keys, options);
   ASSERT_EQ(run.exitCode.value_or(-1), 0) << run.stderrText;
   // Only the chosen frames were written.
   std::set<std::string> written;
   for (const auto& entry : fs::directory_iterator(frames)) written.insert(entry.path().filename().string());
-  EXPECT_EQ(written.size(), drive.moments.size());
+  EXPECT_EQ(written.size(), moments.size());
 
   // scripts/approve-frames: every frame into its folder, a mark beside each that changed.
   const char* approveOut = std::getenv("PELLMOOR_APPROVE_OUT");
   const fs::path outFolder = approveOut && *approveOut ? fs::path(approveOut) / mode.name : fs::path();
   if (!outFolder.empty()) fs::create_directories(outFolder);
   std::ostringstream differing;
-  for (const Moment& m : drive.moments) {
+  for (const Moment& m : moments) {
     const std::string name = std::string(drive.name) + "-" + m.name;
     const auto actual = DumpedPicture(frames, m.frame);
     ASSERT_TRUE(actual) << name << ": frame " << m.frame << " was not shown";
@@ -285,9 +379,15 @@ std::string ParamName(const ::testing::TestParamInfo<std::tuple<int, int>>& info
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, ApprovedFrames,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kModes))),
-                                            ::testing::Range(0, static_cast<int>(std::size(kDrives)))),
-                         ParamName);
+// Each drive in each of its modes.
+std::vector<std::tuple<int, int>> DrivesByMode() {
+  std::vector<std::tuple<int, int>> out;
+  for (int m = 0; m < static_cast<int>(std::size(kModes)); ++m)
+    for (int d = 0; d < static_cast<int>(std::size(kDrives)); ++d)
+      if (ListsMode(kDrives[d].modes, kModes[m].name)) out.emplace_back(m, d);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, ApprovedFrames, ::testing::ValuesIn(DrivesByMode()), ParamName);
 
 }  // namespace
