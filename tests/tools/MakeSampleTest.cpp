@@ -69,7 +69,7 @@ const std::map<std::string, Size> kBitmapSizes = {
     {"bmp\\Character1.bmp", {512, 480}},  {"bmp\\Shot.bmp", {128, 480}},     {"bmp\\Item.bmp", {512, 480}},
     {"bmp\\Item_Mini.bmp", {256, 240}},   {"bmp\\Mark.bmp", {256, 480}},     {"bmp\\Window.bmp", {640, 480}},
     {"bmp\\StatusWindow.bmp", {640, 20}}, {"bmp\\Title.bmp", {640, 480}},    {"bmp\\GameMode.bmp", {192, 224}},
-    {"bmp\\Accessory.bmp", {128, 208}},   {"bmp\\Symbol.bmp", {416, 16}},    {"bmp\\Word.bmp", {320, 192}},
+    {"bmp\\Accessory.bmp", {128, 218}},   {"bmp\\Symbol.bmp", {416, 16}},    {"bmp\\Word.bmp", {320, 192}},
     {"bmp\\WorldMapChip.bmp", {160, 96}}, {"bmp\\WorldEvent.bmp", {64, 64}}, {"bmp\\back\\Sky.bmp", {640, 480}},
     {"bmp\\effect\\Hit.bmp", {96, 32}},
 };
@@ -191,7 +191,7 @@ TEST_F(MakeSample, FixedTableLoadsInTheGame) {
     for (int id : {2, 4, 5, 20, 21, 40, 42, 43, 45, 46, 47, 48, 49, 50, 51, 52, 53})
       EXPECT_NE(g_SurfaceData[id].Pixels(), nullptr) << id;
     EXPECT_EQ(g_SurfaceData[2].nWidth, 256);
-    EXPECT_EQ(g_SurfaceData[49].nHeight, 208);
+    EXPECT_EQ(g_SurfaceData[49].nHeight, 218);  // the gauges over the actors below the strips
     for (DDSURFACEDATA& s : g_SurfaceData) DDReleaseSurface(&s);
   }
 }

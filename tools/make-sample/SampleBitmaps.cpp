@@ -190,9 +190,11 @@ void GaugeStrip(Canvas& c, int x, int y, std::uint8_t colour, bool frame) {
   c.Rect(x, y + 14, 50, 2, Shade(GREY, 3));
 }
 
-// Cursors, signs, status icons, the world-map hero and the gauges.
+// Cursors, signs, status icons, the world-map hero and the gauges: the status bar's
+// strips of 16 rows, and below them the gauges over the actors, 2 rows each (a sheet
+// taller than 208 rows has them there; a shorter one would show the strips' top rows).
 Canvas AccessoryBitmap() {
-  Canvas c(128, 208);
+  Canvas c(128, 218);
   c.Polygon({4, 4, 28, 16, 4, 28}, Shade(YELLOW, 10));   // menu cursor 32 x 32
   c.Polygon({66, 2, 78, 8, 66, 14}, Shade(YELLOW, 10));  // cursor 16 x 16
   c.Ellipse(83, 3, 10, 10, Shade(GREEN, 9));             // sign of the chosen entry
@@ -222,6 +224,11 @@ Canvas AccessoryBitmap() {
   GaugeStrip(c, 64, 176, Shade(GREY, 14), false);
   GaugeStrip(c, 0, 192, Shade(RED, 10), false);
   GaugeStrip(c, 64, 192, Shade(RED, 10), false);
+  // Frame, bar, short bar, the part lost and the part gained, as in the strips above.
+  const std::uint8_t small[2][5] = {{Shade(GREY, 2), hp, Shade(RED, 8), Shade(GREY, 14), Shade(RED, 10)},
+                                    {Shade(GREY, 2), sp, Shade(ORANGE, 8), Shade(GREY, 14), Shade(RED, 10)}};
+  for (int g = 0; g < 2; ++g)
+    for (int row = 0; row < 5; ++row) c.Rect(64 * g, 208 + 2 * row, 50, 2, small[g][row]);
   return c;
 }
 
