@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TestHooks.h"
 #include "platform/cp932.h"
 #include "platform/drive.h"
 #include "platform/input.h"
@@ -31,6 +32,7 @@ namespace {
 std::atomic<ThreadToken> g_windowThread{0};
 std::atomic<VideoEndReport> g_endReport{nullptr};
 std::atomic<bool> g_endingForLostDisplay{false};
+std::atomic<bool> g_unseenDisplayAccepted{false};
 std::atomic<bool> g_videoUp{false};
 std::atomic<std::uint32_t> g_wakeEvent{0};
 
@@ -247,8 +249,8 @@ bool videoInit() {
   std::uint32_t type = SDL_RegisterEvents(1);
   g_wakeEvent.store(type == static_cast<std::uint32_t>(-1) ? static_cast<std::uint32_t>(SDL_USEREVENT) : type);
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!sys::launch().headless && driver &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+  const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (unseen && !sys::launch().headless && !g_unseenDisplayAccepted.load()) {
     const std::string text = std::string("no display could be opened (SDL's video driver \"") + driver +
                              "\" shows nothing): set DISPLAY, or run headless (PELLMOOR_HEADLESS=1) as the README says";
     std::fprintf(stderr, "%s\n", text.c_str());
@@ -278,6 +280,8 @@ void videoQuit() {
 }
 
 void setVideoEndReport(VideoEndReport report) { g_endReport.store(report); }
+
+void acceptUnseenDisplayForTests(bool on) { g_unseenDisplayAccepted.store(on); }
 
 namespace detail {
 void endForLostDisplay(const char* displayName) {
