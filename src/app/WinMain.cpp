@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include "base/AppGlobals.h"
 #include "base/Failure.h"
@@ -35,6 +36,13 @@ std::optional<plat::fs::InstanceLock> g_InstanceLock;
 
 void ReleaseInstanceLock() { g_InstanceLock.reset(); }
 
+// The window layer's own ends (no display, a display lost) go into the report log; a lost
+// display ends the process where it is noticed, so the editor hears of it from here.
+void ReportVideoEnd(plat::VideoEnd end, std::string_view text) {
+  ReportWrite(text);
+  if (end == plat::VideoEnd::DisplayLost && g_bFromEditor.load()) g_MainWindow.NotifyEditorExit(0);
+}
+
 }  // namespace
 
 int PlayerMain(int argc, char** argv) {
@@ -47,6 +55,7 @@ int PlayerMain(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", refused.c_str());
     return kDriveRefusedExitCode;
   }
+  plat::setVideoEndReport(&ReportVideoEnd);
   int code = WinMain(plat::sys::launch().commandLine, plat::sys::launch().showCommand);
   plat::videoQuit();
   plat::drive::Finish(code);

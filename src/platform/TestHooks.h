@@ -12,6 +12,10 @@ namespace plat {
 bool windowExistsForTests(WindowToken w);
 // The presenter back to its state at process start: no window, no frame shown.
 void resetPresenterForTests();
+// Video starts on SDL's dummy display although the launch is not headless, which the
+// program refuses (nobody would see it): the tests of windows and dialogs shown as to a
+// person take the dummy display for a real one.
+void acceptUnseenDisplayForTests(bool on);
 }  // namespace plat
 
 namespace plat::display {

@@ -1,15 +1,20 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/TestHooks.h"
 #include "platform/cp932.h"
+#include "platform/drive.h"
 #include "platform/input.h"
 #include "platform/key_reader.h"
 #include "platform/presenter.h"
@@ -25,6 +30,9 @@ void installXErrorHandler();  // x11_errors.cpp
 namespace {
 
 std::atomic<ThreadToken> g_windowThread{0};
+std::atomic<VideoEndReport> g_endReport{nullptr};
+std::atomic<bool> g_endingForLostDisplay{false};
+std::atomic<bool> g_unseenDisplayAccepted{false};
 std::atomic<bool> g_videoUp{false};
 std::atomic<std::uint32_t> g_wakeEvent{0};
 
@@ -241,6 +249,15 @@ bool videoInit() {
   std::uint32_t type = SDL_RegisterEvents(1);
   g_wakeEvent.store(type == static_cast<std::uint32_t>(-1) ? static_cast<std::uint32_t>(SDL_USEREVENT) : type);
   const char* driver = SDL_GetCurrentVideoDriver();
+  const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (unseen && !sys::launch().headless && !g_unseenDisplayAccepted.load()) {
+    const std::string text = std::string("no display could be opened (SDL's video driver \"") + driver +
+                             "\" shows nothing): set DISPLAY, or run headless (PELLMOOR_HEADLESS=1) as the README says";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (const VideoEndReport report = g_endReport.load()) report(VideoEnd::NoDisplay, text);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   g_source.setWaitByCondition(driver && std::strcmp(driver, "dummy") == 0);
   g_videoUp.store(true);
   g_windowThread.store(this_thread::token());
@@ -261,6 +278,24 @@ void videoQuit() {
   g_videoUp.store(false);
   SDL_Quit();
 }
+
+void setVideoEndReport(VideoEndReport report) { g_endReport.store(report); }
+
+void acceptUnseenDisplayForTests(bool on) { g_unseenDisplayAccepted.store(on); }
+
+namespace detail {
+void endForLostDisplay(const char* displayName) {
+  // The thread that noticed second must not end the process under the first one's report.
+  if (g_endingForLostDisplay.exchange(true))
+    for (;;) ::pause();
+  const std::string text = std::string("display lost: the connection to the X display ") +
+                           (displayName && *displayName ? displayName : "?") + " broke; the game ends";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (const VideoEndReport report = g_endReport.load()) report(VideoEnd::DisplayLost, text);
+  drive::Finish(1);
+  std::_Exit(1);
+}
+}  // namespace detail
 
 ThreadToken windowThread() { return g_windowThread.load(); }
 

@@ -25,8 +25,26 @@ namespace plat {
 
 // Starts SDL video and events on the calling thread, which becomes the window thread.
 // Headless runs use SDL's dummy video driver. False (with SDL's reason on standard
-// error) when the video system cannot start.
+// error) when the video system cannot start, and when a run that is not headless got a
+// driver that shows nothing to a person (SDL falls back to "offscreen" without a
+// display): a window nobody sees would wait for keys forever.
 bool videoInit();
+
+// The ends the window layer makes by itself: no display to open, or the display lost
+// under a running program (its server ended, its connection broke). A lost display ends
+// the process at once with status 1 from whichever thread noticed it first, without the
+// destructors that Xlib's own end would run under live threads: the line on standard
+// error, this report, the trace's "quit 1", then _Exit.
+enum class VideoEnd { NoDisplay, DisplayLost };
+// Tells the program's own logs of such an end (text in CP932). Set before videoInit; it
+// may run on any thread, and must neither wait for another thread nor touch the display.
+using VideoEndReport = void (*)(VideoEnd end, std::string_view cp932);
+void setVideoEndReport(VideoEndReport report);
+namespace detail {
+// The end of a lost display (x11_errors.cpp and the key reader call it). Once: a second
+// thread that notices waits for the first to end the process.
+[[noreturn]] void endForLostDisplay(const char* displayName);
+}  // namespace detail
 // A window that a renderer made by SDL_CreateRenderer(window, -1, ...) draws in as it is,
 // without making it again; null with SDL's reason when SDL cannot make one.
 SDL_Window* createRenderableWindow(const char* titleUtf8, int x, int y, int w, int h, std::uint32_t flags);

@@ -49,6 +49,11 @@ int onXError(Display* display, XErrorEvent* e) {
   return previous ? previous(display, e) : 0;
 }
 
+// A connection that broke (the server ended, the network dropped it), on whichever
+// thread read it: Xlib's default handler would call exit(), whose destructors run under
+// the threads still live.
+int onXIOError(Display* display) { detail::endForLostDisplay(display ? DisplayString(display) : nullptr); }
+
 }  // namespace
 
 namespace detail {
@@ -58,6 +63,8 @@ void installXErrorHandler() {
   // it came before.
   const XErrorHandler current = XSetErrorHandler(&onXError);
   if (current != &onXError) g_previous.store(current);
+  // One for every connection of the process, SDL's and the key reader's alike.
+  XSetIOErrorHandler(&onXIOError);
 }
 
 void quietXErrorsOf(Display* display) { g_quiet.store(display); }

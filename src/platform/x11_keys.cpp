@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/key_reader.h"
+#include "platform/window.h"
 
 // Last: their macros (None, Status, Bool) would rewrite our headers.
 #include <SDL_syswm.h>
@@ -225,7 +226,10 @@ void readLoop(const Reader& r) {
       if (errno == EINTR) continue;
       return;
     }
-    if (fds[1].revents != 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+    if (fds[1].revents != 0) return;
+    // The server hung up: the display is gone for SDL's connection too.
+    if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+      plat::detail::endForLostDisplay(DisplayString(r.display));
   }
 }
 

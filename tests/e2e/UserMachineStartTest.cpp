@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,27 @@ TEST_F(UserMachineStart, AFirstStartCopiesWhatTheLinksInTheDefaultFolderLeadTo) 
   for (const auto& entry : e2e::fs::recursive_directory_iterator(game_ / "data"))
     EXPECT_FALSE(entry.is_symlink()) << entry.path();
   EXPECT_TRUE(e2e::fs::is_symlink(game_ / "default" / "database")) << "the package is left as it was";
+}
+
+// Without a display SDL falls back to a video driver that shows nothing: a run that is not
+// headless says so at once, on standard error and in the report log, and fails before it
+// makes a frame, instead of playing in a window nobody sees.
+TEST_F(UserMachineStart, WithoutADisplayTheStartSaysSoAndFails) {
+  e2e::CopyDefaultToData(game_);
+  for (const char* driver : {"offscreen", "dummy"}) {
+    SCOPED_TRACE(driver);
+    e2e::PlayerProcess player(game_, Work(driver),
+                              {.args = {},
+                               .uiAnswers = {},
+                               .env = {{"PELLMOOR_HEADLESS", "0"}, {"SDL_VIDEODRIVER", driver}, {"DISPLAY", ""}}});
+    EXPECT_EQ(std::optional<int>(1), player.Wait(30000)) << player.Stderr();
+    EXPECT_EQ(0, player.FramesShown());
+    const std::string said = std::string("no display could be opened (SDL's video driver \"") + driver +
+                             "\" shows nothing): set DISPLAY, or run headless (PELLMOOR_HEADLESS=1)";
+    EXPECT_NE(player.Stderr().find(said), std::string::npos) << player.Stderr();
+    const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
+    EXPECT_NE(report.find(said), std::string::npos) << report;
+  }
 }
 
 // A close signal sent as the player is launched (held back by the launcher's signal mask

@@ -58,10 +58,12 @@ class ModalUi : public ::testing::Test {
     script::reset();
     plat::this_thread::resetQueue();
   }
+  // Not headless: shown as to a person, on the dummy display.
   static void SetHeadless(bool on) {
     plat::sys::LaunchParams p = plat::sys::launch();
     p.headless = on;
     plat::sys::setLaunch(p);
+    plat::acceptUnseenDisplayForTests(!on);
     plat::this_thread::resetQueue();
     script::reset();
   }
