@@ -3,6 +3,7 @@
 // messages, the orderly close of the program, and the private requests the game thread
 // sends (dialogs, sounds, music, the device reset) while it waits.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
@@ -36,7 +37,9 @@ class cMainWindow : public cWindow {
   plat::Rect ClientRectOnScreen() const;
 
   plat::MainWindow m_Window;
-  bool m_bExitNotified = false;  // window thread only
+  // Set by the window thread, or by the thread that noticed a lost display just before
+  // the process ends.
+  std::atomic<bool> m_bExitNotified{false};
 
  private:
   void Close();

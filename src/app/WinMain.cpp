@@ -183,7 +183,6 @@ unsigned GameLoop(void*) {
 void cMainWindow::NotifyEditorStart() { plat::sys::EditorLink::fromLaunch(plat::sys::launch()).notify(1, 1, m_hWnd); }
 
 void cMainWindow::NotifyEditorExit(int code) {
-  if (m_bExitNotified) return;
-  m_bExitNotified = true;
+  if (m_bExitNotified.exchange(true)) return;
   plat::sys::EditorLink::fromLaunch(plat::sys::launch()).notify(0, code, m_hWnd);
 }
