@@ -88,7 +88,7 @@ bool g_bStoppedAtStart = false;
 // could have asked to close.
 bool ClosedDuringStart() {
   if (plat::this_thread::quitPosted()) g_bWindowClosedAtStart = true;
-  return g_bWindowClosedAtStart || g_bStoppedAtStart;
+  return StartEndedByUser();
 }
 
 constexpr int kDrawModeStopped = -1;

@@ -249,7 +249,8 @@ bool videoInit() {
   std::uint32_t type = SDL_RegisterEvents(1);
   g_wakeEvent.store(type == static_cast<std::uint32_t>(-1) ? static_cast<std::uint32_t>(SDL_USEREVENT) : type);
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
+  const bool unseen = dummy || (driver && std::strcmp(driver, "offscreen") == 0);
   if (unseen && !sys::launch().headless && !g_unseenDisplayAccepted.load()) {
     const std::string text = std::string("no display could be opened (SDL's video driver \"") + driver +
                              "\" shows nothing): set DISPLAY, or run headless (PELLMOOR_HEADLESS=1) as the README says";
@@ -258,7 +259,7 @@ bool videoInit() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  g_source.setWaitByCondition(driver && std::strcmp(driver, "dummy") == 0);
+  g_source.setWaitByCondition(dummy);
   g_videoUp.store(true);
   g_windowThread.store(this_thread::token());
   setPumpSource(&g_source);

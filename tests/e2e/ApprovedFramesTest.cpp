@@ -169,10 +169,7 @@ std::string StoryKeys() {
   for (int p = 0; p < 440; p += 12) events.push_back({kPlay + p, "X press 6"});
   for (int p : {255, 290}) events.push_back({kPlay + p, "Z press 15"});  // jumps held to their full height
   events.push_back({kPlay + 500, "Z press 6"});                          // the result left
-  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string keys;
-  for (const auto& [frame, event] : events) keys += std::to_string(frame) + " " + event + "\n";
-  return keys;
+  return e2e::KeyScriptText(std::move(events));
 }
 
 const PictureDrive kDrives[] = {

@@ -84,12 +84,6 @@ class OwnXServer {
   std::string display_;
 };
 
-// Whether the process has ended, without reaping it (PlayerProcess::Wait does that).
-bool HasEnded(pid_t pid) {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
 bool TraceHas(const fs::path& trace, const std::string& event) {
   return e2e::ReadFile(trace).find(" " + event + "\n") != std::string::npos;
 }
@@ -133,7 +127,7 @@ TEST(LostDisplay, TheServerEndingEndsThePlayerInOrderWithStatus1) {
     }
     e2e::PlayerProcess player(game, work, {.args = c.args, .uiAnswers = {}, .env = env});
     ASSERT_TRUE(player.Started());
-    ASSERT_TRUE(test_support::WaitFor([&] { return TraceHas(trace, c.shownWhen) || HasEnded(player.Pid()); }, 60000));
+    ASSERT_TRUE(test_support::WaitFor([&] { return TraceHas(trace, c.shownWhen) || player.Ended(); }, 60000));
     ASSERT_TRUE(TraceHas(trace, c.shownWhen)) << player.Stderr();
     server.End();
 

@@ -45,13 +45,7 @@ class Script {
     m_Events.push_back({frame, event});
     return *this;
   }
-  std::string Text() const {
-    std::vector<std::pair<int, std::string>> sorted = m_Events;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string out;
-    for (const auto& [frame, event] : sorted) out += std::to_string(frame) + " " + event + "\n";
-    return out;
-  }
+  std::string Text() const { return e2e::KeyScriptText(m_Events); }
 
  private:
   int m_nNow = 0;

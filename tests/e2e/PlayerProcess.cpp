@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -232,6 +233,13 @@ std::optional<int> PlayerProcess::Wait(int timeoutMs) {
 }
 
 std::string PlayerProcess::Stderr() const { return ReadFile(stderrPath_); }
+
+std::string KeyScriptText(std::vector<std::pair<int, std::string>> events) {
+  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& [frame, event] : events) out += std::to_string(frame) + " " + event + "\n";
+  return out;
+}
 
 DrivenRun RunDriven(const fs::path& game, const fs::path& work, const std::string& keyScript,
                     const DriveOptions& options) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sound/SystemSounds.h"
@@ -77,11 +78,10 @@ class PlayerProcess {
   std::optional<int> Wait(int timeoutMs);
   // What the player printed on standard error, as UTF-8.
   std::string Stderr() const;
-
- private:
-  // Reaps the process when it has ended; true once it has.
+  // Reaps the process when it has ended; true once it has (Wait then gives its code).
   bool Ended();
 
+ private:
   fs::path frames_;
   fs::path stderrPath_;
   pid_t pid_ = -1;
@@ -107,6 +107,9 @@ struct DrivenRun {
   std::string stderrText;
   long wallMs = 0;  // start to end
 };
+// A key script of events given out of order ({frame, "RIGHT down"}, ...): sorted by frame,
+// events of one frame in the order given.
+std::string KeyScriptText(std::vector<std::pair<int, std::string>> events);
 // The key script and the trace are kept in work.
 DrivenRun RunDriven(const fs::path& game, const fs::path& work, const std::string& keyScript,
                     const DriveOptions& options = {});

@@ -60,9 +60,7 @@ TEST_P(SampleBridgeDrive, PastTheSpringTheSpikesAndTheBelt) {
   std::vector<std::pair<int, int>> jumps = kToSpring;
   jumps.insert(jumps.end(), way.jumps.begin(), way.jumps.end());
   for (const auto& [at, held] : jumps) events.push_back({90 + at, "Z press " + std::to_string(held)});
-  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string keys;
-  for (const auto& [frame, event] : events) keys += std::to_string(frame) + " " + event + "\n";
+  const std::string keys = e2e::KeyScriptText(events);
 
   const e2e::DrivenRun run = e2e::RunDriven(game, fs::path(tmp.path()) / "run", keys,
                                             {.quitAt = "1250",

@@ -3,7 +3,6 @@
 // along the belt to the goal, it is cleared on the first life.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,9 +24,7 @@ TEST(SampleChallengeDrive, TheFirstChallengeIsClearedUpTheStepsAndOverThePits) {
   std::vector<std::pair<int, std::string>> events = {{80, "RIGHT down"}};
   for (int p = 0; p < 600; p += 12) events.push_back({90 + p, "X press 4"});
   for (int p : {27, 64, 107}) events.push_back({90 + p, "Z press 15"});
-  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string keys;
-  for (const auto& [frame, event] : events) keys += std::to_string(frame) + " " + event + "\n";
+  const std::string keys = e2e::KeyScriptText(events);
 
   const e2e::DrivenRun run =
       e2e::RunDriven(game, fs::path(tmp.path()) / "run", keys,
