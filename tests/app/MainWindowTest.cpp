@@ -313,6 +313,12 @@ TEST_F(MainWindowTest, ASubLoopStartedWhileTheWindowClosesDoesNotOutliveIt) {
   EXPECT_FALSE(thPause.HasThread());
 }
 
+// A scene that only lets frames pass: nothing but the test asks for the close.
+class IdleScene : public cScene {
+ public:
+  void Run() override {}
+};
+
 TEST_F(MainWindowTest, TheCloseSequenceStopsEveryWorkerInOrderWhateverAskedForIt) {
   struct Case {
     const char* what;
@@ -333,18 +339,21 @@ TEST_F(MainWindowTest, TheCloseSequenceStopsEveryWorkerInOrderWhateverAskedForIt
   for (const Case& c : cases) {
     if (&c != cases) SetUp();  // every case closes the window
     SetDebugLog(1, root_ + "\\EC_" + std::to_string(&c - cases) + ".txt");
+    // The title would find no pictures here and ask for a failure close of its own,
+    // which a slow machine serves before the frames below have run.
+    g_SceneHost.m_lpFactory = [](std::int32_t) -> std::unique_ptr<cScene> { return std::make_unique<IdleScene>(); };
     g_MainWindow.Show(plat::sw::Normal);
     ASSERT_EQ(thLoad.Start(&UntilQuit, nullptr), 1);
     ASSERT_EQ(thRanking.Start(&UntilQuit, nullptr), 1);
     const std::uint32_t before = g_SceneHost.m_nFramesStepped.load();
     ASSERT_EQ(thGame.Start(&GameLoop, nullptr), 1);
-    // Frames run (the title has asked for its music): the game thread waits for nothing.
+    // Frames run: the game thread waits for nothing.
     ASSERT_TRUE(PumpUntil([&] { return g_SceneHost.m_nFramesStepped.load() >= before + 3; })) << c.what;
     c.close();
     ASSERT_TRUE(PumpUntilQuit()) << c.what;
-    // The title finds no pictures in this folder and may end the game as a failure first:
-    // the quit carries the status the game set.
-    EXPECT_EQ(plat::this_thread::quitCode(), g_nExitStatus.load()) << c.what;
+    // Neither way of asking is a failure: the quit carries status 0.
+    EXPECT_EQ(plat::this_thread::quitCode(), 0) << c.what;
+    EXPECT_EQ(g_nExitStatus.load(), 0) << c.what;
     std::vector<std::string> expected = {"WM_CLOSE 成功！"};
     for (int worker = 0; worker < 2; ++worker)
       for (const std::string& l : ExitLines()) expected.push_back(l);
