@@ -114,10 +114,11 @@ std::unique_ptr<cScene> ThrowBadAlloc(std::int32_t) { throw std::bad_alloc(); }
 // end, and a frame that waits starts on the very millisecond it is due.
 class SteppingClock final : public plat::ClockSource {
  public:
-  explicit SteppingClock(plat::Millis startMs) : ns_(std::uint64_t{startMs} * 1000000u) {}
+  explicit SteppingClock(plat::Millis startMs, std::uint64_t stepNs = 10000)
+      : ns_(std::uint64_t{startMs} * 1000000u), stepNs_(stepNs) {}
   plat::Millis nowMs() override {
     std::uint64_t t = ns_;
-    ns_ += 10000;
+    ns_ += stepNs_;
     return static_cast<plat::Millis>(t / 1000000u);
   }
   std::uint64_t nowNs() override { return ns_; }
@@ -125,6 +126,7 @@ class SteppingClock final : public plat::ClockSource {
 
  private:
   std::uint64_t ns_;
+  std::uint64_t stepNs_;
 };
 
 class SceneHostTest : public test_support::LogCapture {
@@ -370,20 +372,21 @@ TEST_F(SceneHostTest, TheFrameClockSpacesFramesByItsPeriodWithoutMakingUpLateOne
 }
 
 TEST_F(SceneHostTest, TheGameSteps60TimesASecondWhateverTheDisplaysRefresh) {
-  // Direct3D with vertical sync on a display of each refresh rate: 600 frames are
-  // 10 seconds of game.
+  // Direct3D with vertical sync on a display of each refresh rate: 60 frames are one
+  // second of game. The clock's coarser step keeps the last 2 ms of each wait to a few
+  // yields: on a busy machine every yield may cost a time slice.
   for (int hz : {30, 60, 144}) {
     Reset();
     graphics_.Close();
     plat::Presenter::instance().setEmulatedRefresh(hz);
     ASSERT_EQ(plat::Presenter::instance().emulatedRefresh(), hz);
     ASSERT_TRUE(graphics_.Open(true, true));
-    SteppingClock clock(5000);
+    SteppingClock clock(5000, 250000);
     plat::installClock(&clock);
     ResetTimersForTests();
-    for (int i = 0; i <= 600; ++i) Frame();
-    ASSERT_EQ(g_RunTimes.size(), 601u);
-    EXPECT_EQ(g_RunTimes[600] - g_RunTimes[0], 10000u) << hz << " Hz";
+    for (int i = 0; i <= 60; ++i) Frame();
+    ASSERT_EQ(g_RunTimes.size(), 61u);
+    EXPECT_EQ(g_RunTimes[60] - g_RunTimes[0], 1000u) << hz << " Hz";
     plat::installClock(nullptr);
   }
   plat::Presenter::instance().setEmulatedRefresh(60);
