@@ -36,6 +36,12 @@ std::atomic<bool> g_unseenDisplayAccepted{false};
 std::atomic<bool> g_videoUp{false};
 std::atomic<std::uint32_t> g_wakeEvent{0};
 
+// An end of the window layer's own, on standard error and in the program's log.
+void tellVideoEnd(VideoEnd end, const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (const VideoEndReport report = g_endReport.load()) report(end, text);
+}
+
 struct Hooks {
   std::mutex mutex;
   std::function<void(const void*)> tap;
@@ -254,8 +260,7 @@ bool videoInit() {
   if (unseen && !sys::launch().headless && !g_unseenDisplayAccepted.load()) {
     const std::string text = std::string("no display could be opened (SDL's video driver \"") + driver +
                              "\" shows nothing): set DISPLAY, or run headless (PELLMOOR_HEADLESS=1) as the README says";
-    std::fprintf(stderr, "%s\n", text.c_str());
-    if (const VideoEndReport report = g_endReport.load()) report(VideoEnd::NoDisplay, text);
+    tellVideoEnd(VideoEnd::NoDisplay, text);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
@@ -291,8 +296,7 @@ void endForLostDisplay(const char* displayName) {
     for (;;) ::pause();
   const std::string text = std::string("display lost: the connection to the X display ") +
                            (displayName && *displayName ? displayName : "?") + " broke; the game ends";
-  std::fprintf(stderr, "%s\n", text.c_str());
-  if (const VideoEndReport report = g_endReport.load()) report(VideoEnd::DisplayLost, text);
+  tellVideoEnd(VideoEnd::DisplayLost, text);
   drive::Finish(1);
   std::_Exit(1);
 }
