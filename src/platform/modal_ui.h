@@ -25,9 +25,10 @@
 //   text=<utf-8>                         typed text (committed input-method text)
 //   preedit=<utf-8>                      uncommitted input-method text
 //   file=<path>                          a file chooser: the name typed, then "open"
-// e.g. "text=ABC+ok,yes". Headless, a modal with no response left, or one that its
-// response did not end, is reported on standard error, counted, and closed as if
-// cancelled. Every box's text is printed to standard error in headless runs.
+// e.g. "text=ABC+ok,yes". Headless, a modal with no response left is reported on
+// standard error and counted: a box is answered yes (a yes/no box) or OK, a dialog is
+// closed by its close box; so is a dialog that its response did not end. Every box's
+// text is printed to standard error in headless runs.
 #pragma once
 #include <cstdint>
 #include <functional>

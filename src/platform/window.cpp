@@ -230,6 +230,19 @@ bool firstRendererIsOpenGl() {
   return name && SDL_strcasecmp(name, "opengl") == 0;
 }
 
+// Why no display opened, and what a person can do about it: a run that is not headless
+// shows its window on a display, and a headless one takes no keys from anyone.
+std::string noDisplayText(const std::string& why) {
+  std::string text = "no display could be opened (" + why +
+                     "): the game's window needs one: start the game in a terminal of a desktop session, "
+                     "or over a remote login that forwards the display (ssh -X)";
+  if (const char* named = std::getenv("SDL_VIDEODRIVER"); named && *named)
+    text += std::string("; SDL_VIDEODRIVER=") + named + " lets SDL try that driver alone: unset it to let SDL choose";
+  return text +
+         ". A headless run (PELLMOOR_HEADLESS=1) shows nothing and reads no keyboard: it is for scripted drives "
+         "and tests";
+}
+
 }  // namespace
 
 // The OpenGL renderer destroys a window made without SDL_WINDOW_OPENGL and makes it
@@ -249,7 +262,15 @@ bool videoInit() {
   if (signals::closeSignalsTaken()) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!sys::launch().headless) detail::installXErrorHandler();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "video: %s\n", SDL_GetError());
+    // A driver named in SDL_VIDEODRIVER that cannot reach its display fails here, without
+    // the fallback to "offscreen" below.
+    const std::string error = SDL_GetError();
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (sys::launch().headless) tellVideoEnd(VideoEnd::NoDisplay, "video: " + error);
+    else if (named && *named)
+      tellVideoEnd(VideoEnd::NoDisplay,
+                   noDisplayText(std::string("SDL's video driver \"") + named + "\" could not start: " + error));
+    else tellVideoEnd(VideoEnd::NoDisplay, noDisplayText("SDL's video could not start: " + error));
     return false;
   }
   std::uint32_t type = SDL_RegisterEvents(1);
@@ -258,9 +279,8 @@ bool videoInit() {
   const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
   const bool unseen = dummy || (driver && std::strcmp(driver, "offscreen") == 0);
   if (unseen && !sys::launch().headless && !g_unseenDisplayAccepted.load()) {
-    const std::string text = std::string("no display could be opened (SDL's video driver \"") + driver +
-                             "\" shows nothing): set DISPLAY, or run headless (PELLMOOR_HEADLESS=1) as the README says";
-    tellVideoEnd(VideoEnd::NoDisplay, text);
+    tellVideoEnd(VideoEnd::NoDisplay,
+                 noDisplayText(std::string("SDL's video driver \"") + driver + "\" shows nothing"));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }

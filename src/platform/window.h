@@ -24,10 +24,11 @@ struct SDL_Window;
 namespace plat {
 
 // Starts SDL video and events on the calling thread, which becomes the window thread.
-// Headless runs use SDL's dummy video driver. False (with SDL's reason on standard
-// error) when the video system cannot start, and when a run that is not headless got a
-// driver that shows nothing to a person (SDL falls back to "offscreen" without a
-// display): a window nobody sees would wait for keys forever.
+// Headless runs use SDL's dummy video driver. False when the video system cannot start
+// (a driver named in SDL_VIDEODRIVER without its display), and when a run that is not
+// headless got a driver that shows nothing to a person (SDL falls back to "offscreen"
+// without a display): a window nobody sees would wait for keys forever. Either is told
+// as a VideoEnd::NoDisplay, with what a person can do about it.
 bool videoInit();
 
 // The ends the window layer makes by itself: no display to open, or the display lost

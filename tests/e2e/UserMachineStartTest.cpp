@@ -217,24 +217,42 @@ TEST_F(UserMachineStart, AFirstStartCopiesWhatTheLinksInTheDefaultFolderLeadTo) 
   EXPECT_TRUE(e2e::fs::is_symlink(game_ / "default" / "database")) << "the package is left as it was";
 }
 
-// Without a display SDL falls back to a video driver that shows nothing: a run that is not
-// headless says so at once, on standard error and in the report log, and fails before it
-// makes a frame, instead of playing in a window nobody sees.
+// Without a display SDL falls back to a video driver that shows nothing, and a driver that
+// SDL_VIDEODRIVER names fails to start: a run that is not headless says so at once, on
+// standard error and in the report log, with what a person can do (a display, or letting
+// SDL choose its driver; headless is for drives), and fails before it makes a frame,
+// instead of playing in a window nobody sees.
 TEST_F(UserMachineStart, WithoutADisplayTheStartSaysSoAndFails) {
   e2e::CopyDefaultToData(game_);
-  for (const char* driver : {"offscreen", "dummy"}) {
-    SCOPED_TRACE(driver);
-    e2e::PlayerProcess player(game_, Work(driver),
-                              {.args = {},
-                               .uiAnswers = {},
-                               .env = {{"PELLMOOR_HEADLESS", "0"}, {"SDL_VIDEODRIVER", driver}, {"DISPLAY", ""}}});
+  const std::string display =
+      "): the game's window needs one: start the game in a terminal of a desktop session, or over a remote login that "
+      "forwards the display (ssh -X)";
+  const std::string headless =
+      ". A headless run (PELLMOOR_HEADLESS=1) shows nothing and reads no keyboard: it is for scripted drives and tests";
+  struct Case {
+    const char* named;  // SDL_VIDEODRIVER; "" lets SDL choose
+    std::string why;
+  };
+  for (const Case& c : {Case{"", "SDL's video driver \"offscreen\" shows nothing"},
+                        Case{"offscreen", "SDL's video driver \"offscreen\" shows nothing"},
+                        Case{"dummy", "SDL's video driver \"dummy\" shows nothing"},
+                        Case{"x11", "SDL's video driver \"x11\" could not start: x11 not available"},
+                        Case{"wayland", "SDL's video driver \"wayland\" could not start: wayland not available"}}) {
+    SCOPED_TRACE(*c.named ? c.named : "SDL's choice");
+    e2e::PlayerProcess player(
+        game_, Work(*c.named ? c.named : "choice"),
+        {.args = {},
+         .uiAnswers = {},
+         .env = {{"PELLMOOR_HEADLESS", "0"}, {"SDL_VIDEODRIVER", c.named}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}});
     EXPECT_EQ(std::optional<int>(1), player.Wait(30000)) << player.Stderr();
     EXPECT_EQ(0, player.FramesShown());
-    const std::string said = std::string("no display could be opened (SDL's video driver \"") + driver +
-                             "\" shows nothing): set DISPLAY, or run headless (PELLMOOR_HEADLESS=1)";
+    const std::string unset = *c.named ? std::string("; SDL_VIDEODRIVER=") + c.named +
+                                             " lets SDL try that driver alone: unset it to let SDL choose"
+                                       : "";
+    const std::string said = "no display could be opened (" + c.why + display + unset + headless + "\n";
     EXPECT_NE(player.Stderr().find(said), std::string::npos) << player.Stderr();
     const std::string report = e2e::ReadLogUtf8(game_ / "Report_Game.txt");
-    EXPECT_NE(report.find(said), std::string::npos) << report;
+    EXPECT_NE(report.find(said.substr(0, said.size() - 1)), std::string::npos) << report;
   }
 }
 
