@@ -139,8 +139,10 @@ struct PictureDrive {
 // Story mode from the title. On the map the hero walks west, turns north and south (the
 // grass keeps him on the road), walks back east and onto the first stage's gate, and goes
 // in. He runs into the walker (HP 2), walks back west and waits: the walker turns at the
-// stage's edge and comes back for him (HP 1), and once more (the miss). The continue
-// menu's first row plays the stage again, and he runs it through to the goal, firing
+// stage's edge and comes back for him (HP 1); he pauses the game and leaves the pause menu
+// by its second row, "つづける", and the walker comes once more (the miss). The continue
+// menu opens on its first row whatever row a menu was left on: confirmed at once, it plays
+// the stage again (not "マップへ戻る"), and he runs it through to the goal, firing
 // ahead and jumping onto the bricks and up the steps (the play-through's way); the map
 // then shows the gate with the stage's best score.
 std::string StoryKeys() {
@@ -161,9 +163,12 @@ std::string StoryKeys() {
       {530, "RIGHT up"},
       {540, "LEFT down"},
       {646, "LEFT up"},
-      // "リトライ" on the continue menu.
-      {1410, "Z press 6"}};
-  constexpr int kPlay = 1490;  // the second try's play begins
+      // The pause menu, which opens on "つづける" (30 frames of pause).
+      {950, "SPACE press 6"},
+      {980, "Z press 6"},
+      // "リトライ" on the continue menu, as it opens.
+      {1440, "Z press 6"}};
+  constexpr int kPlay = 1520;  // the second try's play begins
   events.push_back({kPlay - 20, "RIGHT down"});
   events.push_back({kPlay + 440, "RIGHT up"});
   for (int p = 0; p < 440; p += 12) events.push_back({kPlay + p, "X press 6"});
@@ -236,12 +241,12 @@ const PictureDrive kDrives[] = {
     // shows; his two walking patterns take turns (the map's first frame is 72, and each
     // pattern lasts 40). The gauge over him 18 frames after the first hit (frame 532: a
     // bar of 33 of 50 pixels, the part just lost running out behind it over 60 frames) and
-    // 36 after the second (854: 16 of 50); the continue menu after the miss (1323); the
-    // gate again, the best score under its name.
+    // 36 after the second (854: 16 of 50); the continue menu after the pause and the miss
+    // (1415), on its first row; the gate again, the best score under its name.
     {"story",
      nullptr,
      StoryKeys(),
-     2040,
+     2070,
      {{"map-west", 110},
       {"map-north", 145},
       {"map-south", 175},
@@ -249,8 +254,8 @@ const PictureDrive kDrives[] = {
       {"map-gate", 235},
       {"hit-hp2", 550},
       {"hit-hp1", 890},
-      {"continue", 1400},
-      {"map-gate-best", 2030}},
+      {"continue", 1430},
+      {"map-gate-best", 2060}},
      kDistinctModes},
 };
 
