@@ -10,6 +10,10 @@ fi
 # The X client libraries (D-Bus, the GL driver) keep allocations to the end of the
 # process; in a sanitizer build they are not ours to report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Mesa's shader cache off: with an empty cache its writer threads (in the software GL
+# driver, not ours) pass barriers that the thread sanitizer reports as a race, so a first
+# run on a fresh machine failed where a run with a filled cache passed.
+export MESA_SHADER_CACHE_DISABLE=true
 # -noreset: a server resets when its last client leaves, and a test that connects
 # during the reset is refused ("x11 not available"); each test here connects anew.
 exec env SDL_VIDEODRIVER=x11 PELLMOOR_DISPLAY_TESTS=1 \
