@@ -230,14 +230,20 @@ bool firstRendererIsOpenGl() {
   return name && SDL_strcasecmp(name, "opengl") == 0;
 }
 
+// The video driver the user named for SDL, or "" where SDL chooses.
+std::string namedVideoDriver() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return named ? named : "";
+}
+
 // Why no display opened, and what a person can do about it: a run that is not headless
 // shows its window on a display, and a headless one takes no keys from anyone.
 std::string noDisplayText(const std::string& why) {
   std::string text = "no display could be opened (" + why +
                      "): the game's window needs one: start the game in a terminal of a desktop session, "
                      "or over a remote login that forwards the display (ssh -X)";
-  if (const char* named = std::getenv("SDL_VIDEODRIVER"); named && *named)
-    text += std::string("; SDL_VIDEODRIVER=") + named + " lets SDL try that driver alone: unset it to let SDL choose";
+  if (const std::string named = namedVideoDriver(); !named.empty())
+    text += "; SDL_VIDEODRIVER=" + named + " lets SDL try that driver alone: unset it to let SDL choose";
   return text +
          ". A headless run (PELLMOOR_HEADLESS=1) shows nothing and reads no keyboard: it is for scripted drives "
          "and tests";
@@ -264,13 +270,12 @@ bool videoInit() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     // A driver named in SDL_VIDEODRIVER that cannot reach its display fails here, without
     // the fallback to "offscreen" below.
-    const std::string error = SDL_GetError();
-    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string error = SDL_GetError(), named = namedVideoDriver();
     if (sys::launch().headless) tellVideoEnd(VideoEnd::NoDisplay, "video: " + error);
-    else if (named && *named)
+    else
       tellVideoEnd(VideoEnd::NoDisplay,
-                   noDisplayText(std::string("SDL's video driver \"") + named + "\" could not start: " + error));
-    else tellVideoEnd(VideoEnd::NoDisplay, noDisplayText("SDL's video could not start: " + error));
+                   noDisplayText((named.empty() ? std::string("SDL's video") : "SDL's video driver \"" + named + "\"") +
+                                 " could not start: " + error));
     return false;
   }
   std::uint32_t type = SDL_RegisterEvents(1);
